@@ -1,0 +1,51 @@
+#pragma once
+// Developer log: info, warning and error lines. Tests install a sink to read what was logged.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hc {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Write(LogLevel level, std::string_view message);
+
+  // Replaces the sink; an empty sink restores the default (stderr).
+  static void SetSink(Sink sink);
+  // Lines below this level are dropped before they reach the sink.
+  static void SetMinimumLevel(LogLevel level);
+};
+
+// Collects every line logged while it lives; restores the default sink afterwards.
+class LogCapture {
+public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<Line>& Lines() const { return _lines; }
+  // True when some line of that level contains the text.
+  bool Contains(std::string_view text, LogLevel level) const;
+  bool Contains(std::string_view text) const;
+  int Count(std::string_view text) const;
+  void Clear() { _lines.clear(); }
+
+private:
+  std::vector<Line> _lines;
+};
+
+}  // namespace hc
