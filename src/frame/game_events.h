@@ -1,0 +1,53 @@
+#pragma once
+// The event hub: one event per name, raised synchronously on the caller's stack. Parts raise
+// events here and listen here instead of holding references to each other.
+
+#include "frame/item_type.h"
+#include "frame/singleton_component.h"
+#include "levels/cell_coord.h"
+#include "platform/event.h"
+
+namespace hc {
+
+class Tile;
+class Player;
+class Mob;
+class Wall;
+enum class Tools : int;
+enum class Abilities : int;
+
+class GameEvents : public SingletonComponent<GameEvents> {
+public:
+  static constexpr const char* TYPE_NAME = "GameEvents";
+
+  Event<int> onLevelReady;
+  Event<int> onLevelStarted;
+  Event<int> onLevelCompleted;
+  Event<int> onLevelFailed;
+  Event<int> onLevelSkipped;
+  Event<int> onLevelRestarted;
+  Event<ItemType, int> onItemChanged;
+  Event<ItemType, int> onItemUnlocked;
+  Event<int> onCoinsChanged;
+  Event<int> onDiamondsChanged;
+  Event<> onHit;
+  Event<Tools> onToolUsed;
+  Event<Abilities> onPowerUpUsed;
+  Event<int> onWallsTriggerCountChanged;
+  Event<float> onEnergyChanged;
+  Event<> onEnergyFull;
+  Event<bool> onTimeFreezeChanged;
+  Event<bool> onCompassToolChanged;
+  Event<Wall*> onWallDestroyed;
+  Event<bool> onTutorialShown;
+  Event<> onBeginPlaying;
+  Event<Tile*> onTileChanged;
+  Event<Player*, CellCoord> onPlayerMoved;
+  Event<Player*> onPlayerPathChanged;
+  Event<bool> onPathAvailableChanged;
+  Event<Player*> onPlayerEndedPlaying;
+  Event<Player*> onPlayerStartedPlaying;
+  Event<Mob*> onMobCharactersChanged;
+};
+
+}  // namespace hc

@@ -1,0 +1,25 @@
+#include "frame/game_systems_starter.h"
+
+#include "frame/scene_manager.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace hc {
+
+void GameSystemsStarter::Awake() {
+  // The services come up in this order; one that cannot be made is logged and start-up goes on.
+  // Services not yet part of the game are reported the same way.
+  for (const char* name : {"CoinsManager", "AnalyticsManager", "AdManager", "Sfx"}) {
+    Log::Error(Format("COuldn't find instance {0}", name));
+  }
+}
+
+void GameSystemsStarter::Start() { StartRoutine(GoToGame()); }
+
+Routine GameSystemsStarter::GoToGame() {
+  if (!waitAndGotogame) co_return;
+  co_await WaitRealtime(0.5f);
+  if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(1);
+}
+
+}  // namespace hc

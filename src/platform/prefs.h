@@ -1,0 +1,37 @@
+#pragma once
+// The preferences store: typed keys (int, float, string) in one JSON file in the data folder.
+// A flush writes a temporary file, syncs it and renames it over the old one, so a crash never
+// leaves a half-written store. A file that cannot be read is kept aside under a new name, logged
+// as an error, and the game goes on with defaults.
+
+#include <filesystem>
+#include <string>
+
+namespace hc {
+
+class Prefs {
+public:
+  // Opens (or creates) the store in a folder; the file is "prefs.json" in it.
+  static void Open(const std::filesystem::path& folder);
+  // Drops everything in memory and forgets the file (tests, shutdown).
+  static void Close();
+  static bool IsOpen();
+  static std::filesystem::path FilePath();
+  static constexpr const char* FILE_NAME = "prefs.json";
+
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+
+  // Writes the store to its file now; false (and an error line) when it could not be written.
+  static bool Flush();
+};
+
+}  // namespace hc
