@@ -22,10 +22,10 @@ std::string DefaultFloat(double value) {
   return buffer;
 }
 
-std::string Render(const FormatArg& arg, std::string_view spec) {
-  char kind = spec.empty() ? '\0' : spec[0];
+std::string Render(const FormatArg& arg, std::string_view style) {
+  char kind = style.empty() ? '\0' : style[0];
   int digits = -1;
-  if (spec.size() > 1) digits = std::atoi(std::string(spec.substr(1)).c_str());
+  if (style.size() > 1) digits = std::atoi(std::string(style.substr(1)).c_str());
   switch (arg.kind) {
     case FormatArg::Kind::Int:
       if (kind == 'D' || kind == 'd') {
@@ -73,9 +73,9 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
       break;
     }
     std::string_view item = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view style;
     if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      style = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int alignment = 0;
@@ -91,7 +91,7 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
       i = close;
       continue;
     }
-    std::string text = Render(args[static_cast<size_t>(index)], spec);
+    std::string text = Render(args[static_cast<size_t>(index)], style);
     size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
     if (text.size() < width) {
       if (alignment > 0)
