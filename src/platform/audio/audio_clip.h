@@ -9,7 +9,7 @@
 namespace hc {
 
 class AudioClip {
-public:
+ public:
   static constexpr int kDefaultFrequency = 48000;
 
   // Takes interleaved samples (one value per channel per frame); channels is 1 or 2.
@@ -30,7 +30,7 @@ public:
 
   AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
 
-private:
+ private:
   std::string _name;
   std::vector<float> _data;
   int _channels;

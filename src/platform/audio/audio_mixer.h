@@ -25,7 +25,7 @@ constexpr float kMinDecibels = -100.0f;
 constexpr float kMaxDecibels = 20.0f;
 
 class AudioMixerGroup {
-public:
+ public:
   AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent, std::string exposedParameter);
 
   const std::string& name() const { return _name; }
@@ -38,7 +38,7 @@ public:
   // Linear gain of this group and every group above it.
   float gain() const;
 
-private:
+ private:
   friend class AudioMixer;
   std::string _name;
   std::shared_ptr<AudioMixerGroup> _parent;  // keeps the path to the master alive
@@ -49,7 +49,7 @@ private:
 };
 
 class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
-public:
+ public:
   // A mixer with its master group named "Master".
   static std::shared_ptr<AudioMixer> Create(std::string name);
 
@@ -73,7 +73,7 @@ public:
 
   explicit AudioMixer(std::string name);
 
-private:
+ private:
   AudioMixerGroup* FindParameter(const std::string& name) const;
   std::string PathOf(const AudioMixerGroup& group) const;
 

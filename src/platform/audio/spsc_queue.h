@@ -11,7 +11,7 @@ namespace hc {
 
 template <typename T>
 class SpscQueue {
-public:
+ public:
   // capacity is rounded up to a power of two.
   explicit SpscQueue(size_t capacity) : _mask(RoundUp(capacity) - 1), _slots(new T[_mask + 1]) {}
 
@@ -38,7 +38,7 @@ public:
   // Either side; exact only when the other side is idle.
   size_t size() const { return _tail.load(std::memory_order_acquire) - _head.load(std::memory_order_acquire); }
 
-private:
+ private:
   static size_t RoundUp(size_t n) {
     size_t p = 1;
     while (p < n) p <<= 1;
