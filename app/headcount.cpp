@@ -1,8 +1,87 @@
-// headcount: the game.
+// headcount: the game. Flags are platform concerns (window, timing, data folder); the game's
+// own configuration comes from its scene data and content.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "headcount";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "headcount";
+  return std::filesystem::current_path() / "headcount-data";
+}
+
+struct Options {
+  bool headless = false;
+  double fixedDt = 0;
+  int frames = 0;
+  bool autoplay = false;
+  int level = -1;
+  std::string levelset;
+  std::string dataDir;
+  int64_t seed = -1;
+  std::string screenshot;
+  bool stats = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  Options o;
   CLI::App app{"Headcount"};
+  app.add_flag("--headless", o.headless, "No window and no sound device");
+  app.add_option("--fixed-dt", o.fixedDt, "Advance the game by this many seconds every frame")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_flag("--autoplay", o.autoplay, "Solve each level, press start and go on through the panels");
+  app.add_option("--level", o.level, "Make this level index current before start-up")->check(CLI::NonNegativeNumber);
+  app.add_option("--levelset", o.levelset, "Play another level set file");
+  app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics");
+  app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit");
+  app.add_flag("--stats", o.stats, "Print frame timings, draw calls and triangles");
   CLI11_PARSE(app, argc, argv);
+
+  const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+  hc::Prefs::Open(dataDir);
+  hc::Random::Seed(o.seed >= 0 ? static_cast<uint32_t>(o.seed)
+                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  hc::Engine engine(hc::EngineConfig{o.headless});
+  hc::RegisterGameContent();
+  engine.LoadSceneNow(hc::BOOTSTRAP_SCENE_INDEX);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0; !engine.quitRequested() && (o.frames == 0 || frame < o.frames); ++frame) {
+    float dt;
+    if (o.fixedDt > 0) {
+      dt = static_cast<float>(o.fixedDt);
+    } else {
+      auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      // A long stall (a breakpoint, a dragged window) must not throw the game forward.
+      if (dt > 0.1f) dt = 0.1f;
+      if (o.headless && dt < 1.0f / 60.0f) {
+        usleep(static_cast<useconds_t>((1.0f / 60.0f - dt) * 1e6f));
+        dt = 1.0f / 60.0f;
+        last = Clock::now();
+      }
+    }
+    engine.Step(dt);
+  }
+  hc::Prefs::Flush();
   return 0;
 }

@@ -9,7 +9,8 @@ namespace {
 std::string CallerText(const std::source_location& where) {
   std::string file = where.file_name();
   if (auto slash = file.find_last_of('/'); slash != std::string::npos) file = file.substr(slash + 1);
-  return Format("{0}:{1} {2}", file, static_cast<int>(where.line()), where.function_name());
+  // Coroutine frames give unreadable function names; the file and line say where the call was.
+  return Format("{0}:{1}", file, static_cast<int>(where.line()));
 }
 }  // namespace
 

@@ -1,0 +1,24 @@
+#include "frame/game_systems_starter.h"
+#include "frame/scene_manager.h"
+#include "scenes/scenes.h"
+
+namespace hc {
+namespace {
+
+// Scene 0: the starter, and the scene loader that lives on across every later load.
+void BuildBootstrapScene() {
+  SceneManager::Instance();
+  GameObject* boot = GameObject::CreateInactive("GameSystemsStarter");
+  boot->AddComponent<GameSystemsStarter>()->waitAndGotogame = true;
+  boot->SetActive(true);
+}
+
+}  // namespace
+
+void RegisterGameContent() {
+  RegisterFrameTemplates();
+  Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
+  Scenes::Register(GAME_SCENE_INDEX, [] {});
+}
+
+}  // namespace hc
