@@ -1,0 +1,190 @@
+#pragma once
+// The walkable surface and the crowd that walks on it.
+//
+//   NavMeshBuilder   turns triangle soups (world space) into a walkable surface (NavMeshData)
+//   NavMesh          the registered surface: register/replace it, find the nearest point on it
+//   NavigationSystem the engine system that owns the registered surface and the one crowd that
+//                    simulates every NavMeshAgent (see platform/nav_mesh_agent.h)
+//
+// One surface is registered at a time; registering a new one replaces the old one and every
+// agent re-places itself on the new surface where it stands. Notes on the build pipeline and on
+// the units are at the end of this file.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace hc {
+
+class NavMeshAgent;
+
+// Agent and voxel settings of a surface build. Distances in world units.
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;       // the surface keeps this far from drops and walls [> 0]
+  float agentHeight = 2.0f;       // clearance needed under ceilings [> 0]
+  float agentClimb = 0.75f;       // highest step walked up or down [>= 0]
+  float agentSlope = 45.0f;       // steepest walkable slope, degrees [0, 90)
+  float voxelSize = 0.25f;        // horizontal voxel size; the cost of a build grows with 1/voxelSize² [> 0]
+  float voxelHeight = 0.2f;       // vertical voxel size [> 0]
+  float minRegionArea = 2.0f;     // walkable islands smaller than this (world units²) are dropped [>= 0]
+  bool buildHeightDetail = true;  // sample heights inside polygons (needed on uneven ground only)
+};
+
+// Walkable geometry of one source, already in world space. Triangles whose normal
+// (cross(b - a, c - a)) points up within agentSlope are walkable; the rest only block.
+struct NavMeshBuildSource {
+  std::vector<glm::vec3> vertices;
+  std::vector<int> indices;  // three per triangle
+  int area = 0;              // area number of its walkable triangles [0, NavMesh::kAreaCount)
+
+  // A mesh given in its own space, placed by a local-to-world matrix. A mirroring matrix
+  // (negative determinant) has its winding fixed so the faces keep pointing the same way.
+  static NavMeshBuildSource Mesh(const std::vector<glm::vec3>& localVertices, const std::vector<int>& indices,
+                                 const glm::mat4& localToWorld, int area = 0);
+  // A solid box: centre, full size along its own axes, rotation. Board floors are boxes.
+  static NavMeshBuildSource Box(const glm::vec3& center, const glm::vec3& size,
+                                const glm::quat& rotation = glm::quat(1, 0, 0, 0), int area = 0);
+};
+
+// An axis-aligned volume; a zero size means "fit the sources".
+struct NavMeshBounds {
+  glm::vec3 center{0.0f};
+  glm::vec3 size{0.0f};
+  bool IsEmpty() const { return size.x <= 0 || size.y <= 0 || size.z <= 0; }
+};
+
+// A built walkable surface (one Detour tile). Shared: the registered surface and any caller
+// holding it keep it alive.
+class NavMeshData {
+ public:
+  ~NavMeshData();
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
+
+  int polygonCount() const { return _polygonCount; }
+  int vertexCount() const { return _vertexCount; }
+  const glm::vec3& boundsMin() const { return _boundsMin; }
+  const glm::vec3& boundsMax() const { return _boundsMax; }
+  const NavMeshBuildSettings& settings() const { return _settings; }
+
+ private:
+  friend class NavMeshBuilder;
+  friend class NavigationSystem;
+  NavMeshData() = default;
+
+  dtNavMesh* _mesh = nullptr;
+  int _polygonCount = 0;
+  int _vertexCount = 0;
+  glm::vec3 _boundsMin{0.0f};
+  glm::vec3 _boundsMax{0.0f};
+  NavMeshBuildSettings _settings;
+};
+
+class NavMeshBuilder {
+ public:
+  // Builds a surface from the sources, clipped to the bounds when they are not empty.
+  // Returns null (and logs why) when the settings are unusable or nothing is walkable.
+  static std::shared_ptr<NavMeshData> Build(const std::vector<NavMeshBuildSource>& sources,
+                                            const NavMeshBuildSettings& settings, const NavMeshBounds& bounds = {});
+};
+
+// Result of a query on the surface.
+struct NavMeshHit {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  float distance = 0;  // from the query point; infinity when nothing was hit
+  int mask = 0;        // area bit of the polygon hit
+  bool hit = false;
+};
+
+// The registered surface of the running engine.
+class NavMesh {
+ public:
+  static constexpr int kAreaCount = 16;  // areas 0..15; area masks are bit sets over them
+  static constexpr int AllAreas = -1;
+
+  // Registers a surface, replacing the one before; null only removes it.
+  static void SetSurface(std::shared_ptr<const NavMeshData> data);
+  static void RemoveAllNavMeshData() { SetSurface(nullptr); }
+  static std::shared_ptr<const NavMeshData> surface();
+  // Nearest point of the surface within maxDistance of point, on the areas of areaMask.
+  static bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance, int areaMask);
+  static NavMeshBuildSettings GetDefaultSettings() { return {}; }
+};
+
+// Owns the registered surface and one crowd of agents; added to the engine on first use.
+class NavigationSystem : public EngineSystem {
+ public:
+  static constexpr int kMaxAgents = 1024;         // agents walking at once; more are refused
+  static constexpr float kMaxAgentRadius = 1.0f;  // neighbour search is sized for radii up to this
+  // Agents are placed on the surface when they stand within this box of it (half sizes).
+  static constexpr float kPlacementReach = 2.0f;
+  static constexpr float kPlacementHeight = 4.0f;
+  // Longest frame simulated at once; a longer hitch moves agents less rather than through walls.
+  static constexpr float kMaxStep = 0.1f;
+
+  NavigationSystem();
+  ~NavigationSystem() override;
+
+  // The current engine's system, added on first use; null when no engine runs.
+  static NavigationSystem* Get();
+  // The current engine's system only if it exists.
+  static NavigationSystem* Find();
+
+  void SetSurface(std::shared_ptr<const NavMeshData> data);
+  const std::shared_ptr<const NavMeshData>& surface() const { return _surface; }
+  bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+
+  int agentCount() const { return static_cast<int>(_agents.size()); }
+  int agentsOnSurface() const;
+
+  // engine hooks
+  void Simulate(float deltaTime) override;
+  void OnSceneUnload() override;
+
+ private:
+  friend class NavMeshAgent;
+  void Register(NavMeshAgent* agent);
+  void Unregister(NavMeshAgent* agent);
+  // Puts an agent into the crowd at its transform's position (or takes it out when off the surface).
+  void Place(NavMeshAgent* agent);
+  void Unplace(NavMeshAgent* agent);
+  bool RequestTarget(NavMeshAgent* agent);
+  void PushParams(NavMeshAgent* agent, bool force);
+  void ReadBack(NavMeshAgent* agent, float deltaTime);
+  int FilterFor(int areaMask);
+  bool FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, const dtQueryFilter& filter,
+                   glm::vec3& nearest, unsigned int& polyRef) const;
+
+  std::shared_ptr<const NavMeshData> _surface;
+  dtNavMeshQuery* _query = nullptr;
+  dtCrowd* _crowd = nullptr;
+  std::vector<NavMeshAgent*> _agents;
+  std::vector<int> _filterMasks;  // area mask of each crowd filter slot in use
+};
+
+}  // namespace hc
+
+// Notes
+//
+// Build: the sources are voxelised into columns of voxelSize × voxelSize × voxelHeight; spans
+// under agentHeight of clearance, ledges higher than agentClimb and slopes over agentSlope are
+// not walkable, and the walkable area is eroded by agentRadius so agents keep clear of drops.
+// The result is simplified into convex polygons of at most six corners. Each walkable triangle
+// carries its source's area; a polygon of area a has the area bit 1 << a, which is what area
+// masks test. A board of 4-unit cells builds in a few milliseconds at voxelSize 0.25; halving
+// the voxel size roughly quadruples the cost.
+//
+// Crowd: every NavMeshAgent that is enabled and stands on the surface is one agent of the crowd.
+// The crowd plans paths (a few per frame; a new request is pathPending until planned), steers
+// along them, avoids other agents at the quality each agent asks for, and pushes overlapping
+// agents apart. It runs in the navigation phase of the frame (after LateUpdate, before physics),
+// with the scaled frame time, so a time scale of 0 freezes every agent.
