@@ -1,0 +1,121 @@
+#pragma once
+// Text from TrueType fonts: measuring, line layout and a glyph atlas of signed distance fields.
+//
+// Works on the CPU alone (no GL), so the UI can lay text out in headless runs and tests. The
+// default font is the game's face from the assets folder, with a fallback face used glyph by
+// glyph for characters the main face lacks (the division sign of "÷3", for one).
+//
+// Sizes: fontSize is the pixel height from the face's ascent to its descent, as in the UI draw
+// list. Layout coordinates are pixels with y down, origin at the top-left of the first line.
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace hc {
+
+// One glyph placed by Font::Layout: a quad in layout pixels and its rectangle in the atlas.
+struct GlyphQuad {
+  glm::vec2 min{0.0f};    // top-left, pixels (y down)
+  glm::vec2 max{0.0f};    // bottom-right
+  glm::vec2 uvMin{0.0f};  // atlas coordinates 0..1
+  glm::vec2 uvMax{0.0f};
+};
+
+// Where glyphs of every size are stored: one single-channel distance-field image, filled on
+// demand. The renderer uploads it again whenever `version` changes.
+struct GlyphAtlas {
+  static constexpr int kSize = 1024;         // pixels per side
+  static constexpr float kBakeSize = 48.0f;  // glyphs are baked at this fontSize
+  static constexpr int kPadding = 8;         // distance-field margin around each glyph, pixels
+  static constexpr float kOnEdge = 128.0f;   // atlas value on the outline
+  // Atlas value units per pixel of distance at the bake size.
+  static constexpr float kDistanceScale = 128.0f / kPadding;
+
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kSize * kSize, 0);
+  uint32_t version = 0;
+  // shelf packing state
+  int penX = 1;
+  int penY = 1;
+  int shelfHeight = 0;
+  bool full = false;
+};
+
+class Font {
+ public:
+  Font();
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // The shared game font, loaded on first use from the assets folder (assets/font.ttf with
+  // assets/font-fallback.ttf). When neither loads, the error is logged once and measuring
+  // returns zero sizes.
+  static Font& Default();
+  // The folder with the program's assets: "assets" beside the executable, else in the current
+  // folder.
+  static std::filesystem::path AssetsDir();
+
+  // Loads a main face and an optional fallback face; false (and logged with the path and the
+  // reason) when the main face cannot be read. A fallback that fails is logged and skipped.
+  bool Load(const std::filesystem::path& main, const std::filesystem::path& fallback = {});
+  bool loaded() const;
+
+  // Size of the text in pixels: the widest line by the number of lines times the line height.
+  // Lines break at '\n'. An empty text measures (0, 0).
+  glm::vec2 Measure(std::string_view text, float fontSize) const;
+  // The same, with lines also broken at spaces so they fit maxWidth (a word longer than the
+  // width stays whole on its line).
+  glm::vec2 MeasureWrapped(std::string_view text, float fontSize, float maxWidth) const;
+  // Distance between baselines of consecutive lines.
+  float LineHeight(float fontSize) const;
+  // Distance from the top of a line to its baseline.
+  float Ascent(float fontSize) const;
+  // Advance of one character; zero for characters neither face has.
+  float Advance(char32_t codepoint, float fontSize) const;
+  // True when one of the faces has a glyph for the character.
+  bool HasGlyph(char32_t codepoint) const;
+  // True when the main face lacks the character and the fallback face draws it.
+  bool UsesFallback(char32_t codepoint) const;
+
+  // Splits the text into lines (at '\n', and at spaces to fit maxWidth when maxWidth > 0).
+  // Each line is a view into the text, without the break character.
+  void BreakLines(std::string_view text, float fontSize, float maxWidth, std::vector<std::string_view>& lines) const;
+  // Width of a single line (no breaks) in pixels.
+  float LineWidth(std::string_view line, float fontSize) const;
+  // Appends one quad per visible glyph of a line starting with its top-left at `origin`, baking
+  // glyphs into the atlas as needed. Returns the pen advance.
+  float LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out);
+
+  const GlyphAtlas& atlas() const { return _atlas; }
+
+ private:
+  struct Face;
+  struct Glyph {
+    bool baked = false;
+    bool empty = true;       // no outline (a space) or no room left in the atlas
+    glm::vec2 offset{0.0f};  // top-left of the bitmap from the pen on the baseline, bake pixels
+    glm::vec2 size{0.0f};    // bake pixels
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{0.0f};
+  };
+  // The face that draws the character (main first, then fallback) and its glyph index, or null.
+  const Face* FaceFor(char32_t codepoint, int* glyphIndex) const;
+  const Glyph& BakedGlyph(char32_t codepoint);
+
+  std::unique_ptr<Face> _main;
+  std::unique_ptr<Face> _fallback;
+  std::unordered_map<char32_t, Glyph> _glyphs;
+  GlyphAtlas _atlas;
+};
+
+// Decodes one UTF-8 character at `at`, advancing it; a broken sequence gives U+FFFD and skips
+// one byte, so bad text can never stall a loop.
+char32_t DecodeUtf8(std::string_view text, size_t& at);
+
+}  // namespace hc

@@ -1,0 +1,97 @@
+#pragma once
+// The render system: each frame it gathers the running cameras and renderers, groups identical
+// mesh draws into instanced batches, adds blob shadows, lines, particles, world text, the screen
+// tint and the UI draw list, and hands the resulting frame plan to a backend. The GL backend
+// draws it; the null backend (headless runs, tests, a window without GL) only counts it, so every
+// step but the GL calls runs everywhere and the figures below mean the same in both.
+//
+// Batching: renderers of the same mesh, sub-mesh and material whose property blocks are empty or
+// instanceable (see MaterialPropertyBlock::instanceable) share one instanced draw; the colour and
+// "_uv0" of each travel per instance. Any other block makes a draw of its own.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace hc {
+
+class Window;
+class MeshRenderer;
+
+struct RenderStats {
+  int drawCalls = 0;  // draw calls of the last frame, UI included
+  int triangles = 0;  // triangles submitted in the last frame
+  int batches = 0;    // instanced mesh batches (each one draw call)
+  int instances = 0;  // mesh instances in those batches
+  int blobShadows = 0;
+  float frameMs = 0;   // real time between the last two rendered frames
+  float renderMs = 0;  // CPU time of the last Render phase (plan and submission)
+  uint64_t frames = 0;
+};
+
+// One instanced mesh draw of the frame plan.
+struct MeshBatch {
+  const Mesh* mesh = nullptr;
+  int subMesh = 0;
+  const Material* material = nullptr;
+  // Set when a renderer's block keeps it out of instancing: the merged block it draws with.
+  const MaterialPropertyBlock* block = nullptr;
+  bool transparent = false;
+  float sortDepth = 0;  // view distance of the first instance (transparent batches)
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+};
+
+// Per-instance values of mesh batches (and blob shadows).
+struct MeshInstance {
+  glm::mat4 model{1.0f};
+  glm::vec4 color{1.0f};
+  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+class RenderBackend;
+
+class RenderSystem : public EngineSystem {
+ public:
+  // With a window that has a GL context the GL backend draws; otherwise the null backend.
+  explicit RenderSystem(Window* window = nullptr);
+  ~RenderSystem() override;
+
+  static RenderSystem* Current();
+
+  void Render() override;
+  void OnSceneUnload() override;
+
+  const RenderStats& stats() const { return _stats; }
+  bool drawsWithGpu() const;
+  // Writes the last frame to a PNG (scaled up by repeating pixels); false headless, before the
+  // first frame, or when the file cannot be written (logged with the path and reason).
+  bool SaveScreenshot(const std::filesystem::path& path, int scale = 1);
+  // Reads back the last frame, RGBA8 rows from the top; false without a GPU frame.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  // The mesh batches of the last frame (opaque first, then transparent far to near).
+  const std::vector<MeshBatch>& batches() const { return _batches; }
+
+ private:
+  void BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& forward);
+
+  std::unique_ptr<RenderBackend> _backend;
+  RenderStats _stats;
+  std::vector<MeshBatch> _batches;
+  std::vector<MeshInstance> _instances;
+  std::vector<MeshInstance> _shadows;
+  struct SortItem;
+  std::vector<uint64_t> _sortScratch;
+  std::chrono::steady_clock::time_point _lastFrame{};
+  bool _hasLastFrame = false;
+};
+
+}  // namespace hc

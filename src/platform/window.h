@@ -1,0 +1,91 @@
+#pragma once
+// The program's window: an SDL2 window with an OpenGL 3.3 core context, portrait 540x960 by
+// default, resizable and high-DPI aware. Headless runs get a null window that opens nothing.
+//
+// SDL events: the window system (Engine::kOrderWindow, first in every frame) pumps every pending
+// SDL event. It handles quitting (closing the window asks the engine to quit) and size changes
+// (Screen::SetSize with the drawable size) itself, then hands each event, in arrival order, to
+// the listeners added with Window::AddEventListener. The input system registers one there and
+// turns mouse and touch events into its pointer stream; it runs later in the same frame
+// (Engine::kOrderInput), so events of this frame are seen this frame. Nothing else pumps events.
+//
+// SDL and GL stay inside src/platform: code outside includes this header, which only declares
+// SDL_Event.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+union SDL_Event;
+
+namespace hc {
+
+struct WindowConfig {
+  std::string title = "Headcount";
+  int width = 540;  // window points
+  int height = 960;
+  bool headless = true;  // no window and no GL context: the null backend
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  using EventListener = std::function<void(const SDL_Event&)>;
+
+  explicit Window(WindowConfig config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The window of the running engine, or null when none was created.
+  static Window* Current();
+
+  // False when the window or its GL context could not be made (the reason is logged) and for
+  // headless windows; the renderer then runs its null backend.
+  bool hasContext() const { return _glContext != nullptr; }
+  bool headless() const { return _config.headless; }
+
+  // Pumps SDL events: quit, resize, then every event to the listeners.
+  void PumpEvents();
+  // Shows the frame just drawn.
+  void SwapBuffers();
+  // Set once the user closed the window (the engine is also asked to quit).
+  bool quitRequested() const { return _quitRequested; }
+
+  // Listeners are called in the order they were added; an owner may add several.
+  void AddEventListener(const void* owner, EventListener listener);
+  void RemoveEventListeners(const void* owner);
+
+  // Drawable size in pixels (Screen::width()/height() follow it).
+  int drawableWidth() const;
+  int drawableHeight() const;
+
+ private:
+  void UpdateScreenSize();
+
+  WindowConfig _config;
+  void* _window = nullptr;     // SDL_Window
+  void* _glContext = nullptr;  // SDL_GLContext
+  bool _quitRequested = false;
+  bool _sdlVideo = false;
+  std::vector<std::pair<const void*, EventListener>> _listeners;
+};
+
+// Pumps the window's events at the start of every frame.
+class WindowSystem : public EngineSystem {
+ public:
+  explicit WindowSystem(WindowConfig config);
+  Window& window() { return _window; }
+  void BeginFrame() override;
+
+ private:
+  Window _window;
+};
+
+// Adds the window system (Engine::kOrderWindow) and the render system (Engine::kOrderRender) to
+// the engine, headless or not as the engine was configured. Returns the window.
+Window& InstallWindowAndRenderer(Engine& engine, WindowConfig config = {});
+
+}  // namespace hc
