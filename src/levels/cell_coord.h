@@ -1,5 +1,6 @@
 #pragma once
-// A grid cell: x is the column (world x), y is the row (world z).
+// CellCoord: one cell of a level grid. x is the column (world x), y is the row (world z).
+// The board and world conversions (MapToWorld, WorldToMap) live with the board, not here.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,15 @@ struct CellCoord {
 
   constexpr CellCoord() = default;
   constexpr CellCoord(int32_t x_, int32_t y_) : x(x_), y(y_) {}
-  constexpr bool operator==(const CellCoord&) const = default;
-  constexpr CellCoord operator+(const CellCoord& o) const { return {x + o.x, y + o.y}; }
-  constexpr CellCoord operator-(const CellCoord& o) const { return {x - o.x, y - o.y}; }
+
+  friend constexpr bool operator==(const CellCoord& a, const CellCoord& b) = default;
+  friend constexpr CellCoord operator+(const CellCoord& a, const CellCoord& b) { return {a.x + b.x, a.y + b.y}; }
+  friend constexpr CellCoord operator-(const CellCoord& a, const CellCoord& b) { return {a.x - b.x, a.y - b.y}; }
+  constexpr CellCoord& operator+=(const CellCoord& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
 };
 
 }  // namespace hc
@@ -23,7 +30,8 @@ struct CellCoord {
 template <>
 struct std::hash<hc::CellCoord> {
   size_t operator()(const hc::CellCoord& c) const noexcept {
-    return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) |
-                                 static_cast<uint32_t>(c.y));
+    // Both halves fit one 64-bit word, so equal cells hash equal and neighbours rarely collide.
+    const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) | static_cast<uint32_t>(c.y);
+    return std::hash<uint64_t>{}(packed);
   }
 };
