@@ -385,43 +385,52 @@ std::string Level::ToJsonText() const {
 }
 
 LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::string& path) {
+  // Every field is required: a level file is written whole by the tools, so a missing field is a
+  // damaged or hand-edited file, and guessing a default would hide that.
+  constexpr bool kRequired = true;
+  constexpr int32_t kAny = std::numeric_limits<int32_t>::min();
   LevelResult result;
   JsonFields in(json, path, "");
   Level level;
-  in.Int("width", level.width, 1);
-  in.Int("height", level.height, 1);
-  in.Int("time", level.time);
-  in.Int("spikes", level.spikes, 0);
-  in.Int("slidingDoors", level.slidingDoors, 0);
-  in.Int("laserWalls", level.laserWalls, 0);
-  in.Int("flameThrowerWalls", level.flameThrowerWalls, 0);
-  in.Int("trapHoles", level.trapHoles, 0);
-  in.Int("collectibles", level.collectibles, 0);
-  in.Int("powerUps", level.powerUps, 0);
-  in.Array("entities", [&](const nlohmann::ordered_json& item, const std::string& field) {
-    JsonFields e(item, path, field);
-    LevelEntity entity;
-    int32_t type = 0;
-    if (e.Int("type", type, std::numeric_limits<int32_t>::min(), true) && !IsKnownEntityType(type))
-      e.Fail("type", "unknown entity type " + std::to_string(type));
-    entity.type = static_cast<LevelEntityType>(type);
-    e.Object(
-        "position",
-        [&](JsonFields& p) {
-          p.Int("x", entity.position.x, std::numeric_limits<int32_t>::min(), true);
-          p.Int("y", entity.position.y, std::numeric_limits<int32_t>::min(), true);
-        },
-        true);
-    if (e.Int("direction", entity.direction) && (entity.direction < 0 || entity.direction > 3))
-      e.Fail("direction", "must be 0 to 3, not " + std::to_string(entity.direction));
-    e.Int("count", entity.count);
-    e.NoOtherFields({"type", "position", "direction", "count"});
-    if (!e.failed()) level.entities.push_back(std::make_unique<LevelEntity>(entity));
-    return e.error();
-  });
-  in.Int("zone", level.zone);
-  in.Int("energyNeededTopowerUp", level.energyNeededTopowerUp);
-  in.Float("cameraOrthoSize", level.cameraOrthoSize);
+  in.Int("width", level.width, 1, kRequired);
+  in.Int("height", level.height, 1, kRequired);
+  in.Int("time", level.time, kAny, kRequired);
+  in.Int("spikes", level.spikes, 0, kRequired);
+  in.Int("slidingDoors", level.slidingDoors, 0, kRequired);
+  in.Int("laserWalls", level.laserWalls, 0, kRequired);
+  in.Int("flameThrowerWalls", level.flameThrowerWalls, 0, kRequired);
+  in.Int("trapHoles", level.trapHoles, 0, kRequired);
+  in.Int("collectibles", level.collectibles, 0, kRequired);
+  in.Int("powerUps", level.powerUps, 0, kRequired);
+  in.Array(
+      "entities",
+      [&](const nlohmann::ordered_json& item, const std::string& field) {
+        JsonFields e(item, path, field);
+        LevelEntity entity;
+        int32_t type = 0;
+        if (e.Int("type", type, kAny, kRequired) && !IsKnownEntityType(type))
+          e.Fail("type", "unknown entity type " + std::to_string(type));
+        entity.type = static_cast<LevelEntityType>(type);
+        e.Object(
+            "position",
+            [&](JsonFields& p) {
+              p.Int("x", entity.position.x, kAny, kRequired);
+              p.Int("y", entity.position.y, kAny, kRequired);
+              p.NoOtherFields({"x", "y"});
+            },
+            kRequired);
+        if (e.Int("direction", entity.direction, kAny, kRequired) && (entity.direction < 0 || entity.direction > 3))
+          e.Fail("direction", "must be 0 to 3, not " + std::to_string(entity.direction));
+        e.Int("count", entity.count, kAny, kRequired);
+        e.NoOtherFields({"type", "position", "direction", "count"});
+        if (!e.failed()) level.entities.push_back(std::make_unique<LevelEntity>(entity));
+        return e.error();
+      },
+      kRequired);
+  in.Int("zone", level.zone, kAny, kRequired);
+  in.Int("energyNeededTopowerUp", level.energyNeededTopowerUp, kAny, kRequired);
+  in.Float("cameraOrthoSize", level.cameraOrthoSize, kRequired);
+  if (!in.failed() && !json.contains("specialAbilities")) in.Fail("specialAbilities", "missing");
   in.Abilities("specialAbilities", level.specialAbilities);
   in.NoOtherFields({"width", "height", "time", "spikes", "slidingDoors", "laserWalls", "flameThrowerWalls", "trapHoles",
                     "collectibles", "powerUps", "entities", "zone", "energyNeededTopowerUp", "cameraOrthoSize",

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "levels/level_generator.h"
 #include "platform/random.h"
+#include "test_support/temp_dir.h"
 
 namespace hc {
 namespace {
@@ -316,13 +318,6 @@ TEST(Level, CopiesOwnTheirRecords) {
 // ---------------------------------------------------------------------------------------------
 // files
 
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("headcount_levels_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(LevelFiles, FieldsAreWrittenInDeclaredOrder) {
@@ -352,8 +347,8 @@ TEST(LevelFiles, RoundTrip) {
   level.Generate(MazeGenerationAlgorithm::RecursiveTree);
   level.entities[3]->count = -2;
 
-  const auto dir = TempDir("roundtrip");
-  const auto path = dir / "Level0.json";
+  TempDir dir;
+  const auto path = dir.path() / "Level0.json";
   ASSERT_TRUE(level.SaveFile(path));
   LevelResult loaded = Level::LoadFile(path);
   ASSERT_TRUE(loaded.ok()) << loaded.error.ToString();
@@ -372,55 +367,99 @@ TEST(LevelFiles, RoundTrip) {
   // One entity per line keeps the files readable and their diffs small.
   const std::string text = level.ToJsonText();
   EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), level.entities.size() + 18);
-  std::filesystem::remove_all(dir);
 }
 
-TEST(LevelFiles, AbsentFieldsKeepTheirDefaults) {
-  const auto j =
-      nlohmann::ordered_json::parse(R"({"width": 5, "entities": [{"type": 1, "position": {"x": 0, "y": 4}}]})");
-  LevelResult r = Level::FromJson(j);
-  ASSERT_TRUE(r.ok()) << r.error.ToString();
-  EXPECT_EQ(r.level->width, 5);
-  EXPECT_EQ(r.level->height, 16);
-  ASSERT_EQ(r.level->entities.size(), 1u);
-  EXPECT_EQ(r.level->entities[0]->position, CellCoord(0, 4));
-  EXPECT_EQ(r.level->entities[0]->direction, 0);
-  EXPECT_EQ(r.level->entities[0]->count, 0);
+TEST(LevelFiles, ExactText) {
+  Level level;
+  level.width = 3;
+  level.height = 2;
+  level.specialAbilities = {Abilities::Ghost};
+  level.AddEntity({0, 1}, Tile, 0);
+  level.AddEntity({2, 0}, Goal, 0)->count = 5;
+  const std::string want = R"({
+  "width": 3,
+  "height": 2,
+  "time": 30,
+  "spikes": 4,
+  "slidingDoors": 4,
+  "laserWalls": 4,
+  "flameThrowerWalls": 0,
+  "trapHoles": 4,
+  "collectibles": 4,
+  "powerUps": 4,
+  "entities": [
+    {"type":1,"position":{"x":0,"y":1},"direction":0,"count":0},
+    {"type":100,"position":{"x":2,"y":0},"direction":0,"count":5}
+  ],
+  "zone": 0,
+  "energyNeededTopowerUp": 1,
+  "cameraOrthoSize": 18.25,
+  "specialAbilities": [1]
+}
+)";
+  EXPECT_EQ(level.ToJsonText(), want);
+  LevelResult back = Level::FromJson(nlohmann::ordered_json::parse(want), "inline");
+  ASSERT_TRUE(back.ok()) << back.error.ToString();
+  EXPECT_EQ(back.level->ToJsonText(), want);
+  // An empty list stays on its field's line.
+  EXPECT_NE(Level().ToJsonText().find("\n  \"entities\": [],\n  \"zone\": 0,\n"), std::string::npos);
+}
+
+// A valid level record with one entity, changed by each case below.
+nlohmann::ordered_json ValidRecord() {
+  Level level;
+  level.width = 3;
+  level.height = 3;
+  level.AddEntity({0, 0}, Tile, 0);
+  return level.ToJson();
 }
 
 TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
-  const auto dir = TempDir("bad");
+  using Json = nlohmann::ordered_json;
+  TempDir dir;
   struct Case {
     const char* name;
+    std::function<void(Json&)> change;  // null: the text below is written as it stands
     std::string text;
     std::string field;
     std::string reasonHas;
   };
+  auto set = [](std::string key, Json value) { return [=](Json& j) { j[key] = value; }; };
+  auto setEntity = [](std::string key, Json value) { return [=](Json& j) { j["entities"][0][key] = value; }; };
   const Case cases[] = {
-      {"not JSON", "{\"width\": 3,", "", "parse error"},
-      {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"a string for an int", R"({"width": "9"})", "width", "expected an integer"},
-      {"a fraction for an int", R"({"time": 2.5})", "time", "expected an integer"},
-      {"too large", R"({"zone": 3000000000})", "zone", "out of range"},
-      {"no cells", R"({"height": 0})", "height", "must be 1 or more"},
-      {"negative count", R"({"spikes": -1})", "spikes", "must be 0 or more"},
-      {"entities not a list", R"({"entities": {}})", "entities", "expected an array"},
-      {"unknown entity type",
-       R"({"entities": [{"type": 1, "position": {"x": 0, "y": 0}}, {"type": 7, "position": {"x": 0, "y": 0}}]})",
-       "entities[1].type", "unknown entity type 7"},
-      {"missing position", R"({"entities": [{"type": 1}]})", "entities[0].position", "missing"},
-      {"bad coordinate", R"({"entities": [{"type": 1, "position": {"x": 0, "y": null}}]})", "entities[0].position.y",
+      {"not JSON", nullptr, "{\"width\": 3,", "", "parse error"},
+      {"empty file", nullptr, "", "", "parse error"},
+      {"not an object", nullptr, "[1, 2]", "", "expected a JSON object"},
+      {"missing field", [](Json& j) { j.erase("time"); }, "", "time", "missing"},
+      {"missing list", [](Json& j) { j.erase("entities"); }, "", "entities", "missing"},
+      {"missing abilities", [](Json& j) { j.erase("specialAbilities"); }, "", "specialAbilities", "missing"},
+      {"a string for an int", set("width", "9"), "", "width", "expected an integer"},
+      {"a fraction for an int", set("time", 2.5), "", "time", "expected an integer"},
+      {"too large", set("zone", 3000000000u), "", "zone", "out of range"},
+      {"no cells", set("height", 0), "", "height", "must be 1 or more"},
+      {"negative size", set("width", -4), "", "width", "must be 1 or more"},
+      {"negative count", set("spikes", -1), "", "spikes", "must be 0 or more"},
+      {"entities not a list", set("entities", Json::object()), "", "entities", "expected an array"},
+      {"unknown entity type", setEntity("type", 7), "", "entities[0].type", "unknown entity type 7"},
+      {"missing position", [](Json& j) { j["entities"][0].erase("position"); }, "", "entities[0].position", "missing"},
+      {"missing count", [](Json& j) { j["entities"][0].erase("count"); }, "", "entities[0].count", "missing"},
+      {"bad coordinate", setEntity("position", Json{{"x", 0}, {"y", nullptr}}), "", "entities[0].position.y",
        "expected an integer"},
-      {"bad direction", R"({"entities": [{"type": 200, "position": {"x": 0, "y": 0}, "direction": 4}]})",
-       "entities[0].direction", "must be 0 to 3"},
-      {"bad ability", R"({"specialAbilities": [0, 2]})", "specialAbilities[1]", "expected an ability"},
-      {"bad camera size", R"({"cameraOrthoSize": "big"})", "cameraOrthoSize", "expected a number"},
-      {"misspelt field", R"({"widht": 9})", "widht", "unknown field"},
+      {"bad direction", setEntity("direction", 4), "", "entities[0].direction", "must be 0 to 3"},
+      {"bad ability", set("specialAbilities", Json{0, 2}), "", "specialAbilities[1]", "expected an ability"},
+      {"bad camera size", set("cameraOrthoSize", "big"), "", "cameraOrthoSize", "expected a number"},
+      {"misspelt field", set("widht", 9), "", "widht", "unknown field"},
   };
   int i = 0;
   for (const Case& c : cases) {
-    const auto path = dir / ("bad" + std::to_string(i++) + ".json");
-    WriteText(path, c.text);
+    const auto path = dir.path() / ("bad" + std::to_string(i++) + ".json");
+    if (c.change) {
+      Json j = ValidRecord();
+      c.change(j);
+      WriteText(path, j.dump());
+    } else {
+      WriteText(path, c.text);
+    }
     LevelResult r = Level::LoadFile(path);
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_EQ(r.error.path, path.string()) << c.name;
@@ -428,12 +467,14 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
     EXPECT_NE(r.error.reason.find(c.reasonHas), std::string::npos) << c.name << ": " << r.error.reason;
     EXPECT_NE(r.error.ToString().find(path.string()), std::string::npos) << c.name;
   }
-  LevelResult missing = Level::LoadFile(dir / "nowhere.json");
+  // The unchanged record reads, so each case above fails for its own change only.
+  EXPECT_TRUE(Level::FromJson(ValidRecord()).ok());
+
+  LevelResult missing = Level::LoadFile(dir.path() / "nowhere.json");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error.path, (dir / "nowhere.json").string());
+  EXPECT_EQ(missing.error.path, (dir.path() / "nowhere.json").string());
   EXPECT_NE(missing.error.reason.find("cannot open"), std::string::npos);
   EXPECT_EQ(missing.error.ToString(), missing.error.path + ": " + missing.error.reason);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LevelFiles, RangeRowsRoundTrip) {
