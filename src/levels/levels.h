@@ -1,0 +1,137 @@
+#pragma once
+// Progression: the current level index (kept only in the preferences store, so every read goes
+// to the store), advancing after a level, the per-level records and a few counters.
+// LevelName is the small label that shows the current level number.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/item_type.h"
+#include "frame/singleton_component.h"
+#include "levels/level_set.h"
+#include "platform/json.h"
+#include "platform/object.h"
+
+namespace hc {
+
+struct LevelRecord {
+  int32_t levelIndex = 0;
+  int32_t lastPlayedIndex = 0;
+  int32_t maxScore = 0;
+  int32_t totalScore = 0;
+
+  friend bool operator==(const LevelRecord&, const LevelRecord&) = default;
+};
+
+// Per-level records, stored as JSON under "__LEVELS_RECORDS":
+// {"records":[{"levelIndex":0,"lastPlayedIndex":0,"maxScore":0,"totalScore":15}]}
+class LevelsRecords {
+ public:
+  static constexpr const char* KEY = "__LEVELS_RECORDS";
+  static constexpr const char* PLAYER_COUNT_KEY = "_PlayerCountByType_{0}_{1}";
+  // Level indices FindBestLevel never picks (the first levels teach the game).
+  static const std::vector<int> LevelsToExcludeFromGeneration;
+
+  std::vector<LevelRecord> records;
+
+  // Reads the stored records; an absent or empty text is an empty store, and one that cannot be
+  // read is set aside (see stored_record.h) and read as an empty store.
+  static LevelsRecords Load();
+  void Save() const;
+  Json ToJson() const;
+
+  // Notes a level played with its stars: the first record of the level (a new one when it has
+  // none) takes the play index, the best score and the total. Saved unless levelIndex lies
+  // outside the level set, which is logged as an error.
+  void MarkLevel(int levelIndex, int actualLevelIndex, int stars);
+  // A level to offer among the candidates, at random among those never played, else among those
+  // played least recently, never one of LevelsToExcludeFromGeneration. When that leaves none,
+  // the candidate with the lowest play index (0 when no candidate has a record).
+  int FindBestLevel(const std::vector<int>& levelIndices) const;
+
+  // A counter per item type and index.
+  static int GetPlayerCountByType(ItemType type, int index);
+  static void AddPlayerCountByType(ItemType type, int index);
+
+  const LevelRecord* Find(int levelIndex) const;
+};
+
+class Levels : public SingletonComponent<Levels> {
+ public:
+  static constexpr const char* TYPE_NAME = "Levels";
+  static constexpr const char* LEVEL_INDEX_KEY = "_challengeLevelIndex";
+  static constexpr const char* LAST_LEVEL_INDEX_KEY = "_challengeLevelIndexMax";
+  static constexpr const char* LEVELS_AFTER_MYSTERY_BOX_KEY = "_levelsAfterMysteryBox";
+  static constexpr const char* LAST_BONUS_LEVEL_INDEX_KEY = "_lastBonusLevelIndex";
+
+  // ---- fields (scene data)
+  std::shared_ptr<LevelSet> levels;  // null plays LevelSet::Current()
+  bool advanceIsLinear = false;      // stored; nothing reads it
+  int _SetActualLevelIndex = 0;      // inputs of ContextMenu_SetIndexes
+  int _SetLevelIndex = 0;
+
+  // ---- stored progression
+  // Writing the level index also raises LastLevelIndex to it when higher. No range check: the
+  // level set is checked when a level is asked for.
+  static int LevelIndex();
+  static void SetLevelIndex(int value);
+  static int LastLevelIndex();
+  static void SetLastLevelIndex(int value);
+  static int AbsoluteLevelIndex() { return LevelIndex(); }
+  static void SetAbsoluteLevelIndex(int value) { SetLevelIndex(value); }
+  static int LevelsAfterMysteryBox();
+  static void SetLevelsAfterMysteryBox(int value);
+  static int LastBonusLevelIndex();
+  static void SetLastBonusLevelIndex(int value);
+
+  // The records, read from the store on first use and kept for the life of the program.
+  static LevelsRecords& Records();
+  // Forgets the kept records, so the next use reads the store again (after the store was reopened).
+  static void UnloadRecords();
+
+  // The level set of the running Levels service, else the current one.
+  static LevelSet& ActiveLevelSet();
+
+  // ---- levels
+  LevelSet& GetLevelSet() const;
+  // The current level. A stored index outside the set (after the set shrank) is logged as a
+  // warning and play goes back to level 0. Null only when the set has no level at all.
+  Level* GetLevel();
+  // The level at an index; null (logged as an error) outside the set.
+  Level* GetLevelByIndex(int levelIndex) const;
+  // The index of that level in the set, or -1.
+  int GetLevelIndex(const Level* level) const;
+  // Makes the next level current and returns it; after the last level play wraps to level 0.
+  Level* AdvanceLevel();
+
+  // ---- development commands
+  void ResetToLevel0();
+  void ResetToLevel10();
+  void GoToLastLevel();
+  void ContextMenu_SetIndexes();
+  void ContextMenu_SetRecords();
+
+ private:
+  static inline std::optional<LevelsRecords> _LevelsRecords;
+};
+
+// A label showing a level number, counting from 1.
+class LevelName : public Component {
+ public:
+  // Sets the label's text. The UI text element is not written yet; scene data points this at it.
+  std::function<void(const std::string&)> textLevel;
+  std::string format = "LEVEL {0}";
+  bool autoSet = true;
+
+  void OnEnable() override;
+  void SetLevel(int v);
+};
+
+// Registers the stored templates of the progression services ("Levels", "CoinsManager",
+// "RemoteConfig", "ItemsManager"), each kept across scene loads. Safe to call again.
+void RegisterProgressionTemplates();
+
+}  // namespace hc
