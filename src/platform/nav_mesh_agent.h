@@ -30,6 +30,7 @@ class NavMeshAgent : public Component {
   bool updatePosition = true;
   bool updateRotation = true;
 
+  NavMeshAgent();
   ~NavMeshAgent() override;
 
   // Sets the point to walk to (snapped to the surface). False when the agent is not on the
@@ -69,16 +70,19 @@ class NavMeshAgent : public Component {
   friend class NavigationSystem;
 
   NavigationSystem* _system = nullptr;
-  int _slot = -1;        // index in the system's agent list
   int _crowdIndex = -1;  // index in the crowd; -1 while off the surface
   bool _isStopped = false;
   bool _hasDestination = false;
-  bool _targetRequested = false;  // the crowd has the current destination
+  bool _destinationDirty = false;    // the crowd has not been told the current destination
+  bool _braking = false;             // the crowd was asked to hold still (stopped or arrived)
+  unsigned int _destinationRef = 0;  // surface polygon of the snapped destination; 0 if unknown
   glm::vec3 _destination{0.0f};
   glm::vec3 _velocity{0.0f};
   glm::vec3 _desiredVelocity{0.0f};
   glm::vec3 _nextPosition{0.0f};
   glm::vec3 _writtenPosition{0.0f};  // what the last step wrote into the transform
+  uint32_t _placeVersion = 0;        // transform version of the last failed placement
+  bool _placeTried = false;
   float _remainingDistance = 0;
   // parameters as last pushed to the crowd
   struct Pushed {

@@ -1,0 +1,693 @@
+#include "platform/navigation.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/nav_mesh_agent.h"
+
+namespace hc {
+
+namespace {
+
+// Recast's area 0 means "not walkable", so our area a travels as a + 1.
+unsigned char RecastArea(int area) { return static_cast<unsigned char>(area + 1); }
+
+// Grids larger than this are refused rather than allocated: a build volume given by mistake
+// in the wrong units would otherwise take the game down with it.
+constexpr long long kMaxColumns = 4'000'000;
+
+// Forwards Recast's own errors to our log; progress and timers stay off.
+class BuildContext : public rcContext {
+ public:
+  BuildContext() : rcContext(true) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int /*len*/) override {
+    if (category == RC_LOG_ERROR) Log::Error(Format("NavMeshBuilder: {0}", msg));
+  }
+};
+
+// Owns the intermediate Recast results of one build.
+struct BuildScratch {
+  rcHeightfield* solid = rcAllocHeightfield();
+  rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+  rcContourSet* contours = rcAllocContourSet();
+  rcPolyMesh* polys = rcAllocPolyMesh();
+  rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+  ~BuildScratch() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(compact);
+    rcFreeContourSet(contours);
+    rcFreePolyMesh(polys);
+    rcFreePolyMeshDetail(detail);
+  }
+};
+
+bool SettingsUsable(const NavMeshBuildSettings& s) {
+  return s.agentRadius > 0 && s.agentHeight > 0 && s.agentClimb >= 0 && s.agentSlope >= 0 && s.agentSlope < 90 &&
+         s.voxelSize > 0 && s.voxelHeight > 0 && s.minRegionArea >= 0;
+}
+
+bool SourceUsable(const NavMeshBuildSource& source, size_t index) {
+  if (source.indices.size() % 3 != 0) {
+    Log::Error(Format("NavMeshBuilder: source {0} has {1} indices, not a multiple of three; skipped", index,
+                      source.indices.size()));
+    return false;
+  }
+  for (int i : source.indices) {
+    if (i < 0 || static_cast<size_t>(i) >= source.vertices.size()) {
+      Log::Error(Format("NavMeshBuilder: source {0} has index {1} outside its {2} vertices; skipped", index, i,
+                        source.vertices.size()));
+      return false;
+    }
+  }
+  if (source.area < 0 || source.area >= NavMesh::kAreaCount) {
+    Log::Error(Format("NavMeshBuilder: source {0} has area {1} outside [0, {2}); skipped", index, source.area,
+                      NavMesh::kAreaCount));
+    return false;
+  }
+  return true;
+}
+
+void AddFace(NavMeshBuildSource& out, int a, int b, int c, const glm::vec3& outward) {
+  const glm::vec3& va = out.vertices[static_cast<size_t>(a)];
+  const glm::vec3 normal =
+      glm::cross(out.vertices[static_cast<size_t>(b)] - va, out.vertices[static_cast<size_t>(c)] - va);
+  if (glm::dot(normal, outward) < 0) std::swap(b, c);
+  out.indices.insert(out.indices.end(), {a, b, c});
+}
+
+}  // namespace
+
+// --- sources ---------------------------------------------------------------------------------
+
+NavMeshBuildSource NavMeshBuildSource::Mesh(const std::vector<glm::vec3>& localVertices,
+                                            const std::vector<int>& indices, const glm::mat4& localToWorld, int area) {
+  NavMeshBuildSource source;
+  source.area = area;
+  source.vertices.reserve(localVertices.size());
+  for (const glm::vec3& v : localVertices) source.vertices.push_back(glm::vec3(localToWorld * glm::vec4(v, 1.0f)));
+  source.indices = indices;
+  // A mirror turns every face inside out; swapping two corners turns it back.
+  if (glm::determinant(glm::mat3(localToWorld)) < 0)
+    for (size_t t = 0; t + 2 < source.indices.size(); t += 3) std::swap(source.indices[t + 1], source.indices[t + 2]);
+  return source;
+}
+
+NavMeshBuildSource NavMeshBuildSource::Box(const glm::vec3& center, const glm::vec3& size, const glm::quat& rotation,
+                                           int area) {
+  NavMeshBuildSource source;
+  source.area = area;
+  const glm::vec3 half = size * 0.5f;
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+    source.vertices.push_back(center + rotation * corner);
+  }
+  // Faces by axis and side; each quad is two triangles wound to face outwards.
+  struct Quad {
+    int a, b, c, d;
+    glm::vec3 normal;
+  };
+  const Quad quads[6] = {
+      {0, 2, 6, 4, {-1, 0, 0}}, {1, 5, 7, 3, {1, 0, 0}},  {0, 4, 5, 1, {0, -1, 0}},
+      {2, 3, 7, 6, {0, 1, 0}},  {0, 1, 3, 2, {0, 0, -1}}, {4, 6, 7, 5, {0, 0, 1}},
+  };
+  for (const Quad& q : quads) {
+    const glm::vec3 outward = rotation * q.normal;
+    AddFace(source, q.a, q.b, q.c, outward);
+    AddFace(source, q.a, q.c, q.d, outward);
+  }
+  return source;
+}
+
+// --- surface data ----------------------------------------------------------------------------
+
+NavMeshData::~NavMeshData() { dtFreeNavMesh(_mesh); }
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildSource>& sources,
+                                                   const NavMeshBuildSettings& settings, const NavMeshBounds& bounds) {
+  if (!SettingsUsable(settings)) {
+    Log::Error("NavMeshBuilder: unusable agent or voxel settings; no surface built");
+    return nullptr;
+  }
+
+  // Gather every usable source into one triangle soup.
+  std::vector<float> vertices;
+  std::vector<int> triangles;
+  std::vector<unsigned char> areas;
+  const float walkableCos = std::cos(glm::radians(settings.agentSlope));
+  for (size_t s = 0; s < sources.size(); ++s) {
+    const NavMeshBuildSource& source = sources[s];
+    if (!SourceUsable(source, s)) continue;
+    const int base = static_cast<int>(vertices.size() / 3);
+    for (const glm::vec3& v : source.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
+    for (size_t t = 0; t + 2 < source.indices.size(); t += 3) {
+      const glm::vec3& a = source.vertices[static_cast<size_t>(source.indices[t])];
+      const glm::vec3& b = source.vertices[static_cast<size_t>(source.indices[t + 1])];
+      const glm::vec3& c = source.vertices[static_cast<size_t>(source.indices[t + 2])];
+      const glm::vec3 normal = glm::cross(b - a, c - a);
+      const float length = glm::length(normal);
+      const bool walkable = length > 0 && normal.y / length > walkableCos;
+      triangles.insert(triangles.end(),
+                       {base + source.indices[t], base + source.indices[t + 1], base + source.indices[t + 2]});
+      areas.push_back(walkable ? RecastArea(source.area) : RC_NULL_AREA);
+    }
+  }
+  if (triangles.empty()) {
+    Log::Warning("NavMeshBuilder: no triangles to build from; no surface built");
+    return nullptr;
+  }
+
+  float bmin[3], bmax[3];
+  if (bounds.IsEmpty()) {
+    rcCalcBounds(vertices.data(), static_cast<int>(vertices.size() / 3), bmin, bmax);
+    // Room above the highest floor for the agents standing on it.
+    bmax[1] += settings.agentHeight;
+  } else {
+    const glm::vec3 lo = bounds.center - bounds.size * 0.5f;
+    const glm::vec3 hi = bounds.center + bounds.size * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+      bmin[i] = lo[i];
+      bmax[i] = hi[i];
+    }
+  }
+
+  rcConfig cfg{};
+  cfg.cs = settings.voxelSize;
+  cfg.ch = settings.voxelHeight;
+  cfg.walkableSlopeAngle = settings.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(settings.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = static_cast<int>(settings.minRegionArea / (cfg.cs * cfg.cs));
+  cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.detailSampleDist = settings.buildHeightDetail ? 6.0f * cfg.cs : 0.0f;
+  cfg.detailSampleMaxError = cfg.ch;
+  rcVcopy(cfg.bmin, bmin);
+  rcVcopy(cfg.bmax, bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > kMaxColumns) {
+    Log::Error(
+        Format("NavMeshBuilder: a grid of {0} x {1} voxels is out of range; no surface built", cfg.width, cfg.height));
+    return nullptr;
+  }
+
+  BuildContext ctx;
+  BuildScratch scratch;
+  const int triangleCount = static_cast<int>(areas.size());
+  bool ok = rcCreateHeightfield(&ctx, *scratch.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
+            rcRasterizeTriangles(&ctx, vertices.data(), static_cast<int>(vertices.size() / 3), triangles.data(),
+                                 areas.data(), triangleCount, *scratch.solid, cfg.walkableClimb);
+  if (ok) {
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *scratch.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *scratch.solid);
+    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact) &&
+         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact) &&
+         rcBuildDistanceField(&ctx, *scratch.compact) &&
+         rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+         rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours) &&
+         rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) &&
+         rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *scratch.detail);
+  }
+  if (!ok) {
+    Log::Error("NavMeshBuilder: the surface build failed; no surface built");
+    return nullptr;
+  }
+  rcPolyMesh& pm = *scratch.polys;
+  if (pm.npolys == 0) {
+    Log::Warning("NavMeshBuilder: nothing is walkable for these agent settings; no surface built");
+    return nullptr;
+  }
+  if (pm.nverts >= 0xffff) {
+    Log::Error(Format("NavMeshBuilder: {0} vertices are too many for one surface; no surface built", pm.nverts));
+    return nullptr;
+  }
+  // Polygon flags carry the area bit, so an area mask is a query filter's include flags.
+  for (int i = 0; i < pm.npolys; ++i) {
+    const int area = pm.areas[i] == RC_NULL_AREA ? 0 : pm.areas[i] - 1;
+    pm.flags[i] = static_cast<unsigned short>(1u << area);
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = pm.verts;
+  params.vertCount = pm.nverts;
+  params.polys = pm.polys;
+  params.polyAreas = pm.areas;
+  params.polyFlags = pm.flags;
+  params.polyCount = pm.npolys;
+  params.nvp = pm.nvp;
+  params.detailMeshes = scratch.detail->meshes;
+  params.detailVerts = scratch.detail->verts;
+  params.detailVertsCount = scratch.detail->nverts;
+  params.detailTris = scratch.detail->tris;
+  params.detailTriCount = scratch.detail->ntris;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.agentClimb;
+  rcVcopy(params.bmin, pm.bmin);
+  rcVcopy(params.bmax, pm.bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* tileData = nullptr;
+  int tileSize = 0;
+  if (!dtCreateNavMeshData(&params, &tileData, &tileSize)) {
+    Log::Error("NavMeshBuilder: the surface could not be packed; no surface built");
+    return nullptr;
+  }
+  dtNavMesh* mesh = dtAllocNavMesh();
+  if (!mesh || dtStatusFailed(mesh->init(tileData, tileSize, DT_TILE_FREE_DATA))) {
+    if (mesh)
+      dtFreeNavMesh(mesh);
+    else
+      dtFree(tileData);
+    Log::Error("NavMeshBuilder: the surface could not be loaded; no surface built");
+    return nullptr;
+  }
+
+  std::shared_ptr<NavMeshData> data(new NavMeshData());
+  data->_mesh = mesh;
+  data->_polygonCount = pm.npolys;
+  data->_vertexCount = pm.nverts;
+  data->_boundsMin = glm::vec3(pm.bmin[0], pm.bmin[1], pm.bmin[2]);
+  data->_boundsMax = glm::vec3(pm.bmax[0], pm.bmax[1], pm.bmax[2]);
+  data->_settings = settings;
+  return data;
+}
+
+// --- registered surface ----------------------------------------------------------------------
+
+void NavMesh::SetSurface(std::shared_ptr<const NavMeshData> data) {
+  if (NavigationSystem* system = data ? NavigationSystem::Get() : NavigationSystem::Find())
+    system->SetSurface(std::move(data));
+}
+
+std::shared_ptr<const NavMeshData> NavMesh::surface() {
+  NavigationSystem* system = NavigationSystem::Find();
+  return system ? system->surface() : nullptr;
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance, int areaMask) {
+  NavigationSystem* system = NavigationSystem::Find();
+  if (!system) {
+    hit = NavMeshHit{};
+    hit.distance = std::numeric_limits<float>::infinity();
+    return false;
+  }
+  return system->SamplePosition(point, hit, maxDistance, areaMask);
+}
+
+// --- the system ------------------------------------------------------------------------------
+
+namespace {
+
+// Avoidance settings per quality. The velocity sampler's cost grows with divisions × rings ×
+// depth; these are cheap enough that two crowds of 300 stay inside the frame budget.
+dtObstacleAvoidanceParams AvoidanceParams(AvoidanceQuality quality) {
+  dtObstacleAvoidanceParams p{};
+  p.velBias = 0.4f;
+  p.weightDesVel = 2.0f;
+  p.weightCurVel = 0.75f;
+  p.weightSide = 0.75f;
+  p.weightToi = 2.5f;
+  p.horizTime = 2.5f;
+  p.gridSize = 33;
+  switch (quality) {
+    case AvoidanceQuality::None:
+    case AvoidanceQuality::Low:
+      p.adaptiveDivs = 5, p.adaptiveRings = 2, p.adaptiveDepth = 1;
+      break;
+    case AvoidanceQuality::Medium:
+      p.adaptiveDivs = 5, p.adaptiveRings = 2, p.adaptiveDepth = 2;
+      break;
+    case AvoidanceQuality::Good:
+      p.adaptiveDivs = 7, p.adaptiveRings = 2, p.adaptiveDepth = 2;
+      break;
+    case AvoidanceQuality::High:
+      p.adaptiveDivs = 7, p.adaptiveRings = 2, p.adaptiveDepth = 3;
+      break;
+  }
+  return p;
+}
+
+glm::vec3 ToVec(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
+
+constexpr float kSameTarget = 1e-3f;    // destinations closer than this are the same request
+constexpr float kExternalMove = 1e-3f;  // a transform this far from where we put it was moved
+
+}  // namespace
+
+NavigationSystem::NavigationSystem() = default;
+
+NavigationSystem::~NavigationSystem() {
+  for (NavMeshAgent* agent : _agents) {
+    agent->_system = nullptr;
+    agent->_crowdIndex = -1;
+  }
+  _agents.clear();
+  dtFreeCrowd(_crowd);
+  dtFreeNavMeshQuery(_query);
+}
+
+NavigationSystem* NavigationSystem::Get() {
+  if (!Engine::Exists()) return nullptr;
+  Engine& engine = Engine::Current();
+  if (auto* system = engine.GetSystem<NavigationSystem>()) return system;
+  return engine.EmplaceSystem<NavigationSystem>(Engine::kOrderNavigation);
+}
+
+NavigationSystem* NavigationSystem::Find() {
+  return Engine::Exists() ? Engine::Current().GetSystem<NavigationSystem>() : nullptr;
+}
+
+void NavigationSystem::SetSurface(std::shared_ptr<const NavMeshData> data) {
+  for (NavMeshAgent* agent : _agents) Unplace(agent);
+  dtFreeCrowd(_crowd);
+  _crowd = nullptr;
+  dtFreeNavMeshQuery(_query);
+  _query = nullptr;
+  _filterMasks.clear();
+  _surface = std::move(data);
+  if (!_surface) return;
+
+  // Detour keeps a mutable pointer but neither the crowd nor the queries change the tiles.
+  dtNavMesh* mesh = const_cast<dtNavMesh*>(_surface->_mesh);
+  _query = dtAllocNavMeshQuery();
+  _crowd = dtAllocCrowd();
+  if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !_crowd ||
+      !_crowd->init(kMaxAgents, kMaxAgentRadius, mesh)) {
+    Log::Error("NavigationSystem: could not set up queries on the new surface");
+    dtFreeCrowd(_crowd);
+    dtFreeNavMeshQuery(_query);
+    _crowd = nullptr;
+    _query = nullptr;
+    return;
+  }
+  for (int q = 0; q <= static_cast<int>(AvoidanceQuality::High); ++q) {
+    const dtObstacleAvoidanceParams params = AvoidanceParams(static_cast<AvoidanceQuality>(q));
+    _crowd->setObstacleAvoidanceParams(q, &params);
+  }
+  FilterFor(NavMesh::AllAreas);  // slot 0
+  for (NavMeshAgent* agent : _agents) {
+    agent->_placeTried = false;
+    Place(agent);
+  }
+}
+
+int NavigationSystem::FilterFor(int areaMask) {
+  const unsigned short flags = static_cast<unsigned short>(areaMask & 0xffff);
+  for (size_t i = 0; i < _filterMasks.size(); ++i)
+    if (_filterMasks[i] == flags) return static_cast<int>(i);
+  if (static_cast<int>(_filterMasks.size()) >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+    Log::Warning(Format("NavigationSystem: too many different area masks; mask {0} walks on all areas", areaMask));
+    return 0;
+  }
+  _filterMasks.push_back(flags);
+  dtQueryFilter* filter = _crowd->getEditableFilter(static_cast<int>(_filterMasks.size() - 1));
+  filter->setIncludeFlags(flags);
+  filter->setExcludeFlags(0);
+  return static_cast<int>(_filterMasks.size() - 1);
+}
+
+bool NavigationSystem::FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, const dtQueryFilter& filter,
+                                   glm::vec3& nearest, unsigned int& polyRef) const {
+  if (!_query) return false;
+  dtPolyRef ref = 0;
+  float found[3];
+  if (dtStatusFailed(_query->findNearestPoly(&point.x, &halfExtents.x, &filter, &ref, found)) || ref == 0) return false;
+  nearest = ToVec(found);
+  polyRef = ref;
+  return true;
+}
+
+bool NavigationSystem::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance, int areaMask) const {
+  hit = NavMeshHit{};
+  hit.distance = std::numeric_limits<float>::infinity();
+  if (!_query || !(maxDistance >= 0)) return false;
+  dtQueryFilter filter;
+  filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+  glm::vec3 nearest;
+  unsigned int ref = 0;
+  if (!FindNearest(point, glm::vec3(maxDistance), filter, nearest, ref)) return false;
+  // The query searches a box; the answer must lie within the sphere.
+  const float distance = glm::distance(point, nearest);
+  if (distance > maxDistance) return false;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusSucceed(_surface->_mesh->getTileAndPolyByRef(ref, &tile, &poly)))
+    hit.mask = poly->getArea() == RC_NULL_AREA ? 0 : 1 << (poly->getArea() - 1);
+  hit.position = nearest;
+  hit.distance = distance;
+  hit.hit = true;
+  return true;
+}
+
+int NavigationSystem::agentsOnSurface() const {
+  return static_cast<int>(
+      std::count_if(_agents.begin(), _agents.end(), [](const NavMeshAgent* a) { return a->_crowdIndex >= 0; }));
+}
+
+void NavigationSystem::Register(NavMeshAgent* agent) {
+  if (std::find(_agents.begin(), _agents.end(), agent) != _agents.end()) return;
+  _agents.push_back(agent);
+  agent->_system = this;
+  agent->_placeTried = false;
+  Place(agent);
+}
+
+void NavigationSystem::Unregister(NavMeshAgent* agent) {
+  Unplace(agent);
+  std::erase(_agents, agent);
+  agent->_system = nullptr;
+}
+
+void NavigationSystem::Place(NavMeshAgent* agent) {
+  if (!_crowd || agent->_crowdIndex >= 0) return;
+  Transform* transform = agent->transform();
+  const uint32_t version = transform->version();
+  if (agent->_placeTried && agent->_placeVersion == version) return;  // nothing changed since
+  agent->_placeTried = true;
+  agent->_placeVersion = version;
+
+  const int filterIndex = FilterFor(agent->areaMask);
+  glm::vec3 nearest;
+  unsigned int ref = 0;
+  if (!FindNearest(transform->position(), glm::vec3(kPlacementReach, kPlacementHeight, kPlacementReach),
+                   *_crowd->getFilter(filterIndex), nearest, ref))
+    return;
+
+  dtCrowdAgentParams params{};
+  params.radius = std::clamp(agent->radius, 0.0f, kMaxAgentRadius);
+  params.height = agent->height;
+  params.userData = agent;
+  agent->_pushed = {};
+  const int index = _crowd->addAgent(&nearest.x, &params);
+  if (index < 0) {
+    Log::Warning(Format("NavMeshAgent on {0}: the crowd is full ({1} agents)", agent->name(), kMaxAgents));
+    return;
+  }
+  agent->_crowdIndex = index;
+  PushParams(agent, true);
+  agent->_nextPosition = nearest;
+  agent->_velocity = agent->_desiredVelocity = glm::vec3(0.0f);
+  if (agent->updatePosition) transform->SetPosition(nearest);
+  agent->_writtenPosition = transform->position();
+  agent->_braking = false;
+  // A destination set before the agent stood on a surface is tried now.
+  if (agent->_hasDestination) {
+    agent->_destinationRef = 0;
+    agent->_destinationDirty = true;
+  }
+}
+
+void NavigationSystem::Unplace(NavMeshAgent* agent) {
+  if (_crowd && agent->_crowdIndex >= 0) _crowd->removeAgent(agent->_crowdIndex);
+  agent->_crowdIndex = -1;
+  agent->_velocity = agent->_desiredVelocity = glm::vec3(0.0f);
+}
+
+void NavigationSystem::PushParams(NavMeshAgent* agent, bool force) {
+  NavMeshAgent::Pushed now{std::clamp(agent->radius, 0.0f, kMaxAgentRadius),
+                           std::max(agent->height, 0.01f),
+                           std::max(agent->speed, 0.0f),
+                           std::max(agent->acceleration, 0.0f),
+                           agent->obstacleAvoidanceType,
+                           agent->areaMask};
+  const NavMeshAgent::Pushed& was = agent->_pushed;
+  if (!force && now.radius == was.radius && now.height == was.height && now.speed == was.speed &&
+      now.acceleration == was.acceleration && now.quality == was.quality && now.areaMask == was.areaMask)
+    return;
+  dtCrowdAgentParams params{};
+  params.radius = now.radius;
+  params.height = now.height;
+  params.maxSpeed = now.speed;
+  params.maxAcceleration = now.acceleration;
+  // Neighbours and walls a few strides away are enough to steer among; a wider range costs
+  // more than it helps on a board.
+  params.collisionQueryRange = std::max(now.radius * 8.0f, 1.0f);
+  params.pathOptimizationRange = std::max(now.radius * 30.0f, 4.0f);
+  params.separationWeight = 2.0f;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
+  if (now.quality != AvoidanceQuality::None) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (now.quality >= AvoidanceQuality::Good) params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+  params.obstacleAvoidanceType = static_cast<unsigned char>(now.quality);
+  params.queryFilterType = static_cast<unsigned char>(FilterFor(now.areaMask));
+  params.userData = agent;
+  _crowd->updateAgentParameters(agent->_crowdIndex, &params);
+  agent->_pushed = now;
+}
+
+bool NavigationSystem::RequestTarget(NavMeshAgent* agent) {
+  const int index = agent->_crowdIndex;
+  dtCrowdAgent* ag = _crowd->getEditableAgent(index);
+  const dtQueryFilter* filter = _crowd->getFilter(ag->params.queryFilterType);
+  if (agent->_destinationRef == 0) {
+    glm::vec3 nearest;
+    unsigned int ref = 0;
+    if (!FindNearest(agent->_destination, glm::vec3(kPlacementReach, kPlacementHeight, kPlacementReach), *filter,
+                     nearest, ref))
+      return false;
+    agent->_destination = nearest;
+    agent->_destinationRef = ref;
+  }
+  const glm::vec3& target = agent->_destination;
+  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !agent->_braking) {
+    if (glm::distance(ToVec(ag->targetPos), target) < kSameTarget) return true;
+    // A target that moved a little (a crowd anchor walking ahead) slides the path's end
+    // instead of planning the whole path again, which would cost a search per agent per frame.
+    if (ag->corridor.getPathCount() > 0 && ag->corridor.moveTargetPosition(&target.x, _query, filter) &&
+        glm::distance(ToVec(ag->corridor.getTarget()), target) < 0.05f) {
+      dtVcopy(ag->targetPos, ag->corridor.getTarget());
+      ag->targetRef = ag->corridor.getLastPoly();
+      return true;
+    }
+  } else if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+             ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+    // Re-asking now would cancel the search in flight; ask once it has come back.
+    return false;
+  }
+  agent->_braking = false;
+  return _crowd->requestMoveTarget(index, agent->_destinationRef, &target.x);
+}
+
+void NavigationSystem::Simulate(float deltaTime) {
+  if (!_crowd) return;
+  for (NavMeshAgent* agent : _agents) {
+    if (agent->_crowdIndex < 0) {
+      Place(agent);
+      continue;
+    }
+    Transform* transform = agent->transform();
+    // Scene code that moves the object itself (a pooled member put back at its spawn point)
+    // moves the agent with it.
+    if (agent->updatePosition && glm::distance(transform->position(), agent->_writtenPosition) > kExternalMove) {
+      Unplace(agent);
+      agent->_placeTried = false;
+      Place(agent);
+      if (agent->_crowdIndex < 0) continue;
+    }
+    PushParams(agent, false);
+
+    if (!agent->_hasDestination) continue;
+    if (agent->_isStopped) {
+      if (!agent->_braking) {
+        const float zero[3] = {0, 0, 0};
+        _crowd->requestMoveVelocity(agent->_crowdIndex, zero);
+        agent->_braking = true;
+      }
+      continue;
+    }
+    const bool arrived = agent->_remainingDistance <= agent->stoppingDistance;
+    if (agent->_braking && !agent->_destinationDirty && arrived) continue;
+    if (agent->_destinationDirty || agent->_braking) {
+      if (agent->_braking && arrived &&
+          glm::distance(agent->_nextPosition, agent->_destination) <= agent->stoppingDistance) {
+        agent->_destinationDirty = false;
+        continue;
+      }
+      if (RequestTarget(agent)) agent->_destinationDirty = false;
+    }
+  }
+
+  const float step = std::min(deltaTime, kMaxStep);
+  if (step > 0) _crowd->update(step, nullptr);
+
+  for (NavMeshAgent* agent : _agents)
+    if (agent->_crowdIndex >= 0) ReadBack(agent, step);
+}
+
+void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {
+  const dtCrowdAgent* ag = _crowd->getAgent(agent->_crowdIndex);
+  agent->_nextPosition = ToVec(ag->npos);
+  agent->_velocity = ToVec(ag->vel);
+  agent->_desiredVelocity = ToVec(ag->dvel);
+
+  if (!agent->_hasDestination) {
+    agent->_remainingDistance = std::numeric_limits<float>::infinity();
+  } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !agent->_braking) {
+    // Along the corners the crowd steers by; past the last one, straight to the target.
+    float distance = 0;
+    glm::vec3 from = agent->_nextPosition;
+    bool reachedEnd = false;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      const glm::vec3 corner = ToVec(&ag->cornerVerts[i * 3]);
+      distance += glm::distance(from, corner);
+      from = corner;
+      if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) reachedEnd = true;
+    }
+    if (!reachedEnd) distance += glm::distance(from, ToVec(ag->targetPos));
+    agent->_remainingDistance = distance;
+  } else {
+    agent->_remainingDistance = glm::distance(agent->_nextPosition, agent->_destination);
+  }
+
+  // Hold still once within the stopping distance, as the crowd itself only slows at the end.
+  if (agent->_hasDestination && !agent->_braking && !agent->_isStopped && agent->stoppingDistance > 0 &&
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID && agent->_remainingDistance <= agent->stoppingDistance) {
+    const float zero[3] = {0, 0, 0};
+    _crowd->requestMoveVelocity(agent->_crowdIndex, zero);
+    agent->_braking = true;
+  }
+
+  Transform* transform = agent->transform();
+  if (agent->updatePosition) {
+    transform->SetPosition(agent->_nextPosition);
+    agent->_writtenPosition = transform->position();
+  }
+  if (agent->updateRotation && deltaTime > 0) {
+    const glm::vec2 flat(agent->_velocity.x, agent->_velocity.z);
+    if (glm::dot(flat, flat) > 1e-4f) {
+      const glm::vec3 forward = transform->forward();
+      const float current = std::atan2(forward.x, forward.z);
+      const float wanted = std::atan2(flat.x, flat.y);
+      float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+      const float most = glm::radians(std::max(agent->angularSpeed, 0.0f)) * deltaTime;
+      turn = std::clamp(turn, -most, most);
+      // A turn about the world's up axis keeps any tilt the object was given.
+      transform->SetRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)) * transform->rotation());
+    }
+  }
+}
+
+void NavigationSystem::OnSceneUnload() {
+  // The surface stays registered across loads: the next board replaces it when it is built,
+  // and agents that survive the load keep walking meanwhile.
+}
+
+}  // namespace hc
