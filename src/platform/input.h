@@ -1,0 +1,114 @@
+#pragma once
+// Pointer and keyboard input, read anywhere during a frame.
+//
+// One pointer stream: mouse buttons and touch fingers both become pointer down, move and up
+// events in screen pixels (origin top-left, y down; see platform/screen.h). The game is played
+// with one finger, so the stream follows one pointer at a time: the first mouse button or finger
+// that goes down while nothing is held becomes the pointer, and other fingers are ignored until
+// it is lifted. Touches that SDL also reports as synthetic mouse events are taken once, as
+// touches. The mouse moving with no button held moves pointerPosition() but starts nothing.
+//
+// Events reach the stream from the window (Input::HandleSdlEvent, called for every SDL event the
+// window pumps) and from the injection calls below (tests, the autoplay solver). Both are queued
+// and taken in the input phase of the frame (InputSystem at Engine::kOrderInput), after the
+// window's pump and before the UI event system routes them; an injection made during a frame is
+// therefore seen in the next frame's input phase.
+//
+// Keys are the few the game reads for development (F1 to F4, F9, Left Shift) plus Escape, Space
+// and the arrows and WASD that drive the named axes "Horizontal" and "Vertical".
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+
+union SDL_Event;
+
+namespace hc {
+
+enum class Key : uint8_t {
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF9,
+  kLeftShift,
+  kEscape,
+  kSpace,
+  kLeftArrow,
+  kRightArrow,
+  kUpArrow,
+  kDownArrow,
+  kW,
+  kA,
+  kS,
+  kD,
+  kCount
+};
+
+// One step of the pointer stream as the frame saw it.
+struct PointerEvent {
+  enum class Kind : uint8_t { kDown, kMove, kUp };
+  Kind kind = Kind::kMove;
+  glm::vec2 position{0.0f};  // screen pixels
+  int pointerId = 0;         // 0 for the mouse, 1 + SDL finger order for touches; injected: 0
+};
+
+class Input {
+ public:
+  // --- pointer -------------------------------------------------------------------------------
+  // Last known pointer position in screen pixels (the mouse also updates it while hovering).
+  static glm::vec2 pointerPosition();
+  // True while the pointer is held down.
+  static bool pointerHeld();
+  // True during the frame in which the pointer went down / was released.
+  static bool GetPointerDown();
+  static bool GetPointerUp();
+  // The pointer events taken in this frame's input phase, in arrival order. A press and release
+  // within one frame show as both events, so a quick tap is never lost.
+  static const std::vector<PointerEvent>& frameEvents();
+
+  // Queue pointer events for the next input phase (screen pixels). Move and up without a
+  // preceding down only move the position.
+  static void InjectPointerDown(glm::vec2 px);
+  static void InjectPointerMove(glm::vec2 px);
+  static void InjectPointerUp(glm::vec2 px);
+
+  // --- keys ----------------------------------------------------------------------------------
+  static bool GetKey(Key key);      // held
+  static bool GetKeyDown(Key key);  // went down this frame
+  static bool GetKeyUp(Key key);    // released this frame
+  static void InjectKeyDown(Key key);
+  static void InjectKeyUp(Key key);
+
+  // --- axes ----------------------------------------------------------------------------------
+  // "Horizontal": right arrow or D gives +1, left arrow or A gives -1 (both: 0).
+  // "Vertical": up arrow or W gives +1, down arrow or S gives -1 (up is positive on an axis,
+  // unlike screen y). Values are -1, 0 or +1 with no smoothing. An unknown name gives 0 and is
+  // logged as a warning once.
+  static float GetAxis(std::string_view name);
+  static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+
+  // --- sources -------------------------------------------------------------------------------
+  // Turns one SDL event into pointer or key input (mouse buttons and motion, finger down, motion
+  // and up, key down and up, focus loss). Other events are ignored.
+  static void HandleSdlEvent(const SDL_Event& event);
+
+  // Forgets everything queued and held (a new engine, a lost window focus).
+  static void Reset();
+};
+
+// Takes the queued input at the start of every frame (Engine::kOrderInput).
+class InputSystem : public EngineSystem {
+ public:
+  InputSystem();
+  ~InputSystem() override;
+  void BeginFrame() override;
+
+ private:
+  bool _listening = false;
+};
+
+}  // namespace hc
