@@ -1,9 +1,104 @@
-// headcount-levels: the authoring tool for level files.
+// headcount-levels: the authoring tool for level files. Each subcommand is one Run function
+// below, registered in main with its own options.
+//
+//   headcount-levels generate --out DIR [--levelset FILE | --row JSON] [--seed N]
+//     Builds maze levels from level-range rows (all rows of the level set, or the one row given)
+//     and writes them to DIR as Level0.json, Level1.json, ... Prints the seed it used, so a run
+//     can be repeated exactly with --seed.
+
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "levels/level_generator.h"
+#include "levels/level_set.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace {
+
+using namespace hc;
+
+struct GenerateOptions {
+  std::string out;
+  std::string levelSet;  // empty: the shipped set
+  std::string row;       // one range row as JSON; empty: every row of the set
+  std::optional<uint32_t> seed;
+};
+
+// The rows to build, or nothing (with the reason logged) when they cannot be read.
+std::optional<std::vector<LevelRangeData>> ReadRows(const GenerateOptions& options) {
+  if (!options.row.empty()) {
+    nlohmann::ordered_json json;
+    try {
+      json = nlohmann::ordered_json::parse(options.row);
+    } catch (const nlohmann::ordered_json::exception& e) {
+      Log::Error(Format("--row: not JSON: {0}", e.what()));
+      return std::nullopt;
+    }
+    LevelRangeData row;
+    LevelError error;
+    if (!LevelRangeData::FromJson(json, row, error, "--row")) {
+      Log::Error(error.ToString());
+      return std::nullopt;
+    }
+    return std::vector<LevelRangeData>{row};
+  }
+
+  const std::filesystem::path file =
+      options.levelSet.empty() ? LevelSet::DefaultFile() : std::filesystem::path(options.levelSet);
+  auto set = LevelSet::LoadFile(file);
+  // Broken level files of the set do not matter here (they were logged); an unreadable set file
+  // or a broken range row does, since the rows are what gets built.
+  for (const LevelError& e : set->errors) {
+    if (e.path == file.string() && (e.field.empty() || e.field.starts_with("data"))) {
+      Log::Error(Format("{0}: cannot read the level-range rows", file.string()));
+      return std::nullopt;
+    }
+  }
+  if (set->data.empty()) Log::Warning(Format("{0} has no level-range rows; nothing to build", file.string()));
+  return set->data;
+}
+
+int RunGenerate(const GenerateOptions& options) {
+  const std::optional<std::vector<LevelRangeData>> rows = ReadRows(options);
+  if (!rows) return 1;
+  const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+  Log::Info(Format("Seed {0}", static_cast<int64_t>(seed)));
+  Random::Seed(seed);
+
+  std::vector<std::shared_ptr<Level>> levels;
+  LevelError error;
+  // GenerateAllLevels logs the failure with its path and reason.
+  return GenerateAllLevels(*rows, levels, options.out, &error) ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Headcount level tools"};
   app.require_subcommand(1);
+  int result = 0;
+
+  GenerateOptions generate;
+  CLI::App* generateCommand = app.add_subcommand("generate", "Build maze levels from level-range rows");
+  generateCommand->add_option("--out", generate.out, "Folder the level files are written to")->required();
+  auto* levelSetOption =
+      generateCommand->add_option("--levelset", generate.levelSet, "Level set whose range rows are built")
+          ->check(CLI::ExistingFile);
+  generateCommand
+      ->add_option("--row", generate.row,
+                   R"(One range row as JSON instead of the set's rows, e.g. {"length": 2, "width": 9, "height": 9})")
+      ->excludes(levelSetOption);
+  generateCommand->add_option("--seed", generate.seed, "Seed of the random source, to repeat a run");
+  generateCommand->callback([&] { result = RunGenerate(generate); });
+
   CLI11_PARSE(app, argc, argv);
-  return 0;
+  return result;
 }

@@ -1,0 +1,115 @@
+// The headcount-levels program, run as a designer runs it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "levels/level.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTool = fs::path(HEADCOUNT_BINARY_DIR) / "headcount-levels";
+const fs::path kShippedSet = fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string log;
+};
+
+ToolRun Generate(const TempDir& dir, const std::string& arguments) {
+  const fs::path log = dir.path() / "log.txt";
+  const std::string command =
+      Quoted(kTool.string()) + " generate " + arguments + " 2>" + Quoted(log.string()) + " >>" + Quoted(log.string());
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), ReadText(log)};
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(HeadcountLevels, GeneratesOneRowIntoAFolder) {
+  TempDir dir;
+  const fs::path out = dir.path() / "maze";
+  const std::string row = Quoted(R"({"length": 3, "width": 7, "height": 5, "trapHoles": 2})");
+  const ToolRun run = Generate(dir, "--out " + Quoted(out.string()) + " --row " + row + " --seed 41");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(FilesIn(out), (std::set<std::string>{"Level0.json", "Level1.json", "Level2.json"}));
+  EXPECT_NE(run.log.find("Created Level 1 At " + (out / "Level0.json").string()), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("Created Level 3 At " + (out / "Level2.json").string()), std::string::npos) << run.log;
+  LevelResult level = Level::LoadFile(out / "Level2.json");
+  ASSERT_TRUE(level.ok()) << level.error.ToString();
+  EXPECT_EQ(level.level->width, 7);
+  EXPECT_EQ(level.level->height, 5);
+  EXPECT_EQ(level.level->trapHoles, 2);
+
+  // The same seed writes the same files; another seed other mazes.
+  const fs::path again = dir.path() / "again";
+  ASSERT_EQ(Generate(dir, "--out " + Quoted(again.string()) + " --row " + row + " --seed 41").exitCode, 0);
+  const fs::path other = dir.path() / "other";
+  ASSERT_EQ(Generate(dir, "--out " + Quoted(other.string()) + " --row " + row + " --seed 42").exitCode, 0);
+  for (const char* name : {"Level0.json", "Level1.json", "Level2.json"}) {
+    EXPECT_EQ(ReadText(out / name), ReadText(again / name)) << name;
+    EXPECT_NE(ReadText(out / name), ReadText(other / name)) << name;
+  }
+}
+
+TEST(HeadcountLevels, GeneratesEveryRowOfTheLevelSet) {
+  TempDir dir;
+  const fs::path out = dir.path() / "all";
+  const ToolRun run =
+      Generate(dir, "--out " + Quoted(out.string()) + " --levelset " + Quoted(kShippedSet.string()) + " --seed 7");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(FilesIn(out).size(), 30u);
+  EXPECT_NE(run.log.find("Created Level 30 At " + (out / "Level29.json").string()), std::string::npos);
+  EXPECT_NE(run.log.find("Seed 7"), std::string::npos);
+}
+
+TEST(HeadcountLevels, RefusesBadInput) {
+  TempDir dir;
+  const fs::path out = dir.path() / "out";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string logHas;
+  };
+  const Case cases[] = {
+      {"no folder", "--seed 1", "--out"},
+      {"row not JSON", "--out " + Quoted(out.string()) + " --row '{\"length\": '", "not JSON"},
+      {"bad row field", "--out " + Quoted(out.string()) + " --row '{\"width\": 0}'", "--row: width: must be 1 or more"},
+      {"unwritable folder", "--out /dev/null/levels --row '{}'", "/dev/null/levels"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Generate(dir, c.arguments);
+    EXPECT_NE(run.exitCode, 0) << c.name;
+    EXPECT_NE(run.log.find(c.logHas), std::string::npos) << c.name << ": " << run.log;
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace hc
