@@ -1,6 +1,7 @@
 #include "frame/game_systems_starter.h"
 
 #include "frame/scene_manager.h"
+#include "levels/coins_manager.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -9,7 +10,8 @@ namespace hc {
 void GameSystemsStarter::Awake() {
   // The services come up in this order; one that cannot be made is logged and start-up goes on.
   // Services not yet part of the game are reported the same way.
-  for (const char* name : {"CoinsManager", "AnalyticsManager", "AdManager", "Sfx"}) {
+  CoinsManager::WarmUp();
+  for (const char* name : {"AnalyticsManager", "AdManager", "Sfx"}) {
     Log::Error(Format("COuldn't find instance {0}", name));
   }
 }

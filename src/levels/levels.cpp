@@ -1,0 +1,286 @@
+#include "levels/levels.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "levels/coins_manager.h"
+#include "levels/items_manager.h"
+#include "levels/remote_config.h"
+#include "levels/skin.h"
+#include "levels/stored_record.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+
+namespace hc {
+
+// ---------------------------------------------------------------------------------------------
+// records
+
+const std::vector<int> LevelsRecords::LevelsToExcludeFromGeneration = {0, 1, 2, 3};
+
+namespace {
+
+bool IsLevelOfSet(int levelIndex) { return levelIndex >= 0 && levelIndex < Levels::ActiveLevelSet().LevelCount(); }
+
+}  // namespace
+
+LevelsRecords LevelsRecords::Load() {
+  LevelsRecords store;
+  std::optional<Json> json = StoredRecord::Read(KEY);
+  if (!json) return store;
+  try {
+    for (const Json& r : json->at("records")) {
+      LevelRecord record;
+      record.levelIndex = r.value("levelIndex", 0);
+      record.lastPlayedIndex = r.value("lastPlayedIndex", 0);
+      record.maxScore = r.value("maxScore", 0);
+      record.totalScore = r.value("totalScore", 0);
+      store.records.push_back(record);
+    }
+  } catch (const Json::exception& e) {
+    StoredRecord::SetAside(KEY, e.what());
+    store.records.clear();
+  }
+  return store;
+}
+
+Json LevelsRecords::ToJson() const {
+  Json list = Json::array();
+  for (const LevelRecord& r : records)
+    list.push_back({{"levelIndex", r.levelIndex},
+                    {"lastPlayedIndex", r.lastPlayedIndex},
+                    {"maxScore", r.maxScore},
+                    {"totalScore", r.totalScore}});
+  Json j;
+  j["records"] = std::move(list);
+  return j;
+}
+
+void LevelsRecords::Save() const { StoredRecord::Write(KEY, ToJson()); }
+
+const LevelRecord* LevelsRecords::Find(int levelIndex) const {
+  for (const LevelRecord& r : records)
+    if (r.levelIndex == levelIndex) return &r;
+  return nullptr;
+}
+
+void LevelsRecords::MarkLevel(int levelIndex, int actualLevelIndex, int stars) {
+  auto it =
+      std::find_if(records.begin(), records.end(), [&](const LevelRecord& r) { return r.levelIndex == levelIndex; });
+  if (it == records.end()) {
+    records.push_back({levelIndex, 0, stars, 0});
+    it = records.end() - 1;
+  }
+  it->lastPlayedIndex = actualLevelIndex;
+  it->maxScore = std::max(stars, it->maxScore);
+  it->totalScore += stars;
+  if (!IsLevelOfSet(levelIndex)) {
+    Log::Error(Format("MarkLevel: level index {0} is outside the level set of {1} levels; not saved", levelIndex,
+                      Levels::ActiveLevelSet().LevelCount()));
+    return;
+  }
+  Save();
+}
+
+int LevelsRecords::FindBestLevel(const std::vector<int>& levelIndices) const {
+  // Levels never played come first; when every candidate was played, those played longest ago.
+  int best = 0;
+  std::vector<int> fresh;
+  int oldest = INT_MAX;
+  for (int i : levelIndices) {
+    if (const LevelRecord* record = Find(i)) {
+      if (record->lastPlayedIndex < oldest) {
+        best = i;
+        oldest = record->lastPlayedIndex;
+      }
+    } else {
+      fresh.push_back(i);
+      oldest = 0;
+    }
+  }
+  if (fresh.empty()) {
+    for (int i : levelIndices) {
+      const LevelRecord* record = Find(i);
+      if (record && record->lastPlayedIndex == oldest) fresh.push_back(i);
+    }
+  }
+  std::vector<int> pool;
+  for (int i : fresh) {
+    const auto& excluded = LevelsToExcludeFromGeneration;
+    if (std::find(excluded.begin(), excluded.end(), i) != excluded.end()) continue;
+    // A candidate the set does not hold would be offered and then fail to load.
+    if (!IsLevelOfSet(i)) {
+      Log::Error(Format("FindBestLevel: level index {0} is outside the level set; left out", i));
+      continue;
+    }
+    pool.push_back(i);
+  }
+  if (pool.empty()) return best;
+  return pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
+}
+
+namespace {
+std::string PlayerCountKey(ItemType type, int index) {
+  return Format(LevelsRecords::PLAYER_COUNT_KEY, ItemTypeName(type), index);
+}
+}  // namespace
+
+int LevelsRecords::GetPlayerCountByType(ItemType type, int index) { return Prefs::GetInt(PlayerCountKey(type, index)); }
+
+void LevelsRecords::AddPlayerCountByType(ItemType type, int index) {
+  const std::string key = PlayerCountKey(type, index);
+  Prefs::SetInt(key, Prefs::GetInt(key) + 1);
+  Prefs::Flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// stored progression
+
+int Levels::LevelIndex() { return Prefs::GetInt(LEVEL_INDEX_KEY, 0); }
+
+void Levels::SetLevelIndex(int value) {
+  Prefs::SetInt(LEVEL_INDEX_KEY, value);
+  Prefs::SetInt(LAST_LEVEL_INDEX_KEY, std::max(value, LastLevelIndex()));
+  Prefs::Flush();
+}
+
+int Levels::LastLevelIndex() { return Prefs::GetInt(LAST_LEVEL_INDEX_KEY, 0); }
+
+void Levels::SetLastLevelIndex(int value) {
+  Prefs::SetInt(LAST_LEVEL_INDEX_KEY, value);
+  Prefs::Flush();
+}
+
+int Levels::LevelsAfterMysteryBox() { return Prefs::GetInt(LEVELS_AFTER_MYSTERY_BOX_KEY, 0); }
+
+void Levels::SetLevelsAfterMysteryBox(int value) {
+  Prefs::SetInt(LEVELS_AFTER_MYSTERY_BOX_KEY, value);
+  Prefs::Flush();
+}
+
+int Levels::LastBonusLevelIndex() { return Prefs::GetInt(LAST_BONUS_LEVEL_INDEX_KEY, 0); }
+
+void Levels::SetLastBonusLevelIndex(int value) {
+  Prefs::SetInt(LAST_BONUS_LEVEL_INDEX_KEY, value);
+  Prefs::Flush();
+}
+
+LevelsRecords& Levels::Records() {
+  if (!_LevelsRecords) _LevelsRecords = LevelsRecords::Load();
+  return *_LevelsRecords;
+}
+
+void Levels::UnloadRecords() { _LevelsRecords.reset(); }
+
+LevelSet& Levels::ActiveLevelSet() {
+  if (HasInstance()) return Instance()->GetLevelSet();
+  return LevelSet::Current();
+}
+
+// ---------------------------------------------------------------------------------------------
+// levels
+
+LevelSet& Levels::GetLevelSet() const { return levels ? *levels : LevelSet::Current(); }
+
+Level* Levels::GetLevel() {
+  const LevelSet& set = GetLevelSet();
+  const int index = LevelIndex();
+  if (index < 0 || index >= set.LevelCount()) {
+    if (set.LevelCount() == 0) {
+      Log::Error("The level set holds no level to play");
+      return nullptr;
+    }
+    // The set may have shrunk since the index was stored (a content update, another --levelset).
+    Log::Warning(Format("Stored level index {0} is outside the level set of {1} levels; playing level 0", index,
+                        set.LevelCount()));
+    SetLevelIndex(0);
+    return GetLevelByIndex(0);
+  }
+  return GetLevelByIndex(index);
+}
+
+Level* Levels::GetLevelByIndex(int levelIndex) const {
+  const LevelSet& set = GetLevelSet();
+  if (levelIndex < 0 || levelIndex >= set.LevelCount()) {
+    Log::Error(Format("Level index {0} is outside the level set of {1} levels", levelIndex, set.LevelCount()));
+    return nullptr;
+  }
+  return set.levels[static_cast<size_t>(levelIndex)].get();
+}
+
+int Levels::GetLevelIndex(const Level* level) const {
+  if (!level) return -1;
+  const LevelSet& set = GetLevelSet();
+  for (int i = 0; i < set.LevelCount(); ++i)
+    if (set.levels[static_cast<size_t>(i)].get() == level) return i;
+  return -1;
+}
+
+Level* Levels::AdvanceLevel() {
+  const int next = LevelIndex() + 1 < GetLevelSet().LevelCount() ? LevelIndex() + 1 : 0;
+  SetLevelIndex(next);
+  return GetLevel();
+}
+
+void Levels::ResetToLevel0() {
+  SetLevelIndex(0);
+  SetLevelIndex(0);
+}
+
+void Levels::ResetToLevel10() {
+  SetAbsoluteLevelIndex(164);
+  SetLevelIndex(9);
+}
+
+void Levels::GoToLastLevel() {
+  const int count = GetLevelSet().LevelCount();
+  if (count == 0) {
+    Log::Error("The level set holds no level to go to");
+    return;
+  }
+  SetLevelIndex(count - 1);
+}
+
+void Levels::ContextMenu_SetIndexes() {
+  SetAbsoluteLevelIndex(_SetActualLevelIndex);
+  SetLevelIndex(_SetLevelIndex);
+}
+
+void Levels::ContextMenu_SetRecords() { Records().records = {LevelRecord{0, 0, 0, 15}}; }
+
+// ---------------------------------------------------------------------------------------------
+// LevelName
+
+void LevelName::OnEnable() {
+  if (autoSet) SetLevel(Levels::LevelIndex());
+}
+
+void LevelName::SetLevel(int v) {
+  if (textLevel) textLevel(Format(format, v + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// templates
+
+namespace {
+template <typename T>
+void RegisterService() {
+  Templates::Register(T::TYPE_NAME, [](Transform* parent) {
+    GameObject* object = GameObject::CreateInactive(T::TYPE_NAME, parent);
+    object->AddComponent<T>()->dontDestroyOnLoad = true;
+    object->SetActive(true);
+    return object;
+  });
+}
+}  // namespace
+
+void RegisterProgressionTemplates() {
+  RegisterService<Levels>();
+  RegisterService<CoinsManager>();
+  RegisterService<RemoteConfig>();
+  RegisterService<ItemsManager>();
+}
+
+}  // namespace hc

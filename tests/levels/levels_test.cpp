@@ -1,0 +1,284 @@
+#include "levels/levels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "levels/coins_manager.h"
+#include "levels/items_manager.h"
+#include "levels/settings.h"
+#include "levels/stored_record.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "progression_fixture.h"
+
+namespace hc {
+namespace {
+
+using LevelsTest = ProgressionTest;
+
+TEST_F(LevelsTest, EmptyStoreStartsAtTheFirstLevelWithNoRecords) {
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+  EXPECT_EQ(Levels::LastLevelIndex(), 0);
+  EXPECT_EQ(Levels::LevelsAfterMysteryBox(), 0);
+  EXPECT_EQ(Levels::LastBonusLevelIndex(), 0);
+  EXPECT_TRUE(Levels::Records().records.empty());
+  EXPECT_EQ(Levels::Records().ToJson().dump(), R"({"records":[]})");
+  EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Glasses, 0), 0);
+
+  Levels* levels = Levels::Instance();
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->GetLevel(), LevelSet::Current().levels[0].get());
+}
+
+TEST_F(LevelsTest, LevelIndexKeepsTheHighestInLastLevelIndexAndIsFlushedAtOnce) {
+  Levels::SetLevelIndex(10);
+  Levels::SetLevelIndex(3);
+  EXPECT_EQ(Levels::LevelIndex(), 3);
+  EXPECT_EQ(Levels::AbsoluteLevelIndex(), 3);
+  EXPECT_EQ(Levels::LastLevelIndex(), 10);
+  EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 3);
+  EXPECT_EQ(OnDisk(Levels::LAST_LEVEL_INDEX_KEY), 10);
+
+  Levels::SetLevelsAfterMysteryBox(4);
+  Levels::SetLastBonusLevelIndex(6);
+  EXPECT_EQ(OnDisk(Levels::LEVELS_AFTER_MYSTERY_BOX_KEY), 4);
+  EXPECT_EQ(OnDisk(Levels::LAST_BONUS_LEVEL_INDEX_KEY), 6);
+}
+
+TEST_F(LevelsTest, AdvanceLevelMovesOnAndWrapsAfterTheLast) {
+  Levels* levels = Levels::Instance();
+  const LevelSet& set = LevelSet::Current();
+  Levels::SetLevelIndex(5);
+  EXPECT_EQ(levels->AdvanceLevel(), set.levels[6].get());
+  EXPECT_EQ(Levels::LevelIndex(), 6);
+
+  Levels::SetLevelIndex(29);
+  EXPECT_EQ(levels->AdvanceLevel(), set.levels[0].get());
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+  EXPECT_GE(Levels::LastLevelIndex(), 29);
+  EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0);
+}
+
+TEST_F(LevelsTest, DevelopmentCommandsSetTheStoredIndices) {
+  Levels* levels = Levels::Instance();
+  levels->ResetToLevel10();
+  EXPECT_EQ(Levels::LevelIndex(), 9);
+  EXPECT_GE(Levels::LastLevelIndex(), 164);
+
+  levels->GoToLastLevel();
+  EXPECT_EQ(Levels::LevelIndex(), 29);
+  levels->ResetToLevel0();
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+
+  levels->_SetActualLevelIndex = 200;
+  levels->_SetLevelIndex = 12;
+  levels->ContextMenu_SetIndexes();
+  EXPECT_EQ(Levels::LevelIndex(), 12);
+  EXPECT_EQ(Levels::LastLevelIndex(), 200);
+
+  levels->ContextMenu_SetRecords();
+  EXPECT_EQ(Levels::Records().ToJson().dump(),
+            R"({"records":[{"levelIndex":0,"lastPlayedIndex":0,"maxScore":0,"totalScore":15}]})");
+  EXPECT_TRUE(OnDisk(LevelsRecords::KEY).is_null()) << "replacing the cached records does not save them";
+}
+
+TEST_F(LevelsTest, StoredIndexOutsideAShrunkSetPlaysTheFirstLevel) {
+  for (int stored : {30, 250, -3}) {
+    Levels::SetLevelIndex(stored);
+    LogCapture log;
+    Level* level = Levels::Instance()->GetLevel();
+    EXPECT_EQ(level, LevelSet::Current().levels[0].get()) << stored;
+    EXPECT_TRUE(log.Contains("outside the level set", LogLevel::Warning)) << stored;
+    EXPECT_EQ(Levels::LevelIndex(), 0) << stored;
+    EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0) << stored;
+  }
+}
+
+TEST_F(LevelsTest, LookupsOutsideTheSetAnswerNothing) {
+  Levels* levels = Levels::Instance();
+  Level stranger;
+  EXPECT_EQ(levels->GetLevelIndex(&stranger), -1);
+  EXPECT_EQ(levels->GetLevelIndex(LevelSet::Current().levels[17].get()), 17);
+  LogCapture log;
+  EXPECT_EQ(levels->GetLevelByIndex(30), nullptr);
+  EXPECT_EQ(levels->GetLevelByIndex(-1), nullptr);
+  EXPECT_EQ(log.Count("outside the level set"), 2);
+
+  UseLevelSet(0, {});
+  EXPECT_EQ(levels->GetLevel(), nullptr);
+  levels->GoToLastLevel();
+  EXPECT_EQ(Levels::LevelIndex(), 0) << "an empty set does not store index -1";
+}
+
+TEST_F(LevelsTest, ALevelSetOfTheServiceWinsOverTheCurrentOne) {
+  auto own = std::make_shared<LevelSet>();
+  for (int i = 0; i < 3; ++i) own->levels.push_back(std::make_shared<Level>());
+  Levels* levels = Levels::Instance();
+  levels->levels = own;
+  Levels::SetLevelIndex(2);
+  EXPECT_EQ(levels->AdvanceLevel(), own->levels[0].get());
+  EXPECT_EQ(&Levels::ActiveLevelSet(), own.get());
+}
+
+// ---- records
+
+TEST_F(LevelsTest, MarkLevelKeepsOneRecordPerLevelAndWritesTheExactText) {
+  LevelsRecords& records = Levels::Records();
+  records.MarkLevel(5, 12, 2);
+  records.MarkLevel(5, 14, 1);
+  records.MarkLevel(7, 15, 3);
+  const std::string expected = R"({"records":[{"levelIndex":5,"lastPlayedIndex":14,"maxScore":2,"totalScore":3},)"
+                               R"({"levelIndex":7,"lastPlayedIndex":15,"maxScore":3,"totalScore":3}]})";
+  EXPECT_EQ(Prefs::GetString(LevelsRecords::KEY), expected);
+  EXPECT_EQ(OnDisk(LevelsRecords::KEY), expected);
+  EXPECT_EQ(LevelsRecords::Load().records, records.records) << "the text reads back to the same records";
+}
+
+TEST_F(LevelsTest, MarkLevelOutsideTheSetUpdatesMemoryOnly) {
+  LevelsRecords& records = Levels::Records();
+  records.MarkLevel(2, 1, 1);
+  const std::string saved = Prefs::GetString(LevelsRecords::KEY);
+  LogCapture log;
+  records.MarkLevel(30, 2, 3);
+  EXPECT_TRUE(log.Contains("outside the level set", LogLevel::Error));
+  ASSERT_NE(records.Find(30), nullptr);
+  EXPECT_EQ(records.Find(30)->maxScore, 3);
+  EXPECT_EQ(Prefs::GetString(LevelsRecords::KEY), saved);
+}
+
+TEST_F(LevelsTest, UnreadableRecordsAreKeptAsideAndTheStoreStartsEmpty) {
+  const char* broken[] = {R"({"records":[{"levelIndex":1,)", "[1,2,3]", R"({"records":5})",
+                          R"({"records":[{"levelIndex":"one"}]})", R"({"other":[]})"};
+  for (const char* text : broken) {
+    Prefs::SetString(LevelsRecords::KEY, text);
+    Levels::UnloadRecords();
+    LogCapture log;
+    EXPECT_TRUE(Levels::Records().records.empty()) << text;
+    EXPECT_TRUE(log.Contains(LevelsRecords::KEY, LogLevel::Warning)) << text;
+    EXPECT_EQ(Prefs::GetString(StoredRecord::BackupKey(LevelsRecords::KEY)), text);
+    EXPECT_EQ(OnDisk(StoredRecord::BackupKey(LevelsRecords::KEY)), text);
+    Levels::Records().MarkLevel(4, 9, 1);
+    EXPECT_EQ(Prefs::GetString(LevelsRecords::KEY),
+              R"({"records":[{"levelIndex":4,"lastPlayedIndex":9,"maxScore":1,"totalScore":1}]})")
+        << "play goes on and saves over the broken text";
+  }
+}
+
+TEST_F(LevelsTest, FindBestLevelPrefersFreshThenLeastRecentLevels) {
+  const std::vector<int> sixLevels = {0, 1, 2, 3, 4, 5};
+  std::set<int> picked;
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    Random::Seed(seed);
+    picked.insert(Levels::Records().FindBestLevel(sixLevels));
+  }
+  EXPECT_EQ(picked, (std::set<int>{4, 5})) << "never a teaching level, both fresh levels in turn";
+
+  EXPECT_EQ(Levels::Records().FindBestLevel({0, 1, 2, 3}), 0) << "only excluded levels: the fallback";
+
+  LevelsRecords& records = Levels::Records();
+  for (int i : sixLevels) records.MarkLevel(i, i == 4 ? 2 : 10 + i, 1);
+  EXPECT_EQ(records.FindBestLevel(sixLevels), 4);
+
+  // Two tied for the oldest play: either may come, nothing else.
+  records.MarkLevel(5, 2, 1);
+  picked.clear();
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    Random::Seed(seed);
+    picked.insert(records.FindBestLevel(sixLevels));
+  }
+  EXPECT_EQ(picked, (std::set<int>{4, 5}));
+}
+
+TEST_F(LevelsTest, FindBestLevelLeavesOutCandidatesTheSetDoesNotHold) {
+  LogCapture log;
+  EXPECT_EQ(Levels::Records().FindBestLevel({2, 45}), 0);
+  EXPECT_TRUE(log.Contains("45", LogLevel::Error));
+}
+
+TEST_F(LevelsTest, PlayerCountsAreKeptPerTypeAndIndex) {
+  LevelsRecords::AddPlayerCountByType(ItemType::Hats, 3);
+  LevelsRecords::AddPlayerCountByType(ItemType::Hats, 3);
+  LevelsRecords::AddPlayerCountByType(ItemType::Colors, 3);
+  EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Hats, 3), 2);
+  EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Colors, 3), 1);
+  EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Hats, 4), 0);
+  EXPECT_EQ(OnDisk("_PlayerCountByType_Hats_3"), 2);
+}
+
+// ---- LevelName
+
+TEST_F(LevelsTest, LevelNameCountsFromOne) {
+  struct Case {
+    int levelIndex;
+    const char* format;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, "LEVEL {0}", "LEVEL 1"}, Case{11, "{0:D3}", "012"}, Case{99, "Lv.{0}", "Lv.100"}}) {
+    Levels::SetLevelIndex(c.levelIndex);
+    std::string text;
+    GameObject* label = GameObject::CreateInactive("label");
+    LevelName* name = label->AddComponent<LevelName>();
+    name->format = c.format;
+    name->textLevel = [&text](const std::string& t) { text = t; };
+    label->SetActive(true);
+    EXPECT_EQ(text, c.shown);
+    Destroy(label);
+    engine->Step(0.02f);
+  }
+
+  std::string text = "unchanged";
+  GameObject* label = GameObject::CreateInactive("label");
+  LevelName* name = label->AddComponent<LevelName>();
+  name->autoSet = false;
+  name->textLevel = [&text](const std::string& t) { text = t; };
+  label->SetActive(true);
+  EXPECT_EQ(text, "unchanged");
+  name->SetLevel(4);
+  EXPECT_EQ(text, "LEVEL 5");
+}
+
+// ---- a second run
+
+TEST_F(LevelsTest, ASecondRunSeesEveryValueTheFirstStored) {
+  UseLevelSet(30, {ItemType::Colors, ItemType::Colors, ItemType::Hats, ItemType::Hats, ItemType::Glasses});
+  Levels::SetLevelIndex(17);
+  Levels::SetLevelIndex(12);
+  Levels::SetLevelsAfterMysteryBox(2);
+  Levels::SetLastBonusLevelIndex(8);
+  Levels::Records().MarkLevel(12, 40, 3);
+  LevelsRecords::AddPlayerCountByType(ItemType::Glasses, 1);
+  CoinsManager* coins = CoinsManager::Instance();
+  coins->AddCoins(345);
+  coins->AddDiamonds(7);
+  CoinsManager::SetMysteryBoxLevel(3);
+  Settings& settings = Settings::Instance();
+  settings.music = false;
+  settings.Save();
+  settings.FinishTutorial(6);
+  ItemsManager* items = ItemsManager::Instance();
+  items->Unlock(ItemType::Hats, 1);
+  items->SetSelectedIndex(ItemType::Hats, 1);
+
+  Restart();
+  UseLevelSet(30, {ItemType::Colors, ItemType::Colors, ItemType::Hats, ItemType::Hats, ItemType::Glasses});
+
+  EXPECT_EQ(Levels::LevelIndex(), 12);
+  EXPECT_EQ(Levels::LastLevelIndex(), 17);
+  EXPECT_EQ(Levels::LevelsAfterMysteryBox(), 2);
+  EXPECT_EQ(Levels::LastBonusLevelIndex(), 8);
+  EXPECT_EQ(Levels::Records().records, (std::vector<LevelRecord>{{12, 40, 3, 3}}));
+  EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Glasses, 1), 1);
+  EXPECT_EQ(CoinsManager::Coins(), 345);
+  EXPECT_EQ(CoinsManager::Diamonds(), 7);
+  EXPECT_EQ(CoinsManager::MysteryBoxLevel(), 3);
+  EXPECT_FALSE(Settings::Instance().music);
+  EXPECT_TRUE(Settings::Instance().DidFinishTutorial(6));
+  ItemsManager* again = ItemsManager::Instance();
+  EXPECT_TRUE(again->IsUnlocked(ItemType::Hats, 1));
+  EXPECT_EQ(again->GetSelectedIndex(ItemType::Hats), 1);
+  EXPECT_EQ(again->GetAllItemsLockedByType(ItemType::Colors), (std::vector<int>{1}));
+}
+
+}  // namespace
+}  // namespace hc

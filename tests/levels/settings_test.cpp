@@ -1,0 +1,154 @@
+#include "levels/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "levels/stored_record.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/log.h"
+#include "progression_fixture.h"
+
+namespace hc {
+namespace {
+
+using SettingsTest = ProgressionTest;
+
+constexpr const char* kDefaultText =
+    R"({"audio":true,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
+    R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
+    R"("useLookAtTarget":true,"LastSelectedAbility":0,"toolsTutorialsFinishedValues":[true,false,false,false,false],)"
+    R"("finishedIndices":[]})";
+
+TEST_F(SettingsTest, FirstUseOnAnEmptyStoreWritesEveryDefault) {
+  Settings& settings = Settings::Instance();
+  EXPECT_EQ(Prefs::GetString(Settings::FILE_NAME), kDefaultText);
+  EXPECT_EQ(OnDisk(Settings::FILE_NAME), kDefaultText);
+  EXPECT_EQ(&Settings::Instance(), &settings) << "one record for the whole run";
+  EXPECT_TRUE(settings.DidFinishToolTutorial(Tools::None));
+  for (Tools tool : {Tools::Dynamite, Tools::FreezeTime, Tools::Teleport, Tools::Rush})
+    EXPECT_FALSE(settings.DidFinishToolTutorial(tool)) << static_cast<int>(tool);
+}
+
+TEST_F(SettingsTest, StoredTextIsReadAndAbsentMembersKeepTheirDefaults) {
+  Prefs::SetString(Settings::FILE_NAME,
+                   R"({"audio":false,"vibration":false,"LastSelectedAbility":1,"finishedIndices":[4,2],)"
+                   R"("toolsTutorialsFinishedValues":[true,true]})");
+  Settings& settings = Settings::Instance();
+  EXPECT_FALSE(settings.audio);
+  EXPECT_TRUE(settings.music);
+  EXPECT_FALSE(settings.vibration);
+  EXPECT_EQ(settings.enabledSkins, "0,1,2");
+  EXPECT_EQ(settings.LastSelectedAbility, Abilities::Ghost);
+  EXPECT_TRUE(settings.DidFinishTutorial(2));
+  EXPECT_TRUE(settings.DidFinishToolTutorial(Tools::Dynamite));
+  EXPECT_FALSE(settings.DidFinishToolTutorial(Tools::Rush)) << "a short list reads the missing tools as unseen";
+
+  Settings::Unload();
+  Prefs::SetString(Settings::FILE_NAME, "");
+  EXPECT_TRUE(Settings::Instance().audio) << "a key holding no text reads as an empty record";
+}
+
+TEST_F(SettingsTest, EveryChangeIsSavedAtOnceWithTheExactText) {
+  Settings& settings = Settings::Instance();
+  settings.FinishTutorial(3);
+  settings.FinishTutorial(3);
+  EXPECT_EQ(settings.finishedIndices, (std::vector<int32_t>{3}));
+  settings.FinishToolTutorial(Tools::Teleport);
+  settings.audio = false;
+  settings.LastSelectedAbility = Abilities::Ghost;
+  settings.Save();
+  const std::string expected =
+      R"({"audio":false,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
+      R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
+      R"("useLookAtTarget":true,"LastSelectedAbility":1,"toolsTutorialsFinishedValues":[true,false,false,true,false],)"
+      R"("finishedIndices":[3]})";
+  EXPECT_EQ(OnDisk(Settings::FILE_NAME), expected);
+}
+
+TEST_F(SettingsTest, ToolOutsideTheListIsReportedNotCrashed) {
+  Settings& settings = Settings::Instance();
+  const std::string before = Prefs::GetString(Settings::FILE_NAME);
+  LogCapture log;
+  settings.FinishToolTutorial(static_cast<Tools>(5));
+  EXPECT_FALSE(settings.DidFinishToolTutorial(static_cast<Tools>(-1)));
+  EXPECT_EQ(log.Count("outside the 5 tools"), 2);
+  EXPECT_EQ(Prefs::GetString(Settings::FILE_NAME), before);
+}
+
+TEST_F(SettingsTest, UnreadableTextIsKeptAsideAndTheDefaultsAreStored) {
+  for (const char* text : {R"({"audio":fals)", "[true]", R"({"audio":"loud"})", R"({"finishedIndices":{}})"}) {
+    Settings::Unload();
+    Prefs::SetString(Settings::FILE_NAME, text);
+    LogCapture log;
+    Settings& settings = Settings::Instance();
+    EXPECT_TRUE(settings.audio) << text;
+    EXPECT_TRUE(log.Contains(Settings::FILE_NAME, LogLevel::Warning)) << text;
+    EXPECT_EQ(OnDisk(StoredRecord::BackupKey(Settings::FILE_NAME)), text);
+    EXPECT_EQ(OnDisk(Settings::FILE_NAME), kDefaultText) << text;
+  }
+}
+
+// ---- SettingsLoader
+
+class SettingsLoaderTest : public ProgressionTest {
+ protected:
+  void SetUp() override {
+    ProgressionTest::SetUp();
+    sfx = AudioMixer::Create("Sfx");
+    sfx->AddGroup("Sfx", SettingsLoader::SFX_PARAMETER);
+    music = AudioMixer::Create("Music");
+    music->AddGroup("Music", SettingsLoader::MUSIC_PARAMETER);
+  }
+
+  void StartLoader() {
+    GameObject::Create("Settings")->AddComponent<SettingsLoader>();
+    engine->Step(0.02f);
+  }
+
+  static float Parameter(const AudioMixer& mixer, const char* name) {
+    float value = 12345.0f;
+    EXPECT_TRUE(mixer.GetFloat(name, value));
+    return value;
+  }
+
+  std::shared_ptr<AudioMixer> sfx;
+  std::shared_ptr<AudioMixer> music;
+};
+
+TEST_F(SettingsLoaderTest, SwitchesReachTheMixersAndTheVibrationSwitchAtStart) {
+  struct Case {
+    bool audio, music, vibration;
+    float sfxDb, musicDb;
+  };
+  for (const Case& c : {Case{false, true, false, -100.0f, 0.0f}, Case{true, false, true, 0.0f, -100.0f},
+                        Case{false, false, true, -100.0f, -100.0f}}) {
+    SettingsAudio::sfxMixer = [this] { return sfx; };
+    SettingsAudio::musicMixer = [this] { return music; };
+    bool vibration = !c.vibration;
+    SettingsAudio::setVibration = [&vibration](bool on) { vibration = on; };
+    Settings& settings = Settings::Instance();
+    settings.audio = c.audio;
+    settings.music = c.music;
+    settings.vibration = c.vibration;
+    settings.Save();
+    StartLoader();
+    EXPECT_FLOAT_EQ(Parameter(*sfx, SettingsLoader::SFX_PARAMETER), c.sfxDb);
+    EXPECT_FLOAT_EQ(Parameter(*music, SettingsLoader::MUSIC_PARAMETER), c.musicDb);
+    EXPECT_EQ(vibration, c.vibration);
+    EXPECT_EQ(SettingsAudio::vibrationEnabled, c.vibration);
+  }
+}
+
+TEST_F(SettingsLoaderTest, MissingPlayersLeaveTheirSwitchesAndKeepTheVibrationFlag) {
+  Settings& settings = Settings::Instance();
+  settings.vibration = false;
+  settings.Save();
+  LogCapture log;
+  StartLoader();
+  EXPECT_TRUE(log.Contains(SettingsLoader::SFX_PARAMETER, LogLevel::Warning));
+  EXPECT_TRUE(log.Contains(SettingsLoader::MUSIC_PARAMETER, LogLevel::Warning));
+  EXPECT_FALSE(SettingsAudio::vibrationEnabled) << "kept for a sound player made later";
+  EXPECT_FLOAT_EQ(Parameter(*sfx, SettingsLoader::SFX_PARAMETER), 0.0f);
+}
+
+}  // namespace
+}  // namespace hc
