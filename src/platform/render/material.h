@@ -33,6 +33,9 @@ namespace hc {
 class Texture {
  public:
   Texture(int width, int height, glm::vec4 fill = glm::vec4(1.0f));
+  Texture(const Texture& other);
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
   int width() const { return _width; }
   int height() const { return _height; }
   const std::vector<uint8_t>& pixels() const { return _pixels; }
@@ -139,9 +142,14 @@ class MaterialPropertyBlock {
   void SetVector(std::string_view n, const glm::vec4& v) { _props.SetVector(n, v); }
   void SetFloat(std::string_view n, float f) { _props.SetFloat(n, f); }
   void SetTexture(std::string_view n, std::shared_ptr<Texture> t) { _props.SetTexture(n, std::move(t)); }
-  glm::vec4 GetColor(std::string_view n) const { return _props.GetColor(n); }
-  glm::vec4 GetVector(std::string_view n) const { return _props.GetVector(n); }
-  float GetFloat(std::string_view n) const { return _props.GetFloat(n); }
+  // A name the block does not set reads as the fallback.
+  glm::vec4 GetColor(std::string_view n, glm::vec4 fallback = glm::vec4(0.0f)) const {
+    return _props.GetColor(n, fallback);
+  }
+  glm::vec4 GetVector(std::string_view n, glm::vec4 fallback = glm::vec4(0.0f)) const {
+    return _props.GetVector(n, fallback);
+  }
+  float GetFloat(std::string_view n, float fallback = 0.0f) const { return _props.GetFloat(n, fallback); }
   std::shared_ptr<Texture> GetTexture(std::string_view n) const { return _props.GetTexture(n); }
   bool HasProperty(std::string_view n) const { return _props.Has(n); }
   bool isEmpty() const { return _props.empty(); }

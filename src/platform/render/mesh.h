@@ -25,6 +25,12 @@ struct SubMesh {
 
 class Mesh {
  public:
+  Mesh() = default;
+  // A copy is a new mesh to the renderer: it gets its own uploaded copy.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+  ~Mesh();
+
   std::string name;
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;

@@ -88,8 +88,6 @@ class RenderSystem : public EngineSystem {
   std::vector<MeshBatch> _batches;
   std::vector<MeshInstance> _instances;
   std::vector<MeshInstance> _shadows;
-  struct SortItem;
-  std::vector<uint64_t> _sortScratch;
   std::chrono::steady_clock::time_point _lastFrame{};
   bool _hasLastFrame = false;
 };

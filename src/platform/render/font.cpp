@@ -1,0 +1,298 @@
+#include "platform/render/font.h"
+
+#include <stb_truetype.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/log.h"
+
+namespace hc {
+
+struct Font::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0;
+  int descent = 0;
+  int lineGap = 0;
+  // Font units to pixels for a fontSize of 1 (ascent to descent spans one pixel).
+  float unitScale = 0;
+};
+
+namespace {
+
+bool ReadFace(const std::filesystem::path& path, std::vector<unsigned char>& data, std::string& reason) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = "cannot be opened";
+    return false;
+  }
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (data.size() < 12) {
+    reason = "is too short to be a font";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+char32_t DecodeUtf8(std::string_view text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b0 = byte(at);
+  int extra = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    ++at;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    ++at;
+    return 0xFFFD;
+  }
+  if (at + static_cast<size_t>(extra) >= text.size()) {
+    ++at;
+    return 0xFFFD;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const unsigned char b = byte(at + static_cast<size_t>(i));
+    if ((b & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  at += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+Font::Font() = default;
+Font::~Font() = default;
+
+Font& Font::Default() {
+  static Font font;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const std::filesystem::path dir = AssetsDir();
+    font.Load(dir / "font.ttf", dir / "font-fallback.ttf");
+  }
+  return font;
+}
+
+std::filesystem::path Font::AssetsDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path() / "assets";
+    if (std::filesystem::exists(beside / "font.ttf", ec)) return beside;
+  }
+  return std::filesystem::current_path(ec) / "assets";
+}
+
+bool Font::Load(const std::filesystem::path& main, const std::filesystem::path& fallback) {
+  auto load = [](const std::filesystem::path& path, std::unique_ptr<Face>& out) {
+    auto face = std::make_unique<Face>();
+    std::string reason;
+    if (!ReadFace(path, face->data, reason)) {
+      Log::Error("Font " + path.string() + " " + reason);
+      return false;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+      Log::Error("Font " + path.string() + " is not a TrueType font");
+      return false;
+    }
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    const int span = face->ascent - face->descent;
+    if (span <= 0) {
+      Log::Error("Font " + path.string() + " has no vertical extent");
+      return false;
+    }
+    face->unitScale = 1.0f / static_cast<float>(span);
+    out = std::move(face);
+    return true;
+  };
+  _glyphs.clear();
+  _atlas = GlyphAtlas{};
+  _main.reset();
+  _fallback.reset();
+  const bool ok = load(main, _main);
+  if (!fallback.empty()) load(fallback, _fallback);
+  if (!ok && _fallback) {
+    // The fallback face alone still draws text, which beats drawing nothing.
+    _main = std::move(_fallback);
+  }
+  return ok;
+}
+
+bool Font::loaded() const { return _main != nullptr; }
+
+const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
+  for (const Face* face : {_main.get(), _fallback.get()}) {
+    if (!face) continue;
+    const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint));
+    if (index != 0) {
+      *glyphIndex = index;
+      return face;
+    }
+  }
+  return nullptr;
+}
+
+bool Font::HasGlyph(char32_t codepoint) const {
+  int index = 0;
+  return FaceFor(codepoint, &index) != nullptr;
+}
+
+bool Font::UsesFallback(char32_t codepoint) const {
+  int index = 0;
+  const Face* face = FaceFor(codepoint, &index);
+  return face && face == _fallback.get();
+}
+
+float Font::LineHeight(float fontSize) const {
+  if (!_main) return 0;
+  return static_cast<float>(_main->ascent - _main->descent + _main->lineGap) * _main->unitScale * fontSize;
+}
+
+float Font::Ascent(float fontSize) const {
+  if (!_main) return 0;
+  return static_cast<float>(_main->ascent) * _main->unitScale * fontSize;
+}
+
+float Font::Advance(char32_t codepoint, float fontSize) const {
+  int index = 0;
+  const Face* face = FaceFor(codepoint, &index);
+  if (!face) return 0;
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
+  return static_cast<float>(advance) * face->unitScale * fontSize;
+}
+
+float Font::LineWidth(std::string_view line, float fontSize) const {
+  float width = 0;
+  for (size_t at = 0; at < line.size();) width += Advance(DecodeUtf8(line, at), fontSize);
+  return width;
+}
+
+void Font::BreakLines(std::string_view text, float fontSize, float maxWidth,
+                      std::vector<std::string_view>& lines) const {
+  lines.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    if (maxWidth <= 0 || LineWidth(paragraph, fontSize) <= maxWidth) {
+      lines.push_back(paragraph);
+    } else {
+      // Greedy: take words while they fit; a lone word wider than the line stays whole.
+      size_t lineStart = 0;
+      while (lineStart < paragraph.size()) {
+        size_t lastFit = std::string_view::npos;
+        size_t probe = lineStart;
+        for (;;) {
+          size_t space = paragraph.find(' ', probe);
+          size_t wordEnd = space == std::string_view::npos ? paragraph.size() : space;
+          if (LineWidth(paragraph.substr(lineStart, wordEnd - lineStart), fontSize) > maxWidth &&
+              lastFit != std::string_view::npos)
+            break;
+          lastFit = wordEnd;
+          if (space == std::string_view::npos) break;
+          probe = space + 1;
+        }
+        lines.push_back(paragraph.substr(lineStart, lastFit - lineStart));
+        lineStart = lastFit;
+        while (lineStart < paragraph.size() && paragraph[lineStart] == ' ') ++lineStart;
+      }
+    }
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+}
+
+glm::vec2 Font::Measure(std::string_view text, float fontSize) const { return MeasureWrapped(text, fontSize, 0); }
+
+glm::vec2 Font::MeasureWrapped(std::string_view text, float fontSize, float maxWidth) const {
+  if (text.empty() || !_main) return glm::vec2(0.0f);
+  std::vector<std::string_view> lines;
+  BreakLines(text, fontSize, maxWidth, lines);
+  float width = 0;
+  for (std::string_view line : lines) width = std::max(width, LineWidth(line, fontSize));
+  // The last line needs no gap below it: ascent to descent is the fontSize.
+  const float height = static_cast<float>(lines.size() - 1) * LineHeight(fontSize) + (lines.empty() ? 0.0f : fontSize);
+  return glm::vec2(width, height);
+}
+
+const Font::Glyph& Font::BakedGlyph(char32_t codepoint) {
+  Glyph& glyph = _glyphs[codepoint];
+  if (glyph.baked) return glyph;
+  glyph.baked = true;
+  int index = 0;
+  const Face* face = FaceFor(codepoint, &index);
+  if (!face) return glyph;
+  const float scale = face->unitScale * GlyphAtlas::kBakeSize;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, scale, index, GlyphAtlas::kPadding,
+                                         static_cast<unsigned char>(GlyphAtlas::kOnEdge), GlyphAtlas::kDistanceScale,
+                                         &w, &h, &xoff, &yoff);
+  if (!sdf) return glyph;  // no outline: a space
+  GlyphAtlas& a = _atlas;
+  if (a.penX + w + 1 > GlyphAtlas::kSize) {
+    a.penX = 1;
+    a.penY += a.shelfHeight + 1;
+    a.shelfHeight = 0;
+  }
+  if (a.penY + h + 1 > GlyphAtlas::kSize) {
+    if (!a.full) Log::Warning("The glyph atlas is full; further characters are not drawn");
+    a.full = true;
+    stbtt_FreeSDF(sdf, nullptr);
+    return glyph;
+  }
+  for (int y = 0; y < h; ++y) std::copy_n(sdf + y * w, w, a.pixels.begin() + (a.penY + y) * GlyphAtlas::kSize + a.penX);
+  stbtt_FreeSDF(sdf, nullptr);
+  const float inv = 1.0f / GlyphAtlas::kSize;
+  glyph.empty = false;
+  glyph.offset = glm::vec2(xoff, yoff);
+  glyph.size = glm::vec2(w, h);
+  glyph.uvMin = glm::vec2(a.penX, a.penY) * inv;
+  glyph.uvMax = glm::vec2(a.penX + w, a.penY + h) * inv;
+  a.penX += w + 1;
+  a.shelfHeight = std::max(a.shelfHeight, h);
+  ++a.version;
+  return glyph;
+}
+
+float Font::LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out) {
+  if (!_main) return 0;
+  const float baseline = origin.y + Ascent(fontSize);
+  const float k = fontSize / GlyphAtlas::kBakeSize;
+  float pen = origin.x;
+  for (size_t at = 0; at < line.size();) {
+    const char32_t cp = DecodeUtf8(line, at);
+    const Glyph& g = BakedGlyph(cp);
+    if (!g.empty) {
+      GlyphQuad q;
+      q.min = glm::vec2(pen, baseline) + g.offset * k;
+      q.max = q.min + g.size * k;
+      q.uvMin = g.uvMin;
+      q.uvMax = g.uvMax;
+      out.push_back(q);
+    }
+    pen += Advance(cp, fontSize);
+  }
+  return pen - origin.x;
+}
+
+}  // namespace hc

@@ -1,0 +1,521 @@
+// The OpenGL 3.3 core backend: carries out the frame plan. Everything is drawn into an
+// offscreen framebuffer first and then copied to the window, so the last frame can be read back
+// for a screenshot at any time (the window's own back buffer is undefined after a swap).
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/render_backend.h"
+#include "platform/window.h"
+
+namespace hc {
+namespace {
+
+GLuint Compile(GLenum type, const char* body, const char* what) {
+  const std::string source = std::string("#version 330 core\n") + body;
+  const char* text = source.c_str();
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader ") + what + " does not compile: " + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, const char* what) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+  if (!vs || !fs) return 0;
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader ") + what + " does not link: " + log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+void Attrib(GLuint index, GLint size, GLsizei stride, size_t offset, GLuint divisor = 0) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(index, divisor);
+}
+
+class GlBackend : public RenderBackend {
+ public:
+  explicit GlBackend(Window& window) : _window(window) {}
+  ~GlBackend() override;
+  bool Init();
+  bool drawsWithGpu() const override { return true; }
+  void Draw(const FramePlan& plan) override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+ private:
+  struct GpuMesh {
+    const Mesh* owner = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+  };
+  struct GpuTexture {
+    const Texture* owner = nullptr;
+    GLuint id = 0;
+  };
+  GpuMesh& Upload(const Mesh& mesh);
+  GLuint TextureId(const Texture* texture);
+  void ReleaseDead();
+  void EnsureTarget(int width, int height);
+  void SetSceneUniforms(GLuint program, const FramePlan& plan);
+  void DrawMeshBatch(const FramePlan& plan, const MeshBatch& batch);
+  void DrawShadows(const FramePlan& plan, const DrawCommand& c);
+  void BindInstances(size_t firstInstance);
+  GLint U(GLuint program, const char* name);
+
+  Window& _window;
+  GLuint _meshProgram = 0, _dynamicProgram = 0, _uiProgram = 0;
+  GLuint _instanceVbo = 0;
+  GLuint _dynamicVao = 0, _dynamicVbo = 0;
+  GLuint _uiVao = 0, _uiVbo = 0;
+  GLuint _atlas = 0;
+  uint32_t _atlasVersion = UINT32_MAX;
+  GLuint _fbo = 0, _color = 0, _depth = 0;
+  int _fbWidth = 0, _fbHeight = 0;
+  bool _hasFrame = false;
+  std::vector<GpuMesh> _meshes;
+  std::vector<GpuTexture> _textures;
+  std::unordered_map<const void*, std::unordered_map<std::string, GLint>> _uniforms;
+  std::shared_ptr<Mesh> _shadowQuad = MeshBuilder::Plane(1.0f, 1);
+};
+
+GlBackend::~GlBackend() {
+  for (GpuMesh& m : _meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (GpuTexture& t : _textures) glDeleteTextures(1, &t.id);
+  // Handles written into shared meshes and textures are meaningless without this backend.
+  for (auto* list : {&ReleasedMeshHandles(), &ReleasedTextureHandles()}) list->clear();
+  glDeleteBuffers(1, &_instanceVbo);
+  glDeleteBuffers(1, &_dynamicVbo);
+  glDeleteBuffers(1, &_uiVbo);
+  glDeleteVertexArrays(1, &_dynamicVao);
+  glDeleteVertexArrays(1, &_uiVao);
+  glDeleteTextures(1, &_atlas);
+  glDeleteFramebuffers(1, &_fbo);
+  glDeleteTextures(1, &_color);
+  glDeleteRenderbuffers(1, &_depth);
+  glDeleteProgram(_meshProgram);
+  glDeleteProgram(_dynamicProgram);
+  glDeleteProgram(_uiProgram);
+}
+
+bool GlBackend::Init() {
+  if (epoxy_gl_version() < 33) {
+    Log::Error("OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3; drawing is switched off");
+    return false;
+  }
+  _meshProgram = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh");
+  _dynamicProgram = Link(gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "dynamic");
+  _uiProgram = Link(gl_shaders::kUiVertex, gl_shaders::kUiFragment, "ui");
+  if (!_meshProgram || !_dynamicProgram || !_uiProgram) return false;
+  glGenBuffers(1, &_instanceVbo);
+
+  glGenVertexArrays(1, &_dynamicVao);
+  glGenBuffers(1, &_dynamicVbo);
+  glBindVertexArray(_dynamicVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+  constexpr GLsizei ds = sizeof(DynamicVertex);
+  Attrib(0, 3, ds, offsetof(DynamicVertex, position));
+  Attrib(1, 2, ds, offsetof(DynamicVertex, uv));
+  Attrib(2, 4, ds, offsetof(DynamicVertex, color));
+  Attrib(3, 4, ds, offsetof(DynamicVertex, outlineColor));
+  Attrib(4, 2, ds, offsetof(DynamicVertex, params));
+
+  glGenVertexArrays(1, &_uiVao);
+  glGenBuffers(1, &_uiVbo);
+  glBindVertexArray(_uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
+  constexpr GLsizei us = sizeof(UiVertex);
+  Attrib(0, 2, us, offsetof(UiVertex, position));
+  Attrib(1, 2, us, offsetof(UiVertex, local));
+  Attrib(2, 2, us, offsetof(UiVertex, halfSize));
+  Attrib(3, 4, us, offsetof(UiVertex, color));
+  Attrib(4, 4, us, offsetof(UiVertex, outlineColor));
+  Attrib(5, 4, us, offsetof(UiVertex, shape));
+  Attrib(6, 4, us, offsetof(UiVertex, fill));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &_atlas);
+  glBindTexture(GL_TEXTURE_2D, _atlas);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+GLint GlBackend::U(GLuint program, const char* name) {
+  auto& table = _uniforms[reinterpret_cast<const void*>(static_cast<uintptr_t>(program))];
+  auto it = table.find(name);
+  if (it != table.end()) return it->second;
+  const GLint at = glGetUniformLocation(program, name);
+  table.emplace(name, at);
+  return at;
+}
+
+void GlBackend::ReleaseDead() {
+  for (auto [handle, owner] : ReleasedMeshHandles()) {
+    if (handle == 0 || handle > _meshes.size() || _meshes[handle - 1].owner != owner) continue;
+    GpuMesh& m = _meshes[handle - 1];
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = GpuMesh{};
+  }
+  ReleasedMeshHandles().clear();
+  for (auto [handle, owner] : ReleasedTextureHandles()) {
+    if (handle == 0 || handle > _textures.size() || _textures[handle - 1].owner != owner) continue;
+    glDeleteTextures(1, &_textures[handle - 1].id);
+    _textures[handle - 1] = GpuTexture{};
+  }
+  ReleasedTextureHandles().clear();
+}
+
+GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
+  // The handle lives in the mesh; a mesh first seen by this backend gets a new slot.
+  auto& m = const_cast<Mesh&>(mesh);
+  const bool known = m.gpuHandle > 0 && m.gpuHandle <= _meshes.size() && _meshes[m.gpuHandle - 1].owner == &mesh;
+  if (!known) {
+    size_t slot = 0;
+    while (slot < _meshes.size() && _meshes[slot].owner) ++slot;
+    if (slot == _meshes.size()) _meshes.emplace_back();
+    GpuMesh& g = _meshes[slot];
+    g.owner = &mesh;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    Attrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    Attrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    Attrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBindVertexArray(0);
+    m.gpuHandle = static_cast<uint32_t>(slot + 1);
+    m.gpuVersion = UINT32_MAX;
+  }
+  GpuMesh& g = _meshes[m.gpuHandle - 1];
+  if (m.gpuVersion != mesh.version()) {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.gpuVersion = mesh.version();
+  }
+  return g;
+}
+
+GLuint GlBackend::TextureId(const Texture* texture) {
+  if (!texture) texture = Texture::White().get();
+  auto& t = const_cast<Texture&>(*texture);
+  const bool known = t.gpuHandle > 0 && t.gpuHandle <= _textures.size() && _textures[t.gpuHandle - 1].owner == texture;
+  if (!known) {
+    size_t slot = 0;
+    while (slot < _textures.size() && _textures[slot].owner) ++slot;
+    if (slot == _textures.size()) _textures.emplace_back();
+    GpuTexture& g = _textures[slot];
+    g.owner = texture;
+    glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.gpuHandle = static_cast<uint32_t>(slot + 1);
+    t.gpuVersion = UINT32_MAX;
+  }
+  GpuTexture& g = _textures[t.gpuHandle - 1];
+  if (t.gpuVersion != texture->version()) {
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    t.gpuVersion = texture->version();
+  }
+  return g.id;
+}
+
+void GlBackend::EnsureTarget(int width, int height) {
+  if (_fbo && width == _fbWidth && height == _fbHeight) return;
+  if (!_fbo) {
+    glGenFramebuffers(1, &_fbo);
+    glGenTextures(1, &_color);
+    glGenRenderbuffers(1, &_depth);
+  }
+  glBindTexture(GL_TEXTURE_2D, _color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("The offscreen frame buffer is incomplete at " + std::to_string(width) + "x" + std::to_string(height));
+  _fbWidth = width;
+  _fbHeight = height;
+  _hasFrame = false;
+}
+
+void GlBackend::SetSceneUniforms(GLuint p, const FramePlan& plan) {
+  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, &plan.viewProj[0][0]);
+  glUniform1i(U(p, "uFog"), plan.fog ? 1 : 0);
+  glUniform4fv(U(p, "uFogColor"), 1, &plan.fogColor[0]);
+  glUniform1f(U(p, "uFogStart"), plan.fogStart);
+  glUniform1f(U(p, "uFogEnd"), plan.fogEnd);
+  glUniform3fv(U(p, "uEye"), 1, &plan.eye[0]);
+}
+
+void GlBackend::BindInstances(size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  const size_t base = firstInstance * sizeof(MeshInstance);
+  constexpr GLsizei is = sizeof(MeshInstance);
+  for (GLuint k = 0; k < 4; ++k) Attrib(3 + k, 4, is, base + offsetof(MeshInstance, model) + k * sizeof(glm::vec4), 1);
+  Attrib(7, 4, is, base + offsetof(MeshInstance, color), 1);
+  Attrib(8, 4, is, base + offsetof(MeshInstance, uvRect), 1);
+}
+
+void GlBackend::DrawMeshBatch(const FramePlan& plan, const MeshBatch& b) {
+  const Material& m = *b.material;
+  PropertySet props;
+  props.Merge(m.properties());
+  if (b.block) props.Merge(b.block->properties());
+  const GLuint p = _meshProgram;
+  glUniform1i(U(p, "uMode"), m.shader == ShaderKind::kLit ? 0 : 1);
+  const glm::vec4 st = props.Has("_MainTex_ST")   ? props.GetVector("_MainTex_ST")
+                       : props.Has("_BaseMap_ST") ? props.GetVector("_BaseMap_ST")
+                                                  : glm::vec4(1, 1, 0, 0);
+  glUniform4fv(U(p, "uST"), 1, &st[0]);
+  glUniform1f(U(p, "uScroll"), props.GetFloat("_Speed") * plan.time);
+  const bool hasS = props.Has("_SColor");
+  const glm::vec4 s = props.GetColor("_SColor");
+  glUniform1i(U(p, "uHasSColor"), hasS ? 1 : 0);
+  glUniform4fv(U(p, "uSColor"), 1, &s[0]);
+  glActiveTexture(GL_TEXTURE0);
+  auto tex = props.GetTexture("_BaseMap");
+  glBindTexture(GL_TEXTURE_2D, TextureId(tex.get()));
+  if (b.transparent) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  GpuMesh& g = Upload(*b.mesh);
+  glBindVertexArray(g.vao);
+  BindInstances(b.firstInstance);
+  const SubMesh sub = b.mesh->subMesh(b.subMesh);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(b.instanceCount));
+}
+
+void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
+  const GLuint p = _meshProgram;
+  glUniform1i(U(p, "uMode"), 2);
+  const glm::vec4 st(1, 1, 0, 0);
+  glUniform4fv(U(p, "uST"), 1, &st[0]);
+  glUniform1f(U(p, "uScroll"), 0);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  GpuMesh& g = Upload(*_shadowQuad);
+  glBindVertexArray(g.vao);
+  BindInstances(plan.instances->size());
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(_shadowQuad->indices.size()), GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(c.count));
+}
+
+void GlBackend::Draw(const FramePlan& plan) {
+  ReleaseDead();
+  EnsureTarget(plan.width, plan.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+  glViewport(0, 0, plan.width, plan.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(plan.clearColor.r, plan.clearColor.g, plan.clearColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The camera's view mirrors the scene's left-handed frame once, so outward faces wind clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  // All mesh instances, then the blob shadows, in one upload.
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  const size_t instanceBytes = plan.instances->size() * sizeof(MeshInstance);
+  const size_t shadowBytes = plan.shadows.size() * sizeof(MeshInstance);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes + shadowBytes), nullptr, GL_STREAM_DRAW);
+  if (instanceBytes)
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), plan.instances->data());
+  if (shadowBytes)
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceBytes), static_cast<GLsizeiptr>(shadowBytes),
+                    plan.shadows.data());
+  if (!plan.dynamicVertices.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.dynamicVertices.size() * sizeof(DynamicVertex)),
+                 plan.dynamicVertices.data(), GL_STREAM_DRAW);
+  }
+  // The tint quad travels with the UI vertices.
+  if (!plan.uiVertices.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.uiVertices.size() * sizeof(UiVertex)),
+                 plan.uiVertices.data(), GL_STREAM_DRAW);
+  }
+  if (plan.atlas && plan.atlas->version != _atlasVersion) {
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 plan.atlas->pixels.data());
+    _atlasVersion = plan.atlas->version;
+  }
+
+  GLuint current = 0;
+  auto use = [&](GLuint program) {
+    if (program == current) return;
+    current = program;
+    glUseProgram(program);
+    if (program == _meshProgram) {
+      SetSceneUniforms(program, plan);
+      glUniform3fv(U(program, "uLightDir"), 1, &plan.lightDirection[0]);
+      glUniform3fv(U(program, "uLightColor"), 1, &plan.lightColor[0]);
+      glUniform3fv(U(program, "uAmbient"), 1, &plan.ambientColor[0]);
+      glUniform1i(U(program, "uTex"), 0);
+    } else if (program == _dynamicProgram) {
+      SetSceneUniforms(program, plan);
+      glUniform1i(U(program, "uTex"), 0);
+    } else {
+      glUniform2f(U(program, "uScreen"), static_cast<float>(plan.width), static_cast<float>(plan.height));
+      glUniform1i(U(program, "uAtlas"), 0);
+    }
+  };
+
+  for (const DrawCommand& c : plan.commands) {
+    switch (c.type) {
+      case DrawCommand::Type::kMeshBatch:
+        use(_meshProgram);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        DrawMeshBatch(plan, (*plan.batches)[c.batch]);
+        break;
+      case DrawCommand::Type::kShadows:
+        use(_meshProgram);
+        glEnable(GL_DEPTH_TEST);
+        DrawShadows(plan, c);
+        break;
+      case DrawCommand::Type::kDynamic:
+        use(_dynamicProgram);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        if (c.depthTest)
+          glEnable(GL_DEPTH_TEST);
+        else
+          glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.texture ? TextureId(c.texture) : _atlas);
+        glBindVertexArray(_dynamicVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+        break;
+      case DrawCommand::Type::kTint:
+      case DrawCommand::Type::kUi:
+        use(_uiProgram);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        if (c.scissor) {
+          // Scissor boxes count rows from the bottom; the UI's clip rects from the top.
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(static_cast<GLint>(c.clip.x), static_cast<GLint>(static_cast<float>(plan.height) - c.clip.yMax()),
+                    static_cast<GLsizei>(c.clip.width), static_cast<GLsizei>(c.clip.height));
+        } else {
+          glDisable(GL_SCISSOR_TEST);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _atlas);
+        glBindVertexArray(_uiVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+        break;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  _hasFrame = true;
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const int ww = _window.drawableWidth(), wh = _window.drawableHeight();
+  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  _window.SwapBuffers();
+}
+
+bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!_hasFrame) return false;
+  width = _fbWidth;
+  height = _fbHeight;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom to top; image files run top to bottom.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = &rgba[static_cast<size_t>(y) * row];
+    uint8_t* b = &rgba[static_cast<size_t>(height - 1 - y) * row];
+    std::copy_n(a, row, swap.data());
+    std::copy_n(b, row, a);
+    std::copy_n(swap.data(), row, b);
+  }
+  // The frame is opaque however the blending left its alpha.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(Window& window) {
+  auto backend = std::make_unique<GlBackend>(window);
+  if (!backend->Init()) return nullptr;
+  return backend;
+}
+
+}  // namespace hc

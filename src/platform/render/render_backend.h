@@ -1,0 +1,112 @@
+#pragma once
+// Inside the render system: the frame plan it builds on the CPU and the backends that carry it
+// out. Not for game code.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_draw.h"
+
+namespace hc {
+
+class Window;
+
+// GL names of meshes and textures destroyed since the backend's last frame, freed by it then.
+// Each entry is (handle, address of the object that held it).
+std::vector<std::pair<uint32_t, const void*>>& ReleasedMeshHandles();
+std::vector<std::pair<uint32_t, const void*>>& ReleasedTextureHandles();
+
+// Vertices built on the CPU each frame: lines, billboard particles and world text.
+struct DynamicVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec4 outlineColor;
+  // x: 0 textured, 1 distance-field glyph; y: outline width in atlas value units (glyphs)
+  glm::vec2 params;
+};
+
+// UI vertices in window pixels. `local` is the position relative to the item's centre in the
+// item's own unrotated frame, `halfSize` the item's half extents, so the fragment shader can
+// evaluate the sprite's distance field.
+struct UiVertex {
+  glm::vec2 position;
+  glm::vec2 local;
+  glm::vec2 halfSize;
+  glm::vec4 color;
+  glm::vec4 outlineColor;
+  // sprite id (or kUiGlyph), corner radius, line width, outline width (glyph value units)
+  glm::vec4 shape;
+  // fill mode, fill amount, fill from end, unused; for glyphs: atlas uv in xy
+  glm::vec4 fill;
+};
+
+inline constexpr float kUiGlyph = 100.0f;
+
+struct DrawCommand {
+  enum class Type : uint8_t { kMeshBatch, kShadows, kDynamic, kTint, kUi };
+  Type type = Type::kMeshBatch;
+  uint32_t batch = 0;                // mesh batches
+  uint32_t first = 0;                // first vertex (dynamic, UI) or instance (shadows)
+  uint32_t count = 0;                // vertices or instances
+  const Texture* texture = nullptr;  // dynamic draws: the texture sampled; null = glyph atlas
+  bool depthTest = true;
+  bool scissor = false;
+  UiRect clip;
+  int triangles = 0;
+};
+
+struct FramePlan {
+  int width = 1;
+  int height = 1;
+  glm::vec4 clearColor{0, 0, 0, 1};
+  glm::mat4 viewProj{1.0f};
+  glm::vec3 eye{0.0f};
+  glm::vec3 lightDirection{0, -1, 0};
+  glm::vec3 lightColor{1.0f};
+  glm::vec3 ambientColor{0.4f};
+  bool fog = false;
+  glm::vec4 fogColor{1.0f};
+  float fogStart = 0;
+  float fogEnd = 1;
+  float time = 0;
+  glm::vec4 tint{0.0f};  // colour with alpha = colour alpha x weight
+
+  const std::vector<MeshBatch>* batches = nullptr;
+  const std::vector<MeshInstance>* instances = nullptr;
+  std::vector<MeshInstance> shadows;
+  std::vector<DynamicVertex> dynamicVertices;
+  std::vector<UiVertex> uiVertices;
+  std::vector<DrawCommand> commands;
+  const GlyphAtlas* atlas = nullptr;
+};
+
+// Turns the UI draw list into UI vertices and draw commands (one per run between clip changes).
+void BuildUiPlan(const UiDrawList& list, FramePlan& plan);
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual bool drawsWithGpu() const = 0;
+  virtual void Draw(const FramePlan& plan) = 0;
+  // The last frame as RGBA8 rows from the top; false when there is none.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+// Draws nothing: the plan is complete, only the GL calls are missing.
+class NullRenderBackend : public RenderBackend {
+ public:
+  bool drawsWithGpu() const override { return false; }
+  void Draw(const FramePlan&) override {}
+  bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+};
+
+// The OpenGL 3.3 core backend; null when the shaders or buffers cannot be made (logged).
+std::unique_ptr<RenderBackend> CreateGlBackend(Window& window);
+
+}  // namespace hc

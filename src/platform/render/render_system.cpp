@@ -1,0 +1,408 @@
+#include "platform/render/render_system.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/font.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen_tint.h"
+#include "platform/render/text_label.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace hc {
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+// One mesh draw before grouping: what it draws with, and its instance values.
+struct PendingDraw {
+  const Mesh* mesh;
+  int subMesh;
+  const Material* material;
+  const MaterialPropertyBlock* block;  // only when not instanceable
+  float depth;
+  MeshInstance instance;
+};
+
+bool SameBatch(const PendingDraw& a, const PendingDraw& b) {
+  return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material && a.block == b.block;
+}
+
+bool BatchOrder(const PendingDraw& a, const PendingDraw& b) {
+  if (a.material != b.material) return a.material < b.material;
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+  return a.block < b.block;
+}
+
+std::vector<PendingDraw>& OpaqueScratch() {
+  static std::vector<PendingDraw> v;
+  return v;
+}
+std::vector<PendingDraw>& TransparentScratch() {
+  static std::vector<PendingDraw> v;
+  return v;
+}
+
+std::shared_ptr<Material> SphereParticleMaterial() {
+  static auto m = Material::Create("Particle-Sphere", glm::vec4(1.0f), ShaderKind::kLit);
+  return m;
+}
+
+glm::vec4 ValueOr(const MaterialPropertyBlock* block, const Material& m, std::string_view name) {
+  if (block && block->HasProperty(name)) return block->GetColor(name);
+  return m.GetColor(name);
+}
+
+const Texture* TextureOf(const Renderer& r) {
+  PropertySet props;
+  r.EffectiveProperties(0, props);
+  auto t = props.GetTexture("_BaseMap");
+  return t ? t.get() : Texture::White().get();
+}
+
+// Appends a dynamic draw, merging it into the previous one when the state matches.
+void AddDynamic(FramePlan& plan, uint32_t first, const Texture* texture, bool depthTest) {
+  const uint32_t count = static_cast<uint32_t>(plan.dynamicVertices.size()) - first;
+  if (count == 0) return;
+  if (!plan.commands.empty()) {
+    DrawCommand& last = plan.commands.back();
+    if (last.type == DrawCommand::Type::kDynamic && last.texture == texture && last.depthTest == depthTest &&
+        last.first + last.count == first) {
+      last.count += count;
+      last.triangles += static_cast<int>(count / 3);
+      return;
+    }
+  }
+  DrawCommand c;
+  c.type = DrawCommand::Type::kDynamic;
+  c.first = first;
+  c.count = count;
+  c.texture = texture;
+  c.depthTest = depthTest;
+  c.triangles = static_cast<int>(count / 3);
+  plan.commands.push_back(c);
+}
+
+void PushQuad(std::vector<DynamicVertex>& out, const DynamicVertex (&q)[4]) {
+  out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Window* window) {
+  if (window && window->hasContext()) _backend = CreateGlBackend(*window);
+  if (!_backend) _backend = std::make_unique<NullRenderBackend>();
+  if (g_current) Log::Warning("A second render system was made; the newer one is current");
+  g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+  if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+bool RenderSystem::drawsWithGpu() const { return _backend->drawsWithGpu(); }
+
+void RenderSystem::OnSceneUnload() {
+  _batches.clear();
+  _instances.clear();
+}
+
+void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& forward) {
+  (void)viewProj;
+  auto& opaque = OpaqueScratch();
+  auto& transparent = TransparentScratch();
+  opaque.clear();
+  transparent.clear();
+  _shadows.clear();
+  auto add = [&](const Mesh* mesh, int slot, const Material* material, const MaterialPropertyBlock* block,
+                 const glm::mat4& model) {
+    const bool instanceable = !block || block->instanceable();
+    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
+    d.instance.model = model;
+    d.instance.color = ValueOr(block, *material, "_BaseColor");
+    d.instance.uvRect = ValueOr(block, *material, "_uv0");
+    d.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
+    (material->transparent ? transparent : opaque).push_back(d);
+  };
+  for (Renderer* r : Renderer::All()) {
+    if (r->kind() == Renderer::Kind::kMesh) {
+      auto* mr = static_cast<MeshRenderer*>(r);
+      if (!mr->mesh || mr->mesh->indices.empty()) continue;
+      const glm::mat4& model = mr->transform()->localToWorldMatrix();
+      const int slots = static_cast<int>(mr->materials.size());
+      for (int slot = 0; slot < slots; ++slot) {
+        const Material* m = mr->materials[static_cast<size_t>(slot)].get();
+        if (m) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model);
+      }
+      if (mr->blobShadow) {
+        const glm::vec3 p = mr->transform()->position();
+        MeshInstance s;
+        const float d = mr->blobShadowRadius * 2.0f;
+        s.model =
+            glm::scale(glm::translate(glm::mat4(1.0f), p + glm::vec3(0, mr->blobShadowLift, 0)), glm::vec3(d, 1, d));
+        s.color = glm::vec4(0, 0, 0, std::clamp(mr->blobShadowOpacity, 0.0f, 1.0f));
+        _shadows.push_back(s);
+      }
+    } else if (r->kind() == Renderer::Kind::kParticles) {
+      auto* ps = static_cast<ParticleSystem*>(r);
+      if (ps->renderMode != ParticleSystem::RenderMode::kSphere) continue;
+      const Material* m = SphereParticleMaterial().get();
+      for (const Particle& p : ps->particles()) {
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(p.size));
+        add(Meshes::Sphere().get(), 0, m, nullptr, model);
+        opaque.back().instance.color = p.color;
+      }
+    }
+  }
+  std::sort(opaque.begin(), opaque.end(), BatchOrder);
+  // Transparent draws go far to near; neighbours that share everything still merge.
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const PendingDraw& a, const PendingDraw& b) { return a.depth > b.depth; });
+  _batches.clear();
+  _instances.clear();
+  for (auto* list : {&opaque, &transparent}) {
+    for (size_t i = 0; i < list->size();) {
+      const PendingDraw& head = (*list)[i];
+      MeshBatch b;
+      b.mesh = head.mesh;
+      b.subMesh = head.subMesh;
+      b.material = head.material;
+      b.block = head.block;
+      b.transparent = head.material->transparent;
+      b.sortDepth = head.depth;
+      b.firstInstance = static_cast<uint32_t>(_instances.size());
+      size_t j = i;
+      while (j < list->size() && SameBatch((*list)[j], head)) _instances.push_back((*list)[j++].instance);
+      b.instanceCount = static_cast<uint32_t>(j - i);
+      _batches.push_back(b);
+      i = j;
+    }
+  }
+}
+
+void RenderSystem::Render() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  if (_hasLastFrame) _stats.frameMs = std::chrono::duration<float, std::milli>(start - _lastFrame).count();
+  _lastFrame = start;
+  _hasLastFrame = true;
+
+  static FramePlan plan;
+  plan.width = Screen::width();
+  plan.height = Screen::height();
+  plan.commands.clear();
+  plan.shadows.clear();
+  plan.dynamicVertices.clear();
+  plan.uiVertices.clear();
+  plan.time = Time::time();
+  plan.lightDirection = glm::normalize(RenderSettings::lightDirection());
+  plan.lightColor = RenderSettings::lightColor();
+  plan.ambientColor = RenderSettings::ambientColor();
+  plan.fog = RenderSettings::fog();
+  plan.fogColor = RenderSettings::fogColor();
+  plan.fogStart = RenderSettings::fogStart();
+  plan.fogEnd = RenderSettings::fogEnd();
+
+  Camera* camera = Camera::main();
+  glm::vec3 camRight(1, 0, 0), camUp(0, 1, 0), camForward(0, 0, 1);
+  if (camera) {
+    plan.clearColor = camera->backgroundColor;
+    plan.viewProj = camera->viewProjectionMatrix();
+    plan.eye = camera->transform()->position();
+    camRight = camera->transform()->right();
+    camUp = camera->transform()->up();
+    camForward = camera->transform()->forward();
+  } else {
+    plan.clearColor = glm::vec4(0, 0, 0, 1);
+    _batches.clear();
+    _instances.clear();
+  }
+
+  if (camera) {
+    BuildMeshBatches(plan.viewProj, plan.eye, camForward);
+    plan.shadows = _shadows;
+    auto addBatch = [&](uint32_t index) {
+      const MeshBatch& b = _batches[index];
+      DrawCommand c;
+      c.type = DrawCommand::Type::kMeshBatch;
+      c.batch = index;
+      c.count = b.instanceCount;
+      c.triangles = static_cast<int>(b.mesh->subMesh(b.subMesh).indexCount / 3 * b.instanceCount);
+      plan.commands.push_back(c);
+    };
+    uint32_t i = 0;
+    for (; i < _batches.size() && !_batches[i].transparent; ++i) addBatch(i);
+    if (!plan.shadows.empty()) {
+      DrawCommand c;
+      c.type = DrawCommand::Type::kShadows;
+      c.count = static_cast<uint32_t>(plan.shadows.size());
+      c.triangles = static_cast<int>(2 * plan.shadows.size());
+      plan.commands.push_back(c);
+    }
+    for (; i < _batches.size(); ++i) addBatch(i);
+
+    // Lines, billboard particles and world text: vertices built here, drawn in few batches.
+    std::vector<LineRenderer::RibbonVertex> ribbon;
+    for (Renderer* r : Renderer::All()) {
+      if (r->kind() != Renderer::Kind::kLine) continue;
+      auto* line = static_cast<LineRenderer*>(r);
+      ribbon.clear();
+      line->BuildRibbon(plan.eye, ribbon);
+      if (ribbon.size() < 4) continue;
+      const glm::vec4 tint = line->EffectiveColor(0, "_BaseColor");
+      const float scroll = line->EffectiveFloat(0, "_Speed") * plan.time;
+      const uint32_t first = static_cast<uint32_t>(plan.dynamicVertices.size());
+      for (size_t k = 0; k + 3 < ribbon.size(); k += 2) {
+        DynamicVertex q[4];
+        const LineRenderer::RibbonVertex* v[4] = {&ribbon[k], &ribbon[k + 2], &ribbon[k + 3], &ribbon[k + 1]};
+        for (int n = 0; n < 4; ++n)
+          q[n] =
+              DynamicVertex{v[n]->position, v[n]->uv - glm::vec2(scroll, 0), v[n]->color * tint, glm::vec4(0), {0, 0}};
+        PushQuad(plan.dynamicVertices, q);
+      }
+      AddDynamic(plan, first, TextureOf(*line), true);
+    }
+    for (Renderer* r : Renderer::All()) {
+      if (r->kind() != Renderer::Kind::kParticles) continue;
+      auto* ps = static_cast<ParticleSystem*>(r);
+      if (ps->renderMode != ParticleSystem::RenderMode::kBillboard || ps->particles().empty()) continue;
+      const glm::vec4 tint = ps->EffectiveColor(0, "_BaseColor");
+      const uint32_t first = static_cast<uint32_t>(plan.dynamicVertices.size());
+      for (const Particle& p : ps->particles()) {
+        glm::vec4 color = p.color * tint;
+        if (ps->fadeOut) color.a *= 1.0f - p.age / p.lifetime;
+        const glm::vec3 rx = camRight * (p.size * 0.5f), ry = camUp * (p.size * 0.5f);
+        DynamicVertex q[4] = {
+            {p.position - rx - ry, {0, 0}, color, glm::vec4(0), {0, 0}},
+            {p.position + rx - ry, {1, 0}, color, glm::vec4(0), {0, 0}},
+            {p.position + rx + ry, {1, 1}, color, glm::vec4(0), {0, 0}},
+            {p.position - rx + ry, {0, 1}, color, glm::vec4(0), {0, 0}},
+        };
+        PushQuad(plan.dynamicVertices, q);
+      }
+      AddDynamic(plan, first, TextureOf(*ps), true);
+    }
+    Font& font = Font::Default();
+    std::vector<std::string_view> lines;
+    std::vector<GlyphQuad> glyphs;
+    for (bool onTop : {false, true}) {
+      const uint32_t first = static_cast<uint32_t>(plan.dynamicVertices.size());
+      for (Renderer* r : Renderer::All()) {
+        if (r->kind() != Renderer::Kind::kText) continue;
+        auto* label = static_cast<TextLabel*>(r);
+        if (label->alwaysOnTop != onTop || label->text.empty() || !font.loaded()) continue;
+        const float size = label->fontSize;
+        font.BreakLines(label->text, size, 0, lines);
+        const float lineHeight = font.LineHeight(size);
+        const float blockHeight = static_cast<float>(lines.size() - 1) * lineHeight + size;
+        glyphs.clear();
+        for (size_t n = 0; n < lines.size(); ++n) {
+          const float width = font.LineWidth(lines[n], size);
+          float x = -width * 0.5f;
+          if (label->alignment == TextLabel::Align::kLeft) x = 0;
+          if (label->alignment == TextLabel::Align::kRight) x = -width;
+          font.LayoutLine(lines[n], size, glm::vec2(x, -blockHeight * 0.5f + static_cast<float>(n) * lineHeight),
+                          glyphs);
+        }
+        const Transform* t = label->transform();
+        glm::vec3 origin = t->position(), ax, ay;
+        if (label->billboard) {
+          const glm::vec3 s = t->lossyScale();
+          ax = camRight * s.x;
+          ay = camUp * s.y;
+        } else {
+          const glm::mat4& m = t->localToWorldMatrix();
+          ax = glm::vec3(m[0]);
+          ay = glm::vec3(m[1]);
+        }
+        const float outline = label->outlineWidth * GlyphAtlas::kBakeSize * GlyphAtlas::kDistanceScale / 255.0f;
+        for (const GlyphQuad& g : glyphs) {
+          // Layout y runs down; the label's y runs up.
+          auto at = [&](float x, float y) { return origin + ax * x - ay * y; };
+          const glm::vec2 params(1.0f, outline);
+          DynamicVertex q[4] = {
+              {at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, label->color, label->outlineColor, params},
+              {at(g.max.x, g.max.y), {g.uvMax.x, g.uvMax.y}, label->color, label->outlineColor, params},
+              {at(g.max.x, g.min.y), {g.uvMax.x, g.uvMin.y}, label->color, label->outlineColor, params},
+              {at(g.min.x, g.min.y), {g.uvMin.x, g.uvMin.y}, label->color, label->outlineColor, params},
+          };
+          PushQuad(plan.dynamicVertices, q);
+        }
+      }
+      AddDynamic(plan, first, nullptr, !onTop);
+    }
+  }
+
+  // The tint lies over the scene and under the UI.
+  const float weight = ScreenTint::weight();
+  const glm::vec4 tintColor = ScreenTint::color();
+  if (weight > 0 && tintColor.a > 0) {
+    plan.tint = glm::vec4(glm::vec3(tintColor), tintColor.a * weight);
+    UiDrawList tint;
+    tint.AddRect(UiRect{0, 0, static_cast<float>(plan.width), static_cast<float>(plan.height)}, plan.tint);
+    const size_t before = plan.commands.size();
+    BuildUiPlan(tint, plan);
+    for (size_t k = before; k < plan.commands.size(); ++k) plan.commands[k].type = DrawCommand::Type::kTint;
+  }
+
+  BuildUiPlan(CurrentUiDrawList(), plan);
+
+  plan.batches = &_batches;
+  plan.instances = &_instances;
+  plan.atlas = &Font::Default().atlas();
+
+  int triangles = 0;
+  for (const DrawCommand& c : plan.commands) triangles += c.triangles;
+  _stats.drawCalls = static_cast<int>(plan.commands.size());
+  _stats.triangles = triangles;
+  _stats.batches = static_cast<int>(_batches.size());
+  _stats.instances = static_cast<int>(_instances.size());
+  _stats.blobShadows = static_cast<int>(plan.shadows.size());
+  _backend->Draw(plan);
+  ++_stats.frames;
+  _stats.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  return _backend->ReadPixels(rgba, width, height);
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, int scale) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!_backend->ReadPixels(rgba, w, h)) {
+    Log::Warning("No frame to capture into " + path.string() + " (nothing drawn on a GPU yet)");
+    return false;
+  }
+  scale = std::max(1, scale);
+  if (scale > 1) {
+    std::vector<uint8_t> big(static_cast<size_t>(w * scale) * static_cast<size_t>(h * scale) * 4);
+    for (int y = 0; y < h * scale; ++y)
+      for (int x = 0; x < w * scale; ++x)
+        std::copy_n(&rgba[(static_cast<size_t>(y / scale) * w + static_cast<size_t>(x / scale)) * 4], 4,
+                    &big[(static_cast<size_t>(y) * w * scale + static_cast<size_t>(x)) * 4]);
+    rgba.swap(big);
+    w *= scale;
+    h *= scale;
+  }
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (!stbi_write_png(path.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
+    Log::Error("Screenshot " + path.string() + " could not be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hc
