@@ -103,7 +103,7 @@ class TreeMazeGenerator : public BasicMazeGenerator {
   // Some element of the list has that row and column.
   bool IsCellInList(int row, int column) const;
   // The cells still to be worked on (empty once a maze is finished).
-  const std::vector<CellToVisit>& cellsToVisit() const { return mCellsToVisit; }
+  const std::vector<CellToVisit>& CellsToVisit() const { return mCellsToVisit; }
 
  protected:
   std::vector<CellToVisit> mCellsToVisit;

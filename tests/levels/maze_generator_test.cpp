@@ -143,7 +143,7 @@ TEST(MazeGenerator, TreeGeneratorsWorkOnTheOldestOrTheNewestElement) {
   oldest.GenerateMaze();
   ASSERT_FALSE(oldest.picks.empty());
   for (auto [k, max] : oldest.picks) EXPECT_EQ(k, 0);
-  EXPECT_TRUE(oldest.cellsToVisit().empty());
+  EXPECT_TRUE(oldest.CellsToVisit().empty());
 
   Watched<RecursiveTreeMazeGenerator> newest(6, 6);
   newest.GenerateMaze();
