@@ -84,12 +84,15 @@ class Collider : public Component {
   // What was last synced, to spot changes of the transform or of the fields.
   uint32_t _syncedVersion = 0;
   glm::vec3 _syncedCenter{0.0f};
+  int _syncedLayer = 0;
   glm::vec3 _syncedDims{0.0f};
   glm::vec3 _worldCenter{0.0f};
   glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _worldExtents{0.0f};
-  int _worldAxis = 1;         // capsule axis: 0 x, 1 y, 2 z
-  glm::vec3 _velocity{0.0f};  // world velocity before the last step (contacts read it)
+  int _worldAxis = 1;             // capsule axis: 0 x, 1 y, 2 z
+  glm::vec3 _velocity{0.0f};      // world velocity before the last step (contacts read it)
+  glm::vec3 _stepPosition{0.0f};  // worldCenter at the last step, for the velocity of moved colliders
+  bool _stepped = false;
 };
 
 // An oriented box; size is the full size along the object's axes.

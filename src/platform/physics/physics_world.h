@@ -160,6 +160,7 @@ class PhysicsWorld : public EngineSystem {
     Ref<Collider> a;
     Ref<Collider> b;
     glm::vec3 point;
+    glm::vec3 relativeVelocity;  // b's velocity minus a's
   };
   friend struct PhysicsFilter;
   friend class Rigidbody;
@@ -167,6 +168,7 @@ class PhysicsWorld : public EngineSystem {
   void RefreshKinds();
   void Rebuild(Collider* c);
   void DestroyBody(Collider* c);
+  void Readd(Collider* c);  // drops and re-adds its Bullet object, so its pairs are looked at anew
   bool SyncCollider(Collider* c, float dt);
   void ApplyRigidbody(Rigidbody* rb);
   void WriteBack(Collider* c);
@@ -193,6 +195,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Touch> _touches;  // sorted by key
   std::vector<Touch> _scratch;
   std::vector<Event> _events;
+  std::vector<Event> _enterEvents;
+  uint32_t _refreshedGeneration = 0;
+  float _accumulator = 0.0f;
   uint64_t _syncedFrame = ~uint64_t{0};
   bool _dispatching = false;
 };

@@ -71,6 +71,8 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // In the physics world now (enabled, object active, and a physics system running).
+  bool isRegistered() const { return _registered; }
   // The collider the simulation moves (dynamic bodies only), or null.
   Collider* simulatedCollider() const { return _primary; }
 
