@@ -28,6 +28,8 @@ union SDL_Event;
 
 namespace hc {
 
+class Window;
+
 enum class Key : uint8_t {
   kF1,
   kF2,
@@ -108,7 +110,7 @@ class InputSystem : public EngineSystem {
   void BeginFrame() override;
 
  private:
-  bool _listening = false;
+  Window* _window = nullptr;  // the window this system listens to
 };
 
 }  // namespace hc
