@@ -90,6 +90,8 @@ void VoiceMixer::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
   if (!Valid(voice)) return;
   Control& c = _controls[static_cast<size_t>(voice)];
   if (c.clip == clip) return;
+  // A deferred clip is made here, on the main thread, before the audio thread can see it.
+  if (clip) clip->Prepare();
   Send(voice, CommandType::SetClip, 0, clip.get());
   if (c.clip) _retired.emplace_back(c.lastSeq, std::move(c.clip));
   c.clip = std::move(clip);

@@ -1,0 +1,52 @@
+#pragma once
+// What the game's sound players share: the game mixer, the synthesised clips, the seam to the
+// settings record, and the stored templates of the two players.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
+
+namespace hc {
+
+// The game's mixer, made on first use and kept for the program: group "Sfx" with the parameter
+// "SfxAttenuation" and group "Music" with "MusicAttenuation", both under the master.
+class GameMixer {
+ public:
+  static constexpr const char* SFX_PARAMETER = "SfxAttenuation";
+  static constexpr const char* MUSIC_PARAMETER = "MusicAttenuation";
+  static constexpr float ON_DECIBELS = 0.0f;
+  static constexpr float OFF_DECIBELS = -100.0f;
+
+  static const std::shared_ptr<AudioMixer>& Mixer();
+  static const std::shared_ptr<AudioMixerGroup>& SfxGroup();
+  static const std::shared_ptr<AudioMixerGroup>& MusicGroup();
+};
+
+// The synthesised clips by recipe name, each deferred (made on first use) and shared by every
+// player for the life of the program.
+class GameSounds {
+ public:
+  // Null (logged) for a name without a recipe.
+  static std::shared_ptr<const AudioClip> Clip(std::string_view recipe);
+  // The background music loop.
+  static std::shared_ptr<const AudioClip> Music();
+  // Makes the next clip that is not made yet: the music first, then the effects. False once
+  // every clip is made.
+  static bool WarmNext();
+};
+
+// Where the sound side reads the settings record's switches. Until the record is wired in, the
+// sound switch reads on.
+struct SoundSettings {
+  static inline std::function<bool()> soundOn;
+  static bool SoundOn() { return !soundOn || soundOn(); }
+};
+
+// Registers the stored templates "Sfx" and "Bgm" and points the settings record's audio hooks at
+// the players. Called once at start-up, beside the other template registrations.
+void RegisterAudioTemplates();
+
+}  // namespace hc
