@@ -1,0 +1,230 @@
+#pragma once
+// Game: the controller of the game scene. Each load of the scene makes a new one, which builds
+// the board of the current level, lets the player slide tiles while the crowd paths are traced,
+// sets the crowds going when start is pressed, decides the outcome once the fight is over, and
+// moves on by reloading the scene: to the next level (with an interstitial when one is due), to
+// the same level, or past a skipped one. It owns the board tables the sliding and the paths work
+// on; the board-building steps live in game_board.cpp, sliding and paths in game_paths.cpp.
+//
+// Phases, each entered once: created (registered, subscribed) -> started (board built,
+// onLevelStarted raised, tiles may slide) -> playing (after Play) -> finished (after the first
+// CompleteGame or FailGame; later calls of either do nothing).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sfx.h"
+#include "board/board_math.h"
+#include "board/board_state.h"
+#include "frame/item_type.h"
+#include "frame/singleton_component.h"
+#include "levels/level.h"
+#include "platform/event.h"
+#include "platform/render/material.h"
+#include "platform/routine.h"
+
+namespace hc {
+
+class AudioClip;
+class AudioSource;
+class CanvasGroup;
+class CustomCameraController;
+class GameMaterials;
+class GestureRecogniser;
+class Mob;
+class MeshRenderer;
+class ParticleSystem;
+class Player;
+class PoolSystem;
+class SimplePoolSystem;
+class Tile;
+class TimeController;
+class UISwitcher;
+struct PointerEventData;
+
+class Game : public SingletonComponent<Game> {
+ public:
+  static constexpr const char* TYPE_NAME = "Game";
+
+  // --- direction tables and the board grid (see board_math.h)
+  static constexpr int FORWARD = BoardDirections::FORWARD;
+  static constexpr int RIGHT = BoardDirections::RIGHT;
+  static constexpr int BACK = BoardDirections::BACK;
+  static constexpr int LEFT = BoardDirections::LEFT;
+  static constexpr auto& DIR_INV = BoardDirections::DIR_INV;
+  static constexpr auto& DIRSINT = BoardDirections::DIRSINT;
+  static constexpr auto& DIRSINT8 = BoardDirections::DIRSINT8;
+  static constexpr float TILE_SIZE = hc::TILE_SIZE;
+  static constexpr float TILE_MOVE_TIME = hc::TILE_MOVE_TIME;
+
+  // --- scene data
+  Ref<CanvasGroup> hudGroup;
+  bool shuffleLevel = false;
+  std::shared_ptr<const AudioClip> clipBgMusic;
+  Ref<AudioSource> audioSrcFight;
+  Ref<SimplePoolSystem> poolVfxDeath, poolVfxAdd, poolVfxDec, poolPlayers;
+  Ref<PoolSystem> poolEffects;
+  // board piece templates (names of stored templates)
+  std::string tileTemplate, trapTemplate, bonusTemplate, trapDivTemplate, bonusMulTemplate, playerTemplate,
+      targetTemplate, obstacleTemplate, pillonTemplate, pillon2Template, wallTemplate, lineTemplate, crossTemplate;
+  // rim and hole pieces; an empty name places nothing
+  std::array<std::string, 4> tileGroundCorners, tileInnerCorners, tileGroundEdges, tileGroundEdgeEnds;
+  std::string tileInnerHole;
+  Ref<GameMaterials> gameMaterials;
+  Ref<GameObject> cineCamera;
+  Sfx::SfxID sfxCompleted = Sfx::SfxID::LevelCompleted;
+  Sfx::SfxID sfxFailed = Sfx::SfxID::LevelFailed;
+  Ref<GestureRecogniser> gestureRecognizer;
+  Ref<UISwitcher> hudSwitcher;  // view 0 gameplay HUD, view 1 home HUD
+  Ref<GameObject> buttonPlayGo;
+  Ref<TimeController> timeController;
+  float timeCameraApproach = 2.0f;
+  int layerDrag = 0;  // layer mask a drag may pick
+  // A crowd's step speed during the run is their product (world units per second).
+  float Speed = 3.0f;
+  float speedMultiplier = 4.0f;
+  int GAME_CHALLENGE_LEVEL_INDEX = 1;
+  int INTERSTITIAL_START_WITH = 5;
+
+  // Asked to show a result panel ("Panel-Level-Completed", "Panel-Level-Failed"); the panel
+  // manager listens here.
+  Event<const std::string&> onShowPanel;
+
+  // --- queries
+  const std::vector<Player*>& GetPlayers() const { return _players; }
+  // The first leader of that team, or null.
+  Player* GetPlayerGo(int team) const;
+  const BoardRect& GetWorldRect() const { return _board.rect(); }
+  static glm::vec3 MapToWorld(CellCoord c) { return hc::MapToWorld(c); }
+  static CellCoord WorldToMap(const glm::vec3& p) { return hc::WorldToMap(p); }
+  bool DidStartGame() const { return _didStartGame; }
+  bool DidPlayGame() const { return _didPlayGame; }
+  bool DidFinishGame() const { return _didFinishGame; }
+  GameObject* GetGoalGo() const { return _targetTransform.Get(); }
+  glm::vec3 GetGoalPos() const;
+  const Level* level() const { return _level; }
+  int levelIndex() const { return _levelIndex; }
+  GameObject* levelRoot() const { return _levelRoot.Get(); }
+  const std::vector<Tile*>& tiles() const { return _tiles; }
+  const BoardState& board() const { return _board; }
+  bool isAnyTileMoving() const { return _isAnyTileMoving; }
+  Tile* draggingTile() const { return _draggingTile; }
+
+  // --- lifecycle and outcome
+  void Play();
+  void CompleteGame(float t, Mob* mob);
+  void FailGame(float t);
+  void CheckLevelComplete();
+  void MoveToNextLevel();
+  void ReloadThisLevel();
+  void SkipLevel();
+  void LoadGameScene();
+  void ShowMainHud();
+  void ShowIntroHud();
+  void RV_Show();
+  void Interstitial_Show();
+  void Interstitial_Success();
+  void RV_Success();
+  void RV_Failed();
+
+  // Whether leaving level index `levelIndex` shows an interstitial by the remote list
+  // (first, period): due when levelIndex + 1 >= first and (levelIndex + 1 - first) is a multiple
+  // of period; period 0 is due at first only, -1 at every level from first on. A list of fewer
+  // than two numbers is never due.
+  static bool IsInterstitialDue(int levelIndex, const std::vector<int>& list);
+  // The completion check's test: every leader started and none still moving.
+  bool Check() const;
+
+  // --- board construction (game_board.cpp)
+  // Builds the board of a level under a new level root and returns the root. A level without a
+  // floor cell builds nothing and returns null.
+  GameObject* GenerateLevel(int levelIndex, const Level& level);
+  void ShuffleLevel();
+
+  // --- sliding (game_paths.cpp)
+  void OnBeginDrag(const PointerEventData& e);
+  void OnSwipe(CellCoord dir);
+  bool CheckHasInitialTileAt(CellCoord coord) const { return _board.IsFloor(coord); }
+  static bool CheckHasInitialTileAt(CellCoord coord, const std::vector<CellCoord>& tiles);
+  Tile* FindTileAt(CellCoord coord) const;
+  Tile* FindClosestTile(CellCoord coord) const;
+  bool FindClosestTileCoord(CellCoord coord, CellCoord& result) const;
+
+  // --- paths (game_paths.cpp)
+  std::vector<std::pair<Player*, Player*>> GetPlayersPairs() const;
+  Player* GetTargetOf(const Player* player) const;
+  void TraceInitialPaths();
+  bool TracePathSplitBetween(Player* player, Player* target);
+  std::vector<CellCoord> CreatePathBetweenPoints(const BoardRect& world, CellCoord start, CellCoord destination);
+  static std::vector<glm::vec3> MapCoordsToLocalPositions(const std::vector<CellCoord>& path, float y);
+  void TraceIndividualPath(Player* player);
+
+  // --- hub handlers
+  void OnItemUnlocked(ItemType type, int index);
+  void OnItemChanged(ItemType type, int index);
+  void OnTileChanged(Tile* tile);
+  void OnPlayerStartedPlaying(Player* player);
+  void OnPlayerMoved(Player* player, CellCoord coord);
+  void OnPlayerEndedPlaying(Player* player);
+  void OnHit();
+  void OnHudChanged(int view);
+
+  // --- timed helpers: each returns a routine for the caller to start
+  Routine WaitAndCall(float t, std::function<void()> callback);
+  Routine ParticleEmissionCo(ParticleSystem* ps, float from, float to, float t, std::function<float(float)> func,
+                             std::function<void(ParticleSystem*)> onEnd);
+  Routine ScaleCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                  std::function<void(Transform*)> onEnd);
+  Routine MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                      std::function<void(Transform*)> onEnd);
+  Routine ColorCo(MeshRenderer* mr, MaterialPropertyBlock* mpb, glm::vec4 from, glm::vec4 to, float t, std::string id,
+                  std::function<float(float)> func, std::function<void()> onEnd);
+
+  // --- lifecycle
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  Routine StartCo();
+  Routine CheckLevelCompleteCo();
+  Routine CompleteGameCo(float t, Ref<Mob> winner);
+  Routine FailGameCo(float t);
+  Routine SlideCo(Tile* tile, CellCoord target);
+  void LoadScene(int index);
+  void LookUpSelectedLooks();
+  void SyncBoardTiles();
+
+  // board construction steps (game_board.cpp)
+  void GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles);
+  void PlaceEdgePieces(const BoardLayout& layout);
+  void GeneratePathDrawer(GameObject* levelGo);
+  void GenerateWalls(Transform* levelTrs, const BoardLayout& layout);
+  void SetupCamera(const std::vector<GameObject*>& spawnedTiles);
+  GameObject* MakePiece(const std::string& templateName, CellCoord cell);
+
+  const Level* _level = nullptr;
+  int _levelIndex = 0;
+  Ref<GameObject> _levelRoot;
+  std::vector<Player*> _players;
+  std::vector<Tile*> _tiles;
+  BoardState _board;
+  glm::vec3 _tilesBoundsMin{0.0f}, _tilesBoundsMax{0.0f};
+  float _cameraOrthoSize = 18.25f;
+  Tile* _draggingTile = nullptr;
+  bool _isAnyTileMoving = false;
+  std::map<const Player*, bool> _playerMovingStatesDict;
+  bool _didStartGame = false;
+  bool _didPlayGame = false;
+  bool _didFinishGame = false;
+  RoutineHandle _CheckLevelCompleteCo, _CompleteGameCo, _FailGameCo;
+  Ref<GameObject> _targetTransform;
+};
+
+}  // namespace hc

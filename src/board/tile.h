@@ -1,0 +1,64 @@
+#pragma once
+// The movable pieces of the board: counted tiles (+N, -N, xN, ÷N) and obstacles. A tile knows
+// its cell, the count still available to each team (a crowd takes a tile's count once), and
+// shows the count on its label.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "levels/cell_coord.h"
+#include "platform/object.h"
+
+namespace hc {
+
+class Renderer;
+class TextLabel;
+
+class Tile : public Component {
+ public:
+  // The cell the tile stands on; changes only when a slide ends (and by the board shuffle).
+  CellCoord coord;
+  Ref<GameObject> groundGo;      // the ground plate, its renderer shown only with a count
+  Ref<GameObject> backGroundGo;  // the label backing
+  Ref<GameObject> canvasGo;      // the label group
+  Ref<TextLabel> textCount;
+  // The count on show: positive adds to a crowd (plus and multiply), negative takes away.
+  int32_t count = 0;
+  // Above 0 the tile blocks paths; 0 or less lets them pass.
+  int32_t obstacle = 0;
+
+  virtual ~Tile() = default;
+
+  // Every team's count and the count on show; then the label.
+  void SetCount(int value);
+  // One team's count; the label shows it.
+  void SetCount(int teamId, int value);
+  // What team `teamId` may still take; 0 when it has none.
+  int GetCount(int teamId) const;
+  // Shows the count (label, backing and ground plate) when it is not 0, hides them when it is;
+  // a hidden label keeps its last text.
+  virtual void UpdateCount();
+
+  // The label text of a count: "+3", "-2".
+  static std::string CountText(int value);
+
+  void Start() override;
+
+ protected:
+  void ShowCount(const std::string& text);
+
+ private:
+  std::map<int, int> _countByTeamId;
+  Renderer* _goundeRenderer = nullptr;
+};
+
+// A tile whose count is a factor: multiply when positive, divide when negative.
+class MultiplicationTile : public Tile {
+ public:
+  void UpdateCount() override;
+  // "x2", "÷3".
+  static std::string CountText(int value);
+};
+
+}  // namespace hc

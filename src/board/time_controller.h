@@ -1,0 +1,43 @@
+#pragma once
+// The level's countdown: runs while the player arranges the board, shows minutes and seconds
+// with a shrinking bar, and fails the level at zero. It stops when its object is hidden (the
+// start of the run), when the level ends, and pauses while time is frozen or a tutorial shows.
+
+#include <string>
+
+#include "platform/object.h"
+
+namespace hc {
+
+class Text;
+class Image;
+
+class TimeController : public Component {
+ public:
+  Ref<Text> text;
+  Ref<Image> slider;
+  float timeLeft = 0.0f;
+  float timeTotal = 0.0f;
+
+  // Redraws the label ("01:05") and the bar for whole seconds t.
+  void updateTime(int t);
+  // "mm:ss" of whole seconds.
+  static std::string FormatTime(int t);
+
+  void OnTutorialShown(bool value) { _isTutorialVisible = value; }
+  void OnTimeFreezeChanged(bool value) { _isTimeFrozen = value; }
+  void OnEnergyFull();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool _isTimeFrozen = false;
+  bool _isTutorialVisible = false;
+};
+
+}  // namespace hc
