@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -57,19 +56,26 @@ BasicMazeGenerator::BasicMazeGenerator(int rows, int columns)
 
 MazeCell& BasicMazeGenerator::GetMazeCell(int row, int column) {
   if (!Inside(row, column)) {
-    Log::Info(Format("{0} {1}", row, column));
-    throw std::out_of_range("maze cell outside the grid");
+    Log::Error(Format("{0} {1}", row, column));
+    _outside = MazeCell{};
+    return _outside;
   }
   return Cell(row, column);
 }
 
 const MazeCell& BasicMazeGenerator::GetMazeCell(int row, int column) const {
-  return const_cast<BasicMazeGenerator*>(this)->GetMazeCell(row, column);
+  if (!Inside(row, column)) {
+    Log::Error(Format("{0} {1}", row, column));
+    _outside = MazeCell{};
+    return _outside;
+  }
+  return mMaze[static_cast<size_t>(row) * mMazeColumns + column];
 }
 
-void BasicMazeGenerator::SetMazeCell(int row, int column, const MazeCell& cell) {
-  if (!Inside(row, column)) throw std::out_of_range("maze cell outside the grid");
+bool BasicMazeGenerator::SetMazeCell(int row, int column, const MazeCell& cell) {
+  if (!Inside(row, column)) return false;
   Cell(row, column) = cell;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

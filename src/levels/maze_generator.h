@@ -45,11 +45,13 @@ class BasicMazeGenerator {
   int RowCount() const { return mMazeRows; }
   int ColumnCount() const { return mMazeColumns; }
 
-  // The cell at (row, column). Outside the grid: logs "row column" and throws std::out_of_range.
+  // The cell at (row, column). Outside the grid it logs "row column" as an error and hands back a
+  // fresh scratch cell that belongs to no place of the grid, so a caller's mistake can neither
+  // crash the tool nor change the maze.
   MazeCell& GetMazeCell(int row, int column);
   const MazeCell& GetMazeCell(int row, int column) const;
-  // Stores the cell; outside the grid throws std::out_of_range (without a log line).
-  void SetMazeCell(int row, int column, const MazeCell& cell);
+  // Stores the cell; outside the grid nothing is stored and false is returned.
+  bool SetMazeCell(int row, int column, const MazeCell& cell);
 
   // Fills the wall flags.
   virtual void GenerateMaze() = 0;
@@ -61,6 +63,9 @@ class BasicMazeGenerator {
   int32_t mMazeRows;
   int32_t mMazeColumns;
   std::vector<MazeCell> mMaze;  // row-major, rows by columns
+
+ private:
+  mutable MazeCell _outside;  // what GetMazeCell hands out for a place outside the grid
 };
 
 // Depth-first carving from (0, 0). Written with an explicit stack of visits instead of the

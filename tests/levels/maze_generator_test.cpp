@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <stdexcept>
+#include <tuple>
 
 #include "levels/maze_test_util.h"
 #include "platform/log.h"
@@ -43,23 +43,35 @@ TEST(MazeGenerator, SizesAreMadePositive) {
   RecursiveMazeGenerator a(-3, 0);
   EXPECT_EQ(a.RowCount(), 3);
   EXPECT_EQ(a.ColumnCount(), 1);
-  EXPECT_NO_THROW(a.GetMazeCell(2, 0));
+  LogCapture log;
+  a.GetMazeCell(2, 0);
+  EXPECT_TRUE(log.Lines().empty());  // inside the grid of 3 rows
+  a.GetMazeCell(3, 0);
+  EXPECT_TRUE(log.Contains("3 0", LogLevel::Error));
 }
 
-TEST(MazeGenerator, CellsOutsideTheGridFail) {
+TEST(MazeGenerator, CellsOutsideTheGridAreReportedAndLeaveTheMazeAlone) {
   RecursiveMazeGenerator m(2, 3);
+  Random::Seed(2);
+  m.GenerateMaze();
+  const std::vector<MazeCell> before = Cells(m);
   LogCapture log;
-  EXPECT_THROW(m.GetMazeCell(2, 0), std::out_of_range);
-  EXPECT_TRUE(log.Contains("2 0"));
-  EXPECT_THROW(m.GetMazeCell(0, -1), std::out_of_range);
-  EXPECT_TRUE(log.Contains("0 -1"));
+  for (auto [row, column, text] : {std::tuple{2, 0, "2 0"}, std::tuple{0, -1, "0 -1"}, std::tuple{-1, 3, "-1 3"}}) {
+    MazeCell& outside = m.GetMazeCell(row, column);
+    EXPECT_TRUE(log.Contains(text, LogLevel::Error)) << text;
+    EXPECT_FALSE(outside.IsVisited || outside.WallRight || outside.IsGoal) << text;  // a fresh cell
+    outside.WallRight = outside.IsGoal = true;                                       // written by a careless caller
+  }
+  EXPECT_TRUE(SameCells(before, Cells(m)));
   log.Clear();
-  EXPECT_THROW(m.SetMazeCell(0, 3, MazeCell{}), std::out_of_range);
+  EXPECT_FALSE(m.SetMazeCell(0, 3, MazeCell{}));
   EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(SameCells(before, Cells(m)));
   MazeCell goal;
   goal.IsGoal = true;
-  m.SetMazeCell(1, 2, goal);
+  EXPECT_TRUE(m.SetMazeCell(1, 2, goal));
   EXPECT_TRUE(m.GetMazeCell(1, 2).IsGoal);
+  EXPECT_FALSE(m.GetMazeCell(1, 2).IsVisited);
 }
 
 TEST(MazeGenerator, TextForms) {
