@@ -21,7 +21,8 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
-  if (!_hasDestination || target != _destination) {
+  if (!_hasDestination || target != _requested) {
+    _requested = target;
     _destination = target;
     _destinationRef = 0;
     _destinationDirty = true;
@@ -30,8 +31,13 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
   if (!_system || _crowdIndex < 0) return false;
   if (_destinationRef != 0) return true;
   // Snap now, so the caller learns whether the point can be reached at all.
-  NavMeshHit hit;
-  return _system->SamplePosition(target, hit, NavigationSystem::kPlacementHeight, areaMask);
+  glm::vec3 nearest;
+  unsigned int ref = 0;
+  const int filterIndex = _system->_crowd->getAgent(_crowdIndex)->params.queryFilterType;
+  if (!_system->SnapDestination(target, filterIndex, nearest, ref)) return false;
+  _destination = nearest;
+  _destinationRef = ref;
+  return true;
 }
 
 void NavMeshAgent::ResetPath() {

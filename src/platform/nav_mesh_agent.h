@@ -24,7 +24,10 @@ class NavMeshAgent : public Component {
   float acceleration = 8.0f;    // world units per second² [>= 0]
   float angularSpeed = 120.0f;  // turning speed of the transform, degrees per second [>= 0]
   float stoppingDistance = 0;   // the agent holds still this close to its destination [>= 0]
-  AvoidanceQuality obstacleAvoidanceType = AvoidanceQuality::High;
+  // Separation and the crowd's push keep agents apart at every quality; steering around the
+  // others costs about half as much again per agent at Low and 2.5 times at High, so the
+  // default leaves it off to keep two crowds of 300 inside the frame budget.
+  AvoidanceQuality obstacleAvoidanceType = AvoidanceQuality::None;
   int areaMask = NavMesh::AllAreas;  // areas the agent may walk on
   // whether the crowd's result moves and turns the transform
   bool updatePosition = true;
@@ -76,7 +79,8 @@ class NavMeshAgent : public Component {
   bool _destinationDirty = false;    // the crowd has not been told the current destination
   bool _braking = false;             // the crowd was asked to hold still (stopped or arrived)
   unsigned int _destinationRef = 0;  // surface polygon of the snapped destination; 0 if unknown
-  glm::vec3 _destination{0.0f};
+  glm::vec3 _requested{0.0f};        // the point last given to SetDestination
+  glm::vec3 _destination{0.0f};      // that point snapped to the surface, once it could be
   glm::vec3 _velocity{0.0f};
   glm::vec3 _desiredVelocity{0.0f};
   glm::vec3 _nextPosition{0.0f};

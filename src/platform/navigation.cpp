@@ -194,7 +194,9 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
   cfg.minRegionArea = static_cast<int>(settings.minRegionArea / (cfg.cs * cfg.cs));
   cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.detailSampleDist = settings.buildHeightDetail ? 6.0f * cfg.cs : 0.0f;
+  // Without height detail the samples are spaced wider than any board, so only the polygons'
+  // own corners count. (A spacing of 0, which should mean the same, crashes this Recast.)
+  cfg.detailSampleDist = settings.buildHeightDetail ? 6.0f * cfg.cs : 1e4f;
   cfg.detailSampleMaxError = cfg.ch;
   rcVcopy(cfg.bmin, bmin);
   rcVcopy(cfg.bmax, bmax);
@@ -217,8 +219,10 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *scratch.solid);
     ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact) &&
          rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact) &&
-         rcBuildDistanceField(&ctx, *scratch.compact) &&
-         rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+         (settings.monotoneRegions
+              ? rcBuildRegionsMonotone(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+              : rcBuildDistanceField(&ctx, *scratch.compact) &&
+                    rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) &&
          rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours) &&
          rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) &&
          rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
@@ -348,8 +352,9 @@ dtObstacleAvoidanceParams AvoidanceParams(AvoidanceQuality quality) {
 
 glm::vec3 ToVec(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
 
-constexpr float kSameTarget = 1e-3f;    // destinations closer than this are the same request
-constexpr float kExternalMove = 1e-3f;  // a transform this far from where we put it was moved
+constexpr float kSameTarget = 1e-3f;  // destinations closer than this are the same request
+constexpr float kExternalMove = 1e-3f;
+float kQueryRangeFactor = 4.0f;  // a transform this far from where we put it was moved
 
 }  // namespace
 
@@ -383,6 +388,7 @@ void NavigationSystem::SetSurface(std::shared_ptr<const NavMeshData> data) {
   dtFreeNavMeshQuery(_query);
   _query = nullptr;
   _filterMasks.clear();
+  _lastSnap = {};
   _surface = std::move(data);
   if (!_surface) return;
 
@@ -391,7 +397,7 @@ void NavigationSystem::SetSurface(std::shared_ptr<const NavMeshData> data) {
   _query = dtAllocNavMeshQuery();
   _crowd = dtAllocCrowd();
   if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !_crowd ||
-      !_crowd->init(kMaxAgents, kMaxAgentRadius, mesh)) {
+      !_crowd->init(kMaxAgents, kNeighbourGridRadius, mesh)) {
     Log::Error("NavigationSystem: could not set up queries on the new surface");
     dtFreeCrowd(_crowd);
     dtFreeNavMeshQuery(_query);
@@ -433,6 +439,20 @@ bool NavigationSystem::FindNearest(const glm::vec3& point, const glm::vec3& half
   if (dtStatusFailed(_query->findNearestPoly(&point.x, &halfExtents.x, &filter, &ref, found)) || ref == 0) return false;
   nearest = ToVec(found);
   polyRef = ref;
+  return true;
+}
+
+bool NavigationSystem::SnapDestination(const glm::vec3& point, int filterIndex, glm::vec3& nearest,
+                                       unsigned int& polyRef) {
+  if (_lastSnap.filterIndex == filterIndex && _lastSnap.point == point) {
+    nearest = _lastSnap.nearest;
+    polyRef = _lastSnap.ref;
+    return true;
+  }
+  if (!FindNearest(point, glm::vec3(kPlacementReach, kPlacementHeight, kPlacementReach),
+                   *_crowd->getFilter(filterIndex), nearest, polyRef))
+    return false;
+  _lastSnap = {point, nearest, filterIndex, polyRef};
   return true;
 }
 
@@ -540,7 +560,7 @@ void NavigationSystem::PushParams(NavMeshAgent* agent, bool force) {
   params.maxAcceleration = now.acceleration;
   // Neighbours and walls a few strides away are enough to steer among; a wider range costs
   // more than it helps on a board.
-  params.collisionQueryRange = std::max(now.radius * 8.0f, 1.0f);
+  params.collisionQueryRange = std::max(now.radius * kQueryRangeFactor, 1.0f);
   params.pathOptimizationRange = std::max(now.radius * 30.0f, 4.0f);
   params.separationWeight = 2.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
@@ -560,9 +580,7 @@ bool NavigationSystem::RequestTarget(NavMeshAgent* agent) {
   if (agent->_destinationRef == 0) {
     glm::vec3 nearest;
     unsigned int ref = 0;
-    if (!FindNearest(agent->_destination, glm::vec3(kPlacementReach, kPlacementHeight, kPlacementReach), *filter,
-                     nearest, ref))
-      return false;
+    if (!SnapDestination(agent->_destination, ag->params.queryFilterType, nearest, ref)) return false;
     agent->_destination = nearest;
     agent->_destinationRef = ref;
   }

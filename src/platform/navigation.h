@@ -28,14 +28,17 @@ class NavMeshAgent;
 
 // Agent and voxel settings of a surface build. Distances in world units.
 struct NavMeshBuildSettings {
-  float agentRadius = 0.5f;       // the surface keeps this far from drops and walls [> 0]
-  float agentHeight = 2.0f;       // clearance needed under ceilings [> 0]
-  float agentClimb = 0.75f;       // highest step walked up or down [>= 0]
-  float agentSlope = 45.0f;       // steepest walkable slope, degrees [0, 90)
-  float voxelSize = 0.25f;        // horizontal voxel size; the cost of a build grows with 1/voxelSize² [> 0]
-  float voxelHeight = 0.2f;       // vertical voxel size [> 0]
-  float minRegionArea = 2.0f;     // walkable islands smaller than this (world units²) are dropped [>= 0]
-  bool buildHeightDetail = true;  // sample heights inside polygons (needed on uneven ground only)
+  float agentRadius = 0.5f;        // the surface keeps this far from drops and walls [> 0]
+  float agentHeight = 2.0f;        // clearance needed under ceilings [> 0]
+  float agentClimb = 0.75f;        // highest step walked up or down [>= 0]
+  float agentSlope = 45.0f;        // steepest walkable slope, degrees [0, 90)
+  float voxelSize = 0.3f;          // horizontal voxel size; the cost of a build grows with 1/voxelSize² [> 0]
+  float voxelHeight = 0.2f;        // vertical voxel size [> 0]
+  float minRegionArea = 2.0f;      // walkable islands smaller than this (world units²) are dropped [>= 0]
+  bool buildHeightDetail = false;  // sample heights inside polygons (needed on uneven ground only)
+  // Split the walkable area into regions by sweeping rows (fast) instead of by the distance to
+  // its edges (slower, rounder polygons). Boards are rectangles, where both give the same paths.
+  bool monotoneRegions = true;
 };
 
 // Walkable geometry of one source, already in world space. Triangles whose normal
@@ -124,7 +127,10 @@ class NavMesh {
 class NavigationSystem : public EngineSystem {
  public:
   static constexpr int kMaxAgents = 1024;         // agents walking at once; more are refused
-  static constexpr float kMaxAgentRadius = 1.0f;  // neighbour search is sized for radii up to this
+  static constexpr float kMaxAgentRadius = 1.0f;  // larger radii are clamped to this
+  // The crowd's neighbour grid is sized for agents of this radius (crowd members). Larger agents
+  // still find their neighbours, at some extra cost; a coarser grid costs every agent.
+  static constexpr float kNeighbourGridRadius = 1.0f;
   // Agents are placed on the surface when they stand within this box of it (half sizes).
   static constexpr float kPlacementReach = 2.0f;
   static constexpr float kPlacementHeight = 4.0f;
@@ -163,12 +169,20 @@ class NavigationSystem : public EngineSystem {
   int FilterFor(int areaMask);
   bool FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, const dtQueryFilter& filter,
                    glm::vec3& nearest, unsigned int& polyRef) const;
+  // Snaps a destination to the surface for an agent's filter. Remembers the last answer: every
+  // member of a crowd asks for the same point each frame.
+  bool SnapDestination(const glm::vec3& point, int filterIndex, glm::vec3& nearest, unsigned int& polyRef);
 
   std::shared_ptr<const NavMeshData> _surface;
   dtNavMeshQuery* _query = nullptr;
   dtCrowd* _crowd = nullptr;
   std::vector<NavMeshAgent*> _agents;
   std::vector<int> _filterMasks;  // area mask of each crowd filter slot in use
+  struct Snap {
+    glm::vec3 point{0.0f}, nearest{0.0f};
+    int filterIndex = -1;  // -1: nothing remembered
+    unsigned int ref = 0;
+  } _lastSnap;
 };
 
 }  // namespace hc
@@ -180,7 +194,7 @@ class NavigationSystem : public EngineSystem {
 // not walkable, and the walkable area is eroded by agentRadius so agents keep clear of drops.
 // The result is simplified into convex polygons of at most six corners. Each walkable triangle
 // carries its source's area; a polygon of area a has the area bit 1 << a, which is what area
-// masks test. A board of 4-unit cells builds in a few milliseconds at voxelSize 0.25; halving
+// masks test. A 7 x 9 board of 4-unit cells builds in about 3 ms at voxelSize 0.3; halving
 // the voxel size roughly quadruples the cost.
 //
 // Crowd: every NavMeshAgent that is enabled and stands on the surface is one agent of the crowd.
