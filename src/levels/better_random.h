@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/format.h"
+#include "platform/log.h"
 #include "platform/random.h"
 
 namespace hc {
@@ -114,7 +116,15 @@ class BetterRandom {
   // inspection
 
   int Count() const { return static_cast<int>(values.size()); }
-  const T& Get(int i) const { return values.at(static_cast<size_t>(i)); }
+  // The value at index i; outside the bag an error is logged and the type's default returned.
+  const T& Get(int i) const {
+    if (i < 0 || i >= Count()) {
+      static const T kNone{};
+      Log::Error(Format("BetterRandom.Get: index {0} outside a bag of {1}", i, Count()));
+      return kNone;
+    }
+    return values[static_cast<size_t>(i)];
+  }
 
   // editing; a value always leaves together with its count
 

@@ -9,6 +9,7 @@
 
 #include "levels/cell_coord.h"
 #include "levels/level.h"
+#include "platform/log.h"
 #include "platform/random.h"
 
 namespace hc {
@@ -89,6 +90,13 @@ TEST(BetterRandom, ConstructorsCopyTheValues) {
   BetterRandom<int32_t> fromArray(std::span<const int32_t>(fixed.data(), fixed.size()));
   EXPECT_EQ(fromArray.Count(), 2);
   EXPECT_EQ(fromArray.Get(1), 6);
+
+  // Outside the bag: the default, with the index in the error line, and no crash.
+  LogCapture log;
+  EXPECT_EQ(fromArray.Get(2), 0);
+  EXPECT_EQ(BetterRandom<CellCoord>().Get(-1), CellCoord(0, 0));
+  EXPECT_TRUE(log.Contains("index 2 outside a bag of 2", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("index -1 outside a bag of 0", LogLevel::Error));
 }
 
 TEST(BetterRandom, NextExceptAndNextOnlyRedrawAtMost101Times) {
