@@ -34,8 +34,9 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 }
 
 std::vector<std::pair<uint32_t, const void*>>& ReleasedTextureHandles() {
-  static std::vector<std::pair<uint32_t, const void*>> handles;
-  return handles;
+  // Never destroyed: shared shapes and textures die at exit, after any ordinary static.
+  static auto* handles = new std::vector<std::pair<uint32_t, const void*>>();
+  return *handles;
 }
 
 Texture::Texture(const Texture& other) : _width(other._width), _height(other._height), _pixels(other._pixels) {}

@@ -7,8 +7,9 @@
 namespace hc {
 
 std::vector<std::pair<uint32_t, const void*>>& ReleasedMeshHandles() {
-  static std::vector<std::pair<uint32_t, const void*>> handles;
-  return handles;
+  // Never destroyed: shared shapes and textures die at exit, after any ordinary static.
+  static auto* handles = new std::vector<std::pair<uint32_t, const void*>>();
+  return *handles;
 }
 
 Mesh::Mesh(const Mesh& other)

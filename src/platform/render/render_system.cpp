@@ -146,7 +146,9 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
         if (m) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model);
       }
       if (mr->blobShadow) {
-        const glm::vec3 p = mr->transform()->position();
+        // The disc lies under the lowest point of the mesh's bounds, so centred shapes get it on
+        // the ground rather than inside them.
+        const glm::vec3 p(model * glm::vec4(0.0f, mr->mesh->boundsMin().y, 0.0f, 1.0f));
         MeshInstance s;
         const float d = mr->blobShadowRadius * 2.0f;
         s.model =

@@ -79,8 +79,9 @@ class MeshRenderer : public Renderer {
   MeshRenderer() : Renderer(Kind::kMesh) {}
 
   std::shared_ptr<Mesh> mesh;
-  // Draws a soft dark disc on the ground under the object (figures, balls). The disc sits at
-  // the object's world position lifted by blobShadowLift, radius in world units.
+  // Draws a soft dark disc on the ground under the object (figures, balls). The disc lies at the
+  // bottom of the mesh's bounds below the object's origin, lifted by blobShadowLift; radius in
+  // world units.
   bool blobShadow = false;
   float blobShadowRadius = 0.5f;
   float blobShadowLift = 0.02f;
