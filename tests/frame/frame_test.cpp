@@ -121,7 +121,7 @@ TEST_F(FrameTest, StarterWaitsHalfARealSecondThenLoadsTheGame) {
   for (bool go : {true, false}) {
     bool built = false;
     Scenes::Register(1, [&built] { built = true; });
-    GameObject* boot = GameObject::CreateInactive("Boot");
+    Ref<GameObject> boot(GameObject::CreateInactive("Boot"));
     boot->AddComponent<GameSystemsStarter>()->waitAndGotogame = go;
     boot->SetActive(true);
     Time::SetTimeScale(0);
@@ -132,7 +132,9 @@ TEST_F(FrameTest, StarterWaitsHalfARealSecondThenLoadsTheGame) {
     engine.StepUntil([] { return !SceneManager::IsLoading(); }, 0.05f, 200);
     EXPECT_EQ(built, go);
     Time::SetTimeScale(1);
-    Destroy(boot);
+    // A load replaces the starter's scene; without one it is still there to clear away.
+    EXPECT_EQ(static_cast<bool>(boot), !go);
+    if (boot) Destroy(boot.Get());
     engine.Step(0.05f);
   }
 }
