@@ -114,6 +114,7 @@ void RegisterAudioTemplates() {
   SettingsAudio::setVibration = [](bool on) {
     if (Sfx::HasInstance()) Sfx::Instance()->vibrationEnabled = on;
   };
+  SoundSettings::soundOn = [] { return Settings::Instance().audio; };
 }
 
 }  // namespace hc

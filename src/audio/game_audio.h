@@ -38,8 +38,8 @@ class GameSounds {
   static bool WarmNext();
 };
 
-// Where the sound side reads the settings record's switches. Until the record is wired in, the
-// sound switch reads on.
+// Where the sound side reads the settings record's sound switch; RegisterAudioTemplates points it
+// at the record. Unset (tests that build their own players), the switch reads on.
 struct SoundSettings {
   static inline std::function<bool()> soundOn;
   static bool SoundOn() { return !soundOn || soundOn(); }

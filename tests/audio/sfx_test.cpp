@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "audio/button_sound.h"
 #include "audio/game_audio.h"
 #include "audio/sfx_play.h"
 #include "levels/settings.h"
@@ -337,6 +338,8 @@ class SfxTemplateTest : public ::testing::Test {
   ~SfxTemplateTest() override {
     Templates::Clear();
     SettingsAudio::Reset();
+    SoundSettings::soundOn = nullptr;
+    Settings::Unload();
     GameMixer::Mixer()->SetFloat(GameMixer::SFX_PARAMETER, 0);
   }
   Engine engine;
@@ -386,6 +389,79 @@ TEST_F(SfxTemplateTest, SettingsHooksReachThePlayer) {
   EXPECT_FALSE(sfx->vibrationEnabled);
   SettingsAudio::setVibration(true);
   EXPECT_TRUE(sfx->vibrationEnabled);
+}
+
+TEST_F(SfxTemplateTest, SettingsLoaderMutesAndRestoresTheEffects) {
+  Settings settings;
+  float db = 1;
+  for (bool on : {false, true, false}) {
+    settings.audio = on;
+    SettingsLoader::Apply(settings);
+    ASSERT_TRUE(GameMixer::Mixer()->GetFloat(GameMixer::SFX_PARAMETER, db));
+    EXPECT_EQ(db, on ? 0 : -100);
+  }
+  settings.music = false;
+  settings.vibration = false;
+  SettingsLoader::Apply(settings);
+  ASSERT_TRUE(GameMixer::Mixer()->GetFloat(GameMixer::MUSIC_PARAMETER, db));
+  EXPECT_EQ(db, -100);
+  GameMixer::Mixer()->SetFloat(GameMixer::MUSIC_PARAMETER, 0);
+  EXPECT_FALSE(Sfx::Instance()->vibrationEnabled);
+
+  // The minimiser reads the same record's switch.
+  Settings::Instance().audio = false;
+  GameObject* object = GameObject::Create("Panel");
+  object->AddComponent<MinimizeSfxSoundWhenOn>();
+  ASSERT_TRUE(GameMixer::Mixer()->GetFloat(GameMixer::SFX_PARAMETER, db));
+  EXPECT_EQ(db, -100);
+  Settings::Instance().audio = true;
+  object->SetActive(false);
+  ASSERT_TRUE(GameMixer::Mixer()->GetFloat(GameMixer::SFX_PARAMETER, db));
+  EXPECT_EQ(db, 0);
+}
+
+TEST_F(SfxTest, ButtonAndToggleSounds) {
+  auto click = Clip("click"), on = Clip("on"), off = Clip("off"), coins = Clip("coins");
+  Sfx* sfx = MakeSfx({Record(ID::Button, {click}), Record(ID::ToggleOn, {on}), Record(ID::ToggleOff, {off}),
+                      Record(ID::Coins, {coins})});
+
+  GameObject* buttonObject = GameObject::CreateInactive("Button");
+  auto* button = buttonObject->AddComponent<Button>();
+  buttonObject->AddComponent<ButtonSound>();
+  auto* coinsSound = buttonObject->AddComponent<ButtonSound>();
+  coinsSound->sfxID = ID::Coins;
+  buttonObject->SetActive(true);
+  button->Press();
+  EXPECT_EQ(PlayingSourcesOf(*sfx, click), 1) << "the default id";
+  EXPECT_EQ(PlayingSourcesOf(*sfx, coins), 1);
+
+  struct Case {
+    bool start, set;
+    int onPlays, offPlays;
+  };
+  const Case cases[] = {{false, true, 1, 0}, {true, false, 0, 1}, {true, true, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " -> " << c.set);
+    GameObject* toggleObject = GameObject::CreateInactive("Toggle");
+    auto* toggle = toggleObject->AddComponent<Toggle>();
+    toggleObject->AddComponent<ToggleSound>();
+    toggleObject->SetActive(true);
+    toggle->SetIsOnWithoutNotify(c.start);
+    toggle->SetIsOn(c.set);
+    EXPECT_EQ(PlayingSourcesOf(*sfx, on), c.onPlays);
+    EXPECT_EQ(PlayingSourcesOf(*sfx, off), c.offPlays);
+    sfx->stopAll(ID::ToggleOn);
+    sfx->stopAll(ID::ToggleOff);
+    Destroy(toggleObject);
+    engine.Step(kStep);
+  }
+
+  // A sound component destroyed before its button leaves no listener behind.
+  sfx->stopAll(ID::Button);
+  Destroy(buttonObject->GetComponent<ButtonSound>());
+  engine.Step(kStep);
+  button->Press();
+  EXPECT_EQ(PlayingSourcesOf(*sfx, click), 0);
 }
 
 TEST(SfxIdNames, FollowTheTable) {

@@ -59,7 +59,9 @@ float Oscillator::Next(float hz) {
     case Wave::Square: {
       out = _phase < _duty ? 1.0f : -1.0f;
       out += PolyBlep(_phase, dt);
-      out -= PolyBlep(std::fmod(_phase + 1.0 - _duty, 1.0), dt);
+      double falling = _phase + 1.0 - _duty;
+      if (falling >= 1.0) falling -= 1.0;
+      out -= PolyBlep(falling, dt);
       break;
     }
     case Wave::Triangle:
@@ -140,10 +142,26 @@ void Buffer::Add(int frame, float value, float pan) {
 }
 
 void Buffer::Mix(const Buffer& other, float startSeconds, float gain, float pan) {
+  // The music pastes thousands of notes: one tight loop per layout instead of Add per sample.
   const int start = FramesOf(startSeconds);
+  const int first = std::max(0, -start);
   const int n = std::min(other.frames(), frames() - start);
-  const int step = other.channels();
-  for (int i = std::max(0, -start); i < n; ++i) Add(start + i, other._data[static_cast<size_t>(i * step)] * gain, pan);
+  if (n <= first) return;
+  const float* from = other._data.data();
+  const size_t step = static_cast<size_t>(other.channels());
+  if (_channels == 1) {
+    float* to = _data.data() + start;
+    for (int i = first; i < n; ++i) to[i] += from[static_cast<size_t>(i) * step] * gain;
+    return;
+  }
+  const float left = gain * (pan > 0 ? 1.0f - pan : 1.0f);
+  const float right = gain * (pan < 0 ? 1.0f + pan : 1.0f);
+  float* to = _data.data() + static_cast<size_t>(start) * 2;
+  for (int i = first; i < n; ++i) {
+    const float v = from[static_cast<size_t>(i) * step];
+    to[2 * i] += v * left;
+    to[2 * i + 1] += v * right;
+  }
 }
 
 float Buffer::Peak() const {
@@ -165,6 +183,12 @@ void AddNote(Buffer& buffer, float startSeconds, const Note& note) {
   const float vibratoDepth = note.vibratoCents * (std::numbers::ln2_v<float> / 1200.0f);
   double vibratoPhase = 0;
   const int end = std::min(frames, buffer.frames() - start);
+  // Written straight into the buffer with the pan worked out once: this loop makes most of the
+  // music.
+  const int channels = buffer.channels();
+  const float left = note.volume * (channels == 2 && note.pan > 0 ? 1.0f - note.pan : 1.0f);
+  const float right = note.volume * (note.pan < 0 ? 1.0f + note.pan : 1.0f);
+  float* out = buffer.data().data();
   for (int i = std::max(0, -start); i < end; ++i) {
     float f = static_cast<float>(hz);
     if (vibratoDepth > 0) {
@@ -173,8 +197,14 @@ void AddNote(Buffer& buffer, float startSeconds, const Note& note) {
       if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
     }
     const float t = static_cast<float>(i) / kSampleRate;
-    buffer.Add(start + i, osc.Next(f) * note.envelope.At(t, note.gate) * note.volume, note.pan);
+    const float v = osc.Next(f) * note.envelope.At(t, note.gate);
     hz *= ratio;
+    if (channels == 1) {
+      out[start + i] += v * left;
+    } else {
+      out[2 * (start + i)] += v * left;
+      out[2 * (start + i) + 1] += v * right;
+    }
   }
 }
 
