@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
+#include "platform/window.h"
 #include "ui/ui_fixture.h"
 
 namespace hc {
@@ -168,6 +169,32 @@ TEST_F(InputTest, ANewEngineStartsWithNothingHeld) {
   InputSystem fresh;
   EXPECT_FALSE(Input::GetKey(Key::kSpace));
   EXPECT_FALSE(Input::pointerHeld());
+}
+
+}  // namespace
+}  // namespace hc
+
+namespace hc {
+namespace {
+
+// The real path: SDL events pumped by the window reach the pointer stream in the same frame.
+TEST(InputWindowTest, PumpedSdlEventsReachThePointerStreamInTheSameFrame) {
+  Engine engine(EngineConfig{false});
+  Window& window = InstallWindowAndRenderer(engine);
+  InstallUi(engine);
+  engine.Step(1.0f / 60.0f);  // the input system finds the window
+  if (!window.hasContext()) GTEST_SKIP() << "no SDL video here";
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 12;
+  e.button.y = 34;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  engine.Step(1.0f / 60.0f);
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_EQ(Input::pointerPosition(), glm::vec2(12, 34));
 }
 
 }  // namespace
