@@ -15,6 +15,7 @@ namespace hc {
 
 class Character;
 class Player;
+class TextLabel;
 
 class Mob : public Component {
  public:
@@ -32,6 +33,19 @@ class Mob : public Component {
   // One path step towards the next point of the player's path at `speed` world units per second.
   // Until members walk, the anchor does not move and nothing is raised.
   void MoveToNextPathPoint(Player* player, float speed);
+};
+
+// The flag above a crowd cell: shows the crowd's size, from its spawn count at start and its
+// member count after every change of a crowd.
+class Flag : public Component {
+ public:
+  Ref<Player> player;
+  Ref<TextLabel> textCount;
+
+  void OnCharactersChanged(Mob* mob);
+
+  void Start() override;
+  void OnDestroy() override;
 };
 
 }  // namespace hc

@@ -1,5 +1,7 @@
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
+#include "levels/levels.h"
+#include "scenes/game_scene.h"
 #include "scenes/scenes.h"
 
 namespace hc {
@@ -17,8 +19,10 @@ void BuildBootstrapScene() {
 
 void RegisterGameContent() {
   RegisterFrameTemplates();
+  RegisterProgressionTemplates();
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
-  Scenes::Register(GAME_SCENE_INDEX, [] {});
+  RegisterBoardTemplates();
+  Scenes::Register(GAME_SCENE_INDEX, BuildGameScene);
 }
 
 }  // namespace hc

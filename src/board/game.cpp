@@ -1,0 +1,452 @@
+#include "board/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/bgm.h"
+#include "board/custom_camera_controller.h"
+#include "board/gesture_recogniser.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "board/time_controller.h"
+#include "crowds/character.h"
+#include "crowds/mob.h"
+#include "frame/game_events.h"
+#include "frame/scene_manager.h"
+#include "levels/items_manager.h"
+#include "levels/levels.h"
+#include "levels/remote_config.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/format.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas_group.h"
+#include "ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+constexpr const char* kPanelCompleted = "Panel-Level-Completed";
+constexpr const char* kPanelFailed = "Panel-Level-Failed";
+
+// Levels refused in a row because they have no floor; stops the skipping once every level of the
+// set was refused, so a broken set cannot reload the scene for ever.
+int gRefusedInARow = 0;
+
+CustomCameraController* MainCameraController() {
+  Camera* camera = Camera::main();
+  return camera ? camera->GetComponent<CustomCameraController>() : nullptr;
+}
+
+float Smoothstep01(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+// Analytics events go to the developer log until the analytics facade is part of the scene.
+void LogAnalytics(const std::string& name) { Log::Info(Format("Analytics: {0}", name)); }
+
+}  // namespace
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Game::Awake() {
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onItemUnlocked.AddListener(this, &Game::OnItemUnlocked);
+    events->onItemChanged.AddListener(this, &Game::OnItemChanged);
+    events->onTileChanged.AddListener(this, &Game::OnTileChanged);
+    events->onPlayerStartedPlaying.AddListener(this, &Game::OnPlayerStartedPlaying);
+    events->onPlayerMoved.AddListener(this, &Game::OnPlayerMoved);
+    events->onPlayerEndedPlaying.AddListener(this, &Game::OnPlayerEndedPlaying);
+    events->onHit.AddListener(this, &Game::OnHit);
+  }
+  if (UISwitcher* hud = hudSwitcher.Get()) hud->onValueChanged.AddListener(this, &Game::OnHudChanged);
+  if (GestureRecogniser* gestures = gestureRecognizer.Get()) {
+    gestures->onBeginDrag.AddListener(this, &Game::OnBeginDrag);
+    // Swipes are named after the board's motion under the finger, so they bind crosswise and the
+    // tile follows the finger.
+    gestures->onSwipeUp.AddListener(this, 0, [this] { OnSwipe({0, -1}); });
+    gestures->onSwipeRight.AddListener(this, 0, [this] { OnSwipe({-1, 0}); });
+    gestures->onSwipeDown.AddListener(this, 0, [this] { OnSwipe({0, 1}); });
+    gestures->onSwipeLeft.AddListener(this, 0, [this] { OnSwipe({1, 0}); });
+  }
+}
+
+void Game::OnDestroy() {
+  if (GestureRecogniser* gestures = gestureRecognizer.Get()) {
+    for (Event<>* swipe :
+         {&gestures->onSwipeUp, &gestures->onSwipeRight, &gestures->onSwipeDown, &gestures->onSwipeLeft})
+      swipe->RemoveAllListeners(this);
+  }
+}
+
+void Game::Start() { StartRoutine(StartCo()); }
+
+Routine Game::StartCo() {
+  Levels* levels = Levels::Instance();
+  Level* level = levels ? levels->GetLevel() : nullptr;
+  _levelIndex = Levels::LevelIndex();
+  _level = level;
+  if (!level) {
+    Log::Error("Game: the level set holds no level to play");
+    co_return;
+  }
+  if (!GenerateLevel(_levelIndex, *level)) {
+    const LevelSet& set = Levels::ActiveLevelSet();
+    const std::string file = _levelIndex >= 0 && _levelIndex < static_cast<int>(set.levelFiles.size())
+                                 ? set.levelFiles[static_cast<size_t>(_levelIndex)]
+                                 : std::string("(built in code)");
+    Log::Error(Format("Level {0} ({1}) has no floor cell (no tile, player or enemy entity); it cannot be played",
+                      _levelIndex + 1, file));
+    if (++gRefusedInARow >= std::max(set.LevelCount(), 1)) {
+      Log::Error("Game: no level of the set can be played");
+      co_return;
+    }
+    Log::Info("Game: showing the next level instead");
+    levels->AdvanceLevel();
+    LoadScene(GAME_CHALLENGE_LEVEL_INDEX);
+    co_return;
+  }
+  gRefusedInARow = 0;
+  LookUpSelectedLooks();
+  _didStartGame = true;
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelStarted.Invoke(_levelIndex);
+  Sfx::Play(Sfx::SfxID::FreezeTimeEnd);
+  co_await NextFrame();
+  TraceInitialPaths();
+}
+
+void Game::LookUpSelectedLooks() {
+  // The looks are looked up here; how they reach the crowd members is up to the crowds.
+  ItemsManager* items = ItemsManager::Instance();
+  if (!items) return;
+  const LevelSet& set = Levels::ActiveLevelSet();
+  for (ItemType type : {ItemType::Colors, ItemType::Hats, ItemType::Glasses})
+    set.GetSkin(type, items->GetSelectedIndex(type));
+}
+
+void Game::OnItemUnlocked(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }
+void Game::OnItemChanged(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }
+
+void Game::Update() {
+  if (Input::GetKeyDown(Key::kF1)) CompleteGame(0, nullptr);
+  if (Input::GetKeyDown(Key::kF2)) FailGame(0);
+  if (Input::GetKeyDown(Key::kF3)) ReloadThisLevel();
+  if (Input::GetKeyDown(Key::kF4)) MoveToNextLevel();
+}
+
+Player* Game::GetPlayerGo(int team) const {
+  for (Player* p : _players)
+    if (p->team == team) return p;
+  return nullptr;
+}
+
+glm::vec3 Game::GetGoalPos() const {
+  const GameObject* goal = _targetTransform.Get();
+  return goal ? goal->transform()->position() : glm::vec3(0.0f);
+}
+
+// --- the run ---------------------------------------------------------------------------------
+
+void Game::Play() {
+  if (GameObject* button = buttonPlayGo.Get()) button->SetActive(false);
+  if (TimeController* timer = timeController.Get()) timer->gameObject()->SetActive(false);
+  if (CustomCameraController* camera = MainCameraController()) {
+    camera->FollowFactor = 1;
+    camera->LookAtfactor = 1;
+  }
+  GameEvents* events = GameEvents::Instance();
+  const std::vector<Player*> leaders = _players;
+  if (events)
+    for (Player* leader : leaders) events->onPlayerStartedPlaying.Invoke(leader);
+  _didPlayGame = true;
+  if (events) events->onBeginPlaying.Invoke();
+}
+
+void Game::OnPlayerStartedPlaying(Player* player) { _playerMovingStatesDict[player] = true; }
+
+void Game::OnPlayerEndedPlaying(Player* player) {
+  _playerMovingStatesDict[player] = false;
+  CheckLevelComplete();
+}
+
+void Game::OnHit() {
+  if (AudioSource* fight = audioSrcFight.Get(); fight && !fight->isPlaying()) fight->Play();
+  CheckLevelComplete();
+}
+
+void Game::CheckLevelComplete() {
+  StopRoutine(_CheckLevelCompleteCo);
+  _CheckLevelCompleteCo = StartRoutine(CheckLevelCompleteCo());
+}
+
+bool Game::Check() const {
+  for (const Player* p : _players) {
+    const auto it = _playerMovingStatesDict.find(p);
+    if (it == _playerMovingStatesDict.end()) return false;
+  }
+  return std::none_of(_playerMovingStatesDict.begin(), _playerMovingStatesDict.end(),
+                      [](const auto& entry) { return entry.second; });
+}
+
+Routine Game::CheckLevelCompleteCo() {
+  co_await Wait(1.0f);
+  if (Check()) {
+    for (Player* leader : _players) {
+      Mob* mob = leader->mob.Get();
+      if (!mob || mob->Count() > 0) continue;
+      AudioSource* fight = audioSrcFight.Get();
+      if (mob->teamId == 1) {
+        if (fight && fight->isPlaying()) fight->Stop();
+        Player* winner = GetTargetOf(leader);
+        CompleteGame(0.5f, winner ? winner->mob.Get() : nullptr);
+        break;
+      }
+      if (mob->teamId == 0) {
+        FailGame(0.5f);
+        if (fight && fight->isPlaying()) fight->Stop();
+        break;
+      }
+    }
+  }
+  _CheckLevelCompleteCo = {};
+}
+
+// --- outcome ---------------------------------------------------------------------------------
+
+void Game::CompleteGame(float t, Mob* mob) {
+  if (_didFinishGame || Input::GetKey(Key::kLeftShift)) return;
+  _didFinishGame = true;
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelCompleted.Invoke(_levelIndex);
+  for (Player* leader : _players)
+    if (Mob* crowd = leader->mob.Get())
+      for (Character* member : crowd->characters)
+        if (member) member->setDone();
+  Sfx::Play(Sfx::SfxID::MobWin);
+  Sfx::Play(sfxCompleted);
+  if (!_CompleteGameCo.IsRunning()) _CompleteGameCo = StartRoutine(CompleteGameCo(t, Ref<Mob>(mob)));
+}
+
+Routine Game::CompleteGameCo(float t, Ref<Mob> winner) {
+  co_await Wait(t);
+  CustomCameraController* camera = nullptr;
+  if (GameObject* cine = cineCamera.Get()) camera = cine->GetComponent<CustomCameraController>();
+  if (winner && camera) {
+    camera->LookAt = winner->gameObject();
+    const glm::vec3 startOffset = camera->FollowOffset;
+    const glm::vec3 targetOffset(0, 12, -12);
+    std::vector<Ref<Character>> members;
+    std::vector<glm::vec3> forwards;
+    for (Character* member : winner->characters) {
+      if (!member) continue;
+      if (Animator* animator = member->GetComponentInChildren<Animator>(true)) animator->applyRootMotion = true;
+      member->SetEnabled(false);
+      members.emplace_back(member);
+      forwards.push_back(member->transform()->forward());
+    }
+    glm::vec3 facing = camera->transform()->position() - winner->transform()->position();
+    facing.y = 0;
+    facing = glm::length(facing) > 1e-5f ? glm::normalize(facing) : glm::vec3(0, 0, -1);
+    auto face = [&](float f) {
+      for (size_t i = 0; i < members.size(); ++i) {
+        Character* member = members[i].Get();
+        if (!member) continue;
+        const glm::vec3 dir = forwards[i] + (facing - forwards[i]) * f;
+        if (glm::length(dir) > 1e-5f) {
+          Transform* trs = member->transform();
+          trs->LookAt(trs->position() + dir);
+        }
+      }
+    };
+    for (float elapsed = 0; elapsed < timeCameraApproach && camera;) {
+      const float f = Smoothstep01(elapsed / timeCameraApproach);
+      camera->LookAtfactor = 1 - f;
+      camera->FollowOffset = startOffset + (targetOffset - startOffset) * f;
+      face(f);
+      co_await NextFrame();
+      elapsed += Time::deltaTime();
+    }
+    camera->LookAtfactor = 0;
+    camera->FollowOffset = targetOffset;
+    face(1);
+  }
+  Log::Info(Format("Game: show {0}", kPanelCompleted));
+  onShowPanel.Invoke(kPanelCompleted);
+  Bgm::SetVolume(0.25f, 1.0f);
+}
+
+void Game::FailGame(float t) {
+  Log::Info("FailGame: check !didFinish");
+  if (_didFinishGame) return;
+  Log::Info("FailGame: !didFinish");
+  if (Input::GetKey(Key::kLeftShift)) return;
+  _didFinishGame = true;
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelFailed.Invoke(_levelIndex);
+  Sfx::Play(sfxFailed);
+  if (!_FailGameCo.IsRunning()) _FailGameCo = StartRoutine(FailGameCo(t));
+}
+
+Routine Game::FailGameCo(float t) {
+  co_await Wait(t);
+  co_await Wait(1.0f);
+  Log::Info(Format("Game: show {0}", kPanelFailed));
+  onShowPanel.Invoke(kPanelFailed);
+}
+
+// --- moving on -------------------------------------------------------------------------------
+
+bool Game::IsInterstitialDue(int levelIndex, const std::vector<int>& list) {
+  if (list.size() < 2) return false;
+  const int number = levelIndex + 1, first = list[0], period = list[1];
+  if (number < first) return false;
+  if (period == 0) return number == first;
+  if (period == -1) return true;
+  return (number - first) % period == 0;
+}
+
+void Game::LoadScene(int index) {
+  if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(index);
+}
+
+void Game::MoveToNextLevel() {
+  const int i = Levels::LevelIndex();
+  const int startWith = INTERSTITIAL_START_WITH;
+  if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
+  const std::vector<int> list = RemoteConfig::GetIntList(RemoteConfig::k_interstitial_ads_levels);
+  if (list.size() < 2)
+    Log::Error(
+        Format("Game: \"{0}\" holds fewer than two numbers; no interstitial", RemoteConfig::k_interstitial_ads_levels));
+  if (IsInterstitialDue(i, list) && i >= startWith)
+    Interstitial_Show();
+  else
+    LoadScene(GAME_CHALLENGE_LEVEL_INDEX);
+}
+
+void Game::Interstitial_Show() {
+  // The advertising facade grants at once: the ad has closed as soon as it was asked for.
+  Interstitial_Success();
+}
+
+void Game::Interstitial_Success() {
+  LogAnalytics(Format("IN_{0,0:D3}", Levels::LevelIndex()));
+  LoadGameScene();
+}
+
+void Game::RV_Show() {
+  if (CanvasGroup* hud = hudGroup.Get()) hud->interactable = false;
+  LogAnalytics(Format("RV_skip_{0:D3}", Levels::LevelIndex() + 1));
+  // The advertising facade grants the reward at once.
+  RV_Success();
+}
+
+void Game::RV_Success() {
+  if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
+  LoadGameScene();
+}
+
+void Game::RV_Failed() {
+  if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
+  LoadGameScene();
+}
+
+void Game::SkipLevel() {
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelSkipped.Invoke(Levels::LevelIndex());
+  if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
+  LoadGameScene();
+}
+
+void Game::ReloadThisLevel() {
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelRestarted.Invoke(Levels::LevelIndex());
+  LoadGameScene();
+}
+
+void Game::LoadGameScene() { LoadScene(GAME_CHALLENGE_LEVEL_INDEX); }
+
+// --- HUD -------------------------------------------------------------------------------------
+
+void Game::ShowMainHud() {
+  if (UISwitcher* hud = hudSwitcher.Get(); hud && hud->value != 0) hud->SetView(0, true);
+  if (GameEvents* events = GameEvents::Instance()) events->onLevelReady.Invoke(_levelIndex);
+  LogAnalytics("screen Gameplay");
+}
+
+void Game::ShowIntroHud() {
+  if (UISwitcher* hud = hudSwitcher.Get(); hud && hud->value != 1) hud->SetView(1, true);
+  LogAnalytics("screen Home");
+}
+
+void Game::OnHudChanged(int view) {
+  if (view == 1) {
+    if (clipBgMusic) Bgm::Play(clipBgMusic);
+  } else {
+    Bgm::Pause();
+  }
+}
+
+// --- timed helpers ---------------------------------------------------------------------------
+
+Routine Game::WaitAndCall(float t, std::function<void()> callback) {
+  co_await Wait(t);
+  if (callback) callback();
+}
+
+Routine Game::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                          std::function<void(Transform*)> onEnd) {
+  Ref<GameObject> target(trs->gameObject());
+  for (float e = 0; e < t; e += Time::deltaTime()) {
+    const float k = std::clamp(func(std::clamp(e / t, 0.0f, 1.0f)), 0.0f, 1.0f);
+    trs->SetLocalPosition(from + (to - from) * k);
+    co_await NextFrame();
+    if (!target) co_return;
+  }
+  trs->SetLocalPosition(from + (to - from) * std::clamp(func(1.0f), 0.0f, 1.0f));
+  if (onEnd) onEnd(trs);
+}
+
+Routine Game::ScaleCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                      std::function<void(Transform*)> onEnd) {
+  Ref<GameObject> target(trs->gameObject());
+  for (float e = 0; e < t; e += Time::deltaTime()) {
+    const float k = std::clamp(func(std::clamp(e / t, 0.0f, 1.0f)), 0.0f, 1.0f);
+    trs->SetLocalScale(from + (to - from) * k);
+    co_await NextFrame();
+    if (!target) co_return;
+  }
+  trs->SetLocalScale(from + (to - from) * std::clamp(func(1.0f), 0.0f, 1.0f));
+  if (onEnd) onEnd(trs);
+}
+
+Routine Game::ColorCo(MeshRenderer* mr, MaterialPropertyBlock* mpb, glm::vec4 from, glm::vec4 to, float t,
+                      std::string id, std::function<float(float)> func, std::function<void()> onEnd) {
+  Ref<MeshRenderer> renderer(mr);
+  auto apply = [&](float k) {
+    mpb->SetColor(id, from + (to - from) * k);
+    renderer->SetPropertyBlock(*mpb);
+  };
+  for (float e = 0; e < t; e += Time::deltaTime()) {
+    apply(func(std::clamp(e / t, 0.0f, 1.0f)));
+    co_await NextFrame();
+    if (!renderer) co_return;
+  }
+  apply(func(1.0f));
+  if (onEnd) onEnd();
+}
+
+Routine Game::ParticleEmissionCo(ParticleSystem* ps, float from, float to, float t, std::function<float(float)> func,
+                                 std::function<void(ParticleSystem*)> onEnd) {
+  Ref<ParticleSystem> system(ps);
+  for (float e = 0; e < t; e += Time::deltaTime()) {
+    ps->rateOverTime = from + (to - from) * func(std::clamp(e / t, 0.0f, 1.0f));
+    co_await NextFrame();
+    if (!system) co_return;
+  }
+  ps->rateOverTime = to;
+  if (onEnd) onEnd(ps);
+}
+
+}  // namespace hc

@@ -1,0 +1,277 @@
+// The game controller's board construction: the pieces of a level, the rim, the walls, the
+// walking surface, the path drawer and the camera framing. Where each piece goes is worked out
+// by DescribeBoard (board_layout.h); this file makes the scene objects of that plan.
+#include <algorithm>
+#include <limits>
+
+#include "board/custom_camera_controller.h"
+#include "board/game.h"
+#include "board/path_drawer.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "crowds/mob.h"
+#include "levels/better_random.h"
+#include "platform/animation/animator.h"
+#include "platform/format.h"
+#include "platform/layer_mask.h"
+#include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+
+namespace hc {
+
+namespace {
+
+// An axis-aligned world box that starts empty at a point and grows.
+struct WorldBox {
+  glm::vec3 min{0.0f}, max{0.0f};
+  bool empty = true;
+
+  void Encapsulate(const glm::vec3& lo, const glm::vec3& hi) {
+    if (empty) {
+      min = lo;
+      max = hi;
+      empty = false;
+      return;
+    }
+    min = glm::min(min, lo);
+    max = glm::max(max, hi);
+  }
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+};
+
+// The world box of a mesh renderer's mesh.
+bool RendererBounds(const MeshRenderer* renderer, glm::vec3& lo, glm::vec3& hi) {
+  if (!renderer || !renderer->mesh) return false;
+  const glm::vec3 bmin = renderer->mesh->boundsMin(), bmax = renderer->mesh->boundsMax();
+  const glm::mat4& m = renderer->transform()->localToWorldMatrix();
+  lo = glm::vec3(std::numeric_limits<float>::max());
+  hi = glm::vec3(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner(i & 1 ? bmax.x : bmin.x, i & 2 ? bmax.y : bmin.y, i & 4 ? bmax.z : bmin.z);
+    const glm::vec3 p = glm::vec3(m * glm::vec4(corner, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return true;
+}
+
+// The visible mesh of a floor piece: the renderer of its first child.
+MeshRenderer* FloorMesh(const GameObject* piece) {
+  const Transform* trs = piece->transform();
+  if (trs->childCount() == 0) return nullptr;
+  return trs->GetChild(0)->gameObject()->GetComponent<MeshRenderer>();
+}
+
+void SetLayerRecursively(GameObject* object, int layer) {
+  object->SetLayer(layer);
+  for (Transform* child : object->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
+}
+
+}  // namespace
+
+GameObject* Game::MakePiece(const std::string& templateName, CellCoord cell) {
+  if (templateName.empty()) return nullptr;
+  GameObject* piece = Templates::Instantiate(templateName, _levelRoot->transform());
+  if (piece) piece->transform()->SetLocalPosition(hc::MapToWorld(cell));
+  return piece;
+}
+
+GameObject* Game::GenerateLevel(int levelIndex, const Level& level) {
+  // A board is laid out from its floor; a level without one cannot be built.
+  if (!HasFloorCell(level)) return nullptr;
+  const BoardLayout layout = DescribeBoard(level);
+  _cameraOrthoSize = level.cameraOrthoSize;
+
+  GameObject* root = GameObject::Create(Format("Level {0}", levelIndex), transform());
+  root->transform()->SetLocalPosition(glm::vec3(0.0f));
+  _levelRoot = root;
+
+  std::vector<GameObject*> floorPieces;
+  for (const auto& e : level.entities)
+    if (e->type == LevelEntityType::Tile)
+      if (GameObject* piece = MakePiece(tileTemplate, e->position)) floorPieces.push_back(piece);
+
+  for (LevelEntityType kind : {LevelEntityType::TilePlayer, LevelEntityType::TileEnemy}) {
+    const std::string& name = kind == LevelEntityType::TilePlayer ? playerTemplate : targetTemplate;
+    for (const auto& e : level.entities) {
+      if (e->type != kind) continue;
+      GameObject* piece = MakePiece(name, e->position);
+      if (!piece) continue;
+      floorPieces.push_back(piece);
+      if (Player* leader = piece->GetComponentInChildren<Player>(true)) {
+        leader->coord = e->position;
+        if (Mob* mob = leader->mob.Get()) {
+          mob->count = e->count;
+          // The crowd walks away from its leader, so it hangs from the level root.
+          mob->transform()->SetParent(root->transform(), true);
+        }
+      }
+    }
+  }
+  _players.clear();
+  root->GetComponentsInChildren<Player>(_players);
+
+  struct CountedKind {
+    LevelEntityType type;
+    const std::string* templateName;
+    int layer;  // -1 keeps the template's
+    int sign;   // 0: no count
+  };
+  const CountedKind counted[] = {
+      {LevelEntityType::Trap, &trapTemplate, LayerMask::Trap, -1},
+      {LevelEntityType::TrapDiv, &trapDivTemplate, LayerMask::Trap, -1},
+      {LevelEntityType::Goal, &bonusTemplate, LayerMask::Bonus, 1},
+      {LevelEntityType::GoalMul, &bonusMulTemplate, LayerMask::Bonus, 1},
+      {LevelEntityType::Obstacle, &obstacleTemplate, -1, 0},
+  };
+  for (const CountedKind& kind : counted) {
+    for (const auto& e : level.entities) {
+      if (e->type != kind.type) continue;
+      GameObject* piece = MakePiece(*kind.templateName, e->position);
+      if (!piece) continue;
+      // The whole piece goes on the layer, so that its pick collider (a child) is found by the
+      // drag and by the crowd members alike.
+      if (kind.layer >= 0) SetLayerRecursively(piece, kind.layer);
+      Tile* tile = piece->GetComponentInChildren<Tile>(true);
+      if (tile) {
+        tile->coord = e->position;
+        if (kind.sign != 0) tile->SetCount(kind.sign * e->count);
+      }
+      if (Animator* animator = piece->GetComponentInChildren<Animator>(true); animator && animator->hasBoundPlayables())
+        animator->Play("Idle", -1, 0.1f * static_cast<float>(e->position.x + e->position.y));
+    }
+  }
+  _tiles.clear();
+  root->GetComponentsInChildren<Tile>(_tiles);
+
+  _board.SetFloor(layout.floorCells, layout.crowdCells);
+  SyncBoardTiles();
+
+  GenerateNavMesh(floorPieces);
+  PlaceEdgePieces(layout);
+  GeneratePathDrawer(root);
+  GenerateWalls(root->transform(), layout);
+  SetupCamera(floorPieces);
+  if (shuffleLevel) ShuffleLevel();
+  return root;
+}
+
+void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
+  WorldBox bounds;
+  std::vector<NavMeshBuildSource> sources;
+  for (const GameObject* piece : spawnedTiles) {
+    const MeshRenderer* renderer = FloorMesh(piece);
+    glm::vec3 lo, hi;
+    if (!RendererBounds(renderer, lo, hi)) continue;
+    bounds.Encapsulate(lo, hi);
+    std::vector<glm::vec3> vertices;
+    vertices.reserve(renderer->mesh->vertices.size());
+    for (const Vertex& v : renderer->mesh->vertices) vertices.push_back(v.position);
+    const std::vector<int> indices(renderer->mesh->indices.begin(), renderer->mesh->indices.end());
+    sources.push_back(NavMeshBuildSource::Mesh(vertices, indices, renderer->transform()->localToWorldMatrix(), 0));
+  }
+  if (bounds.empty) bounds.Encapsulate(glm::vec3(0.0f), glm::vec3(0.0f));
+  // Room around the floor for the walls' foot and the agents' radius.
+  bounds.min -= glm::vec3(2.0f);
+  bounds.max += glm::vec3(2.0f);
+  _tilesBoundsMin = bounds.min;
+  _tilesBoundsMax = bounds.max;
+
+  NavMeshBuildSettings settings = NavMesh::GetDefaultSettings();
+  settings.agentClimb = 0.6f;
+  NavMeshBounds volume;
+  volume.size = bounds.size();
+  volume.center = Quantize(bounds.center(), volume.size * 0.1f);
+  NavMesh::RemoveAllNavMeshData();
+  if (sources.empty()) return;
+  NavMesh::SetSurface(NavMeshBuilder::Build(sources, settings, volume));
+}
+
+void Game::PlaceEdgePieces(const BoardLayout& layout) {
+  auto nameOf = [this](const EdgePiece& p) -> const std::string& {
+    const size_t i = static_cast<size_t>(p.element);
+    switch (p.set) {
+      case EdgeSet::GroundEdges:
+        return tileGroundEdges[i];
+      case EdgeSet::GroundCorners:
+        return tileGroundCorners[i];
+      case EdgeSet::GroundEdgeEnds:
+        return tileGroundEdgeEnds[i];
+      case EdgeSet::InnerCorners:
+        return tileInnerCorners[i];
+      case EdgeSet::InnerHole:
+        break;
+    }
+    return tileInnerHole;
+  };
+  for (const EdgePiece& p : layout.rim) MakePiece(nameOf(p), p.cell);
+  for (const EdgePiece& p : layout.inner) MakePiece(nameOf(p), p.cell);
+}
+
+void Game::GeneratePathDrawer(GameObject* levelGo) {
+  PathDrawer* drawer = levelGo->AddComponent<PathDrawer>();
+  drawer->offsetY = 2.0f;
+  drawer->animationSpeed *= 0.5f;
+  drawer->lineTemplate = lineTemplate;
+  drawer->crossTemplate = crossTemplate;
+}
+
+void Game::GenerateWalls(Transform* levelTrs, const BoardLayout& layout) {
+  for (const glm::vec3& post : layout.posts) {
+    if (pillonTemplate.empty()) break;
+    if (GameObject* piece = Templates::Instantiate(pillonTemplate, levelTrs))
+      piece->transform()->SetLocalPosition(post);
+  }
+  std::vector<GameObject*> walls;
+  for (const WallPiece& wall : layout.walls) {
+    GameObject* piece = wallTemplate.empty() ? nullptr : Templates::Instantiate(wallTemplate, levelTrs);
+    if (piece) {
+      piece->transform()->SetLocalPosition(wall.position);
+      piece->transform()->SetLocalEulerAngles({0.0f, wall.yawDegrees, 0.0f});
+    }
+    walls.push_back(piece);
+  }
+  for (const EndPost& end : layout.endPosts) {
+    GameObject* wall = walls[static_cast<size_t>(end.wall)];
+    if (!wall || pillon2Template.empty()) continue;
+    GameObject* piece = Templates::Instantiate(pillon2Template, levelTrs);
+    if (!piece) continue;
+    piece->transform()->SetPosition(levelTrs->TransformPoint(end.position));
+    piece->transform()->SetParent(wall->transform(), true);
+  }
+}
+
+void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
+  WorldBox box;
+  for (const GameObject* piece : spawnedTiles) {
+    glm::vec3 lo, hi;
+    if (RendererBounds(FloorMesh(piece), lo, hi)) box.Encapsulate(lo, hi);
+  }
+  GameObject* center = GameObject::Create("_Center");
+  center->transform()->SetPosition(box.center());
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  if (CustomCameraController* controller = camera->GetComponent<CustomCameraController>()) {
+    controller->Follow = center;
+    controller->LookAt = center;
+    Player* leader = GetPlayerGo(0);
+    Mob* crowd = leader ? leader->mob.Get() : nullptr;
+    controller->Follow2 = crowd ? crowd->gameObject() : nullptr;
+    controller->LookAt2 = crowd ? crowd->gameObject() : nullptr;
+  }
+  camera->orthographicSize = _cameraOrthoSize;
+}
+
+void Game::ShuffleLevel() {
+  const std::vector<CellCoord> cells = ShuffleCells(_board.floorCells(), static_cast<int>(_tiles.size()));
+  for (size_t i = 0; i < _tiles.size(); ++i) {
+    _tiles[i]->transform()->SetLocalPosition(hc::MapToWorld(cells[i]));
+    _tiles[i]->coord = cells[i];
+  }
+  SyncBoardTiles();
+}
+
+}  // namespace hc

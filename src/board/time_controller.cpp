@@ -1,0 +1,70 @@
+#include "board/time_controller.h"
+
+#include <algorithm>
+
+#include "board/game.h"
+#include "frame/game_events.h"
+#include "levels/levels.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/ui/graphic.h"
+
+namespace hc {
+
+std::string TimeController::FormatTime(int t) { return Format("{0,2:D2}:{1,2:D2}", t / 60, t % 60); }
+
+void TimeController::updateTime(int t) {
+  if (Text* label = text.Get()) label->text = FormatTime(t);
+  if (Image* bar = slider.Get())
+    bar->fillAmount = timeTotal > 0 ? std::clamp(static_cast<float>(t) / timeTotal, 0.0f, 1.0f) : 0.0f;
+}
+
+void TimeController::Awake() {
+  if (GameEvents* events = GameEvents::Instance())
+    events->onTutorialShown.AddListener(this, &TimeController::OnTutorialShown);
+}
+
+void TimeController::OnDestroy() {
+  if (GameEvents::HasInstance())
+    GameEvents::Instance()->onTutorialShown.RemoveListener(this, &TimeController::OnTutorialShown);
+}
+
+void TimeController::OnEnable() {
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onTimeFreezeChanged.AddListener(this, &TimeController::OnTimeFreezeChanged);
+    events->onEnergyFull.AddListener(this, &TimeController::OnEnergyFull);
+  }
+}
+
+void TimeController::OnDisable() {
+  if (!GameEvents::HasInstance()) return;
+  GameEvents* events = GameEvents::Instance();
+  events->onTimeFreezeChanged.RemoveListener(this, &TimeController::OnTimeFreezeChanged);
+  events->onEnergyFull.RemoveListener(this, &TimeController::OnEnergyFull);
+}
+
+void TimeController::OnEnergyFull() { gameObject()->SetActive(false); }
+
+void TimeController::Start() {
+  Levels* levels = Levels::Instance();
+  const Level* level = levels ? levels->GetLevel() : nullptr;
+  timeLeft = timeTotal = level ? static_cast<float>(level->time) : 0.0f;
+  updateTime(static_cast<int>(timeLeft));
+  // A level without a limit has no countdown.
+  if (timeTotal <= 0) gameObject()->SetActive(false);
+}
+
+void TimeController::Update() {
+  Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+  if ((game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible) return;
+  timeLeft -= Time::deltaTime();
+  if (timeLeft <= 0) {
+    timeLeft = 0;
+    updateTime(0);
+    if (game) game->FailGame(0);
+    return;
+  }
+  updateTime(static_cast<int>(timeLeft));
+}
+
+}  // namespace hc

@@ -1,0 +1,307 @@
+// The board's stored templates: floor cells, crowd cells, counted tiles, obstacles, the rim,
+// posts and walls, and the path line and cross. Everything is made of rounded procedural shapes
+// in soft pastel materials; the counts are big bold labels lying on the tiles.
+#include <array>
+#include <string>
+
+#include "board/player.h"
+#include "board/tile.h"
+#include "crowds/mob.h"
+#include "effects/mesh_color.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/layer_mask.h"
+#include "platform/physics/collider.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text_label.h"
+#include "scenes/game_scene.h"
+
+namespace hc {
+
+namespace {
+
+// Floor cells are a little smaller than their 4-unit cell, so the grid reads through the gaps.
+constexpr float kCellTop = 0.0f;
+constexpr float kSlabHeight = 0.8f;
+constexpr float kSlabSize = 3.84f;
+
+std::shared_ptr<Material> Lit(const char* name, glm::vec4 color) { return Material::Create(name, color); }
+
+GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
+                 const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
+  GameObject* part = GameObject::Create(name, parent);
+  part->transform()->SetLocalPosition(position);
+  part->transform()->SetLocalScale(scale);
+  MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
+  renderer->mesh = mesh;
+  renderer->SetMaterial(material);
+  return part;
+}
+
+std::shared_ptr<Mesh> FloorSlab() {
+  static const auto mesh = MeshBuilder::RoundedSlab({kSlabSize, kSlabHeight, kSlabSize}, 0.35f, 6);
+  return mesh;
+}
+
+// A root made inactive, so that its components see their fields when it wakes.
+GameObject* Root(const std::string& name, Transform* parent) { return GameObject::CreateInactive(name, parent); }
+
+GameObject* Finish(GameObject* root) {
+  root->SetActive(true);
+  return root;
+}
+
+// The floor slab every floor piece carries as its first child (walking surface and framing).
+void AddFloorSlab(GameObject* root) {
+  Part("Floor", root->transform(), FloorSlab(), BoardMaterials().floor, {0, kCellTop - kSlabHeight * 0.5f, 0});
+}
+
+// A count label lying flat on a tile, read from the board camera.
+TextLabel* AddCountLabel(GameObject* canvas, float lift) {
+  GameObject* labelGo = GameObject::Create("Count", canvas->transform());
+  labelGo->transform()->SetLocalPosition({0, lift, 0.1f});
+  labelGo->transform()->SetLocalEulerAngles({90, 0, 0});
+  TextLabel* label = labelGo->AddComponent<TextLabel>();
+  label->fontSize = 2.1f;
+  label->color = glm::vec4(1.0f);
+  label->outlineWidth = 0.12f;
+  label->outlineColor = {0.22f, 0.20f, 0.32f, 0.85f};
+  return label;
+}
+
+// A counted tile: a rounded plate on a darker ground plate, with its label; the pick collider
+// sits on a child so a ray hit finds the Tile on its parent.
+template <typename TileType>
+GameObject* CountedTile(const std::string& name, Transform* parent, const std::shared_ptr<Material>& material) {
+  static const auto plate = MeshBuilder::RoundedSlab({3.2f, 0.55f, 3.2f}, 0.45f, 6);
+  static const auto ground = MeshBuilder::RoundedSlab({3.5f, 0.2f, 3.5f}, 0.5f, 6);
+  GameObject* root = Root(name, parent);
+  GameObject* body = Part("Body", root->transform(), plate, material, {0, 0.3f, 0});
+  BoxCollider* pick = body->AddComponent<BoxCollider>();
+  pick->size = {1.0f, 1.6f, 1.0f};
+  pick->center = {0, 0.5f, 0};
+  GameObject* groundGo = Part("Ground", root->transform(), ground, BoardMaterials().post, {0, 0.06f, 0});
+  GameObject* canvas = GameObject::Create("Canvas", root->transform());
+  TileType* tile = root->AddComponent<TileType>();
+  tile->groundGo = groundGo;
+  tile->canvasGo = canvas;
+  tile->textCount = AddCountLabel(canvas, 0.62f);
+  return Finish(root);
+}
+
+GameObject* ObstacleTile(Transform* parent) {
+  static const auto rock = MeshBuilder::RoundedSlab({3.0f, 2.0f, 3.0f}, 0.8f, 8);
+  static const auto cap = MeshBuilder::RoundedSlab({1.8f, 0.6f, 1.8f}, 0.5f, 6);
+  GameObject* root = Root("Obstacle", parent);
+  GameObject* body = Part("Body", root->transform(), rock, BoardMaterials().obstacle, {0, 1.0f, 0});
+  Part("Cap", body->transform(), cap, BoardMaterials().floor, {0, 1.1f, 0});
+  BoxCollider* pick = body->AddComponent<BoxCollider>();
+  pick->size = {3.0f, 2.0f, 3.0f};
+  Tile* tile = root->AddComponent<Tile>();
+  tile->obstacle = 1;
+  return Finish(root);
+}
+
+// A crowd cell: floor slab, a portal ring and a glow in the team colour, a flag with the crowd's
+// count, a leader figure, and the crowd anchor.
+GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
+  static const auto ring = MeshBuilder::Cylinder(1.6f, 0.25f, 32);
+  static const auto glow = MeshBuilder::Cylinder(1.25f, 0.05f, 32);
+  static const auto pole = MeshBuilder::Cylinder(0.09f, 3.4f, 10);
+  static const auto cloth = MeshBuilder::RoundedSlab({1.3f, 0.9f, 0.14f}, 0.06f, 3);
+  static const auto body = MeshBuilder::Capsule(0.42f, 1.5f, 16, 8);
+  static const auto head = MeshBuilder::Sphere(0.36f, 20, 10);
+  const BoardMaterialSet& m = BoardMaterials();
+
+  GameObject* root = Root(name, parent);
+  AddFloorSlab(root);
+  GameObject* portal = Part("Portal", root->transform(), ring, m.team, {0, 0.13f, 0});
+  GameObject* light = Part("Glow", root->transform(), glow, m.glow, {0, 0.27f, 0});
+  GameObject* flagPole = Part("FlagPole", root->transform(), pole, m.post, {1.35f, 1.7f, 1.2f});
+  GameObject* flag = Part("Flag", flagPole->transform(), cloth, m.team, {0.68f, 1.2f, 0});
+  GameObject* figure = Part("Leader", root->transform(), body, m.team, {0, 1.05f, 0});
+  Part("Head", figure->transform(), head, m.floor, {0, 0.95f, 0});
+  figure->GetComponent<MeshRenderer>()->blobShadow = true;
+  figure->GetComponent<MeshRenderer>()->blobShadowRadius = 0.8f;
+
+  GameObject* countGo = GameObject::Create("FlagCount", flag->transform());
+  countGo->transform()->SetLocalPosition({0, 0, -0.1f});
+  TextLabel* count = countGo->AddComponent<TextLabel>();
+  count->fontSize = 0.8f;
+  count->billboard = true;
+  count->outlineWidth = 0.12f;
+  count->outlineColor = {0.22f, 0.20f, 0.32f, 0.9f};
+
+  GameObject* anchor = GameObject::Create("Crowd", root->transform());
+  Mob* mob = anchor->AddComponent<Mob>();
+  mob->teamId = team;
+
+  auto tint = [](GameObject* go) {
+    MeshColor* color = go->AddComponent<MeshColor>();
+    color->color = glm::vec4(1.0f);
+    return color;
+  };
+  Player* player = root->AddComponent<Player>();
+  player->team = team;
+  player->mob = mob;
+  player->meshColorPortal = tint(portal);
+  player->meshColorFlag = tint(flag);
+  player->lightPortal = tint(light);
+  // The leader figure wears the team colour too.
+  tint(figure);
+
+  Flag* flagCount = flag->AddComponent<Flag>();
+  flagCount->player = player;
+  flagCount->textCount = count;
+  Finish(root);
+  if (MeshColor* figureColor = figure->GetComponent<MeshColor>()) figureColor->SetColor(player->meshColorFlag->color);
+  return root;
+}
+
+// A piece of the rim: strips of low border along the given sides of an empty cell, or a corner
+// square.
+GameObject* RimPiece(const std::string& name, Transform* parent, std::initializer_list<glm::vec2> sides,
+                     std::initializer_list<glm::vec2> corners) {
+  static const auto strip = MeshBuilder::RoundedSlab({4.0f, 0.5f, 1.3f}, 0.25f, 4);
+  static const auto square = MeshBuilder::RoundedSlab({1.3f, 0.5f, 1.3f}, 0.25f, 4);
+  GameObject* root = Root(name, parent);
+  constexpr float y = -0.75f, inset = 2.0f - 0.65f;
+  for (const glm::vec2& s : sides) {
+    GameObject* piece = Part("Edge", root->transform(), strip, BoardMaterials().rim, {s.x * inset, y, s.y * inset});
+    if (s.x != 0) piece->transform()->SetLocalEulerAngles({0, 90, 0});
+  }
+  for (const glm::vec2& c : corners)
+    Part("Corner", root->transform(), square, BoardMaterials().rim, {c.x * inset, y, c.y * inset});
+  return Finish(root);
+}
+
+void RegisterRim() {
+  // Edges: the floor lies north (0), east (1), south (2) or west (3) of the empty cell.
+  const std::array<glm::vec2, 4> sides = {glm::vec2(0, 1), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(-1, 0)};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 s = sides[static_cast<size_t>(i)];
+    Templates::Register(Format(BoardTemplates::GroundEdge, i),
+                        [i, s](Transform* p) { return RimPiece(Format(BoardTemplates::GroundEdge, i), p, {s}, {}); });
+  }
+  // Corners: floor on two sides meeting at a corner (R+U, R+D, L+D, L+U).
+  const std::array<std::array<glm::vec2, 2>, 4> pairs = {{{glm::vec2(1, 0), glm::vec2(0, 1)},
+                                                          {glm::vec2(1, 0), glm::vec2(0, -1)},
+                                                          {glm::vec2(-1, 0), glm::vec2(0, -1)},
+                                                          {glm::vec2(-1, 0), glm::vec2(0, 1)}}};
+  for (int i = 0; i < 4; ++i) {
+    const auto pair = pairs[static_cast<size_t>(i)];
+    Templates::Register(Format(BoardTemplates::GroundCorner, i), [i, pair](Transform* p) {
+      return RimPiece(Format(BoardTemplates::GroundCorner, i), p, {pair[0], pair[1]}, {});
+    });
+  }
+  // Edge ends: floor only at a diagonal ((1,1), (-1,1), (-1,-1), (1,-1)).
+  const std::array<glm::vec2, 4> diagonals = {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1)};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 d = diagonals[static_cast<size_t>(i)];
+    Templates::Register(Format(BoardTemplates::GroundEdgeEnd, i), [i, d](Transform* p) {
+      return RimPiece(Format(BoardTemplates::GroundEdgeEnd, i), p, {}, {d});
+    });
+  }
+  // Inner corners, named by the missing side (west, north, east, south), and the hole.
+  const std::array<std::array<glm::vec2, 3>, 4> inner = {{{glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1)},
+                                                          {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1)},
+                                                          {glm::vec2(-1, 0), glm::vec2(0, -1), glm::vec2(0, 1)},
+                                                          {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, 1)}}};
+  for (int i = 0; i < 4; ++i) {
+    const auto s = inner[static_cast<size_t>(i)];
+    Templates::Register(Format(BoardTemplates::InnerCorner, i), [i, s](Transform* p) {
+      return RimPiece(Format(BoardTemplates::InnerCorner, i), p, {s[0], s[1], s[2]}, {});
+    });
+  }
+  Templates::Register(BoardTemplates::InnerHole, [sides](Transform* p) {
+    return RimPiece(BoardTemplates::InnerHole, p, {sides[0], sides[1], sides[2], sides[3]}, {});
+  });
+}
+
+}  // namespace
+
+const BoardMaterialSet& BoardMaterials() {
+  static const BoardMaterialSet set = [] {
+    BoardMaterialSet s;
+    s.floor = Lit("Board-Floor", BoardPalette::floor);
+    s.rim = Lit("Board-Rim", BoardPalette::rim);
+    s.wall = Lit("Board-Wall", BoardPalette::wall);
+    s.post = Lit("Board-Post", BoardPalette::post);
+    s.traps = Lit("Board-Traps", BoardPalette::traps);
+    s.bonuses = Lit("Board-Bonuses", BoardPalette::bonuses);
+    s.multiply = Lit("Board-Multiply", BoardPalette::multiply);
+    s.divide = Lit("Board-Divide", BoardPalette::divide);
+    s.obstacle = Lit("Board-Obstacle", BoardPalette::obstacle);
+    s.label = Lit("Board-Label", glm::vec4(1.0f));
+    s.team = Lit("Board-Team", glm::vec4(1.0f));
+    s.glow = Material::Create("Board-Glow", glm::vec4(1.0f, 1.0f, 1.0f, 0.55f), ShaderKind::kUnlit);
+    s.glow->transparent = true;
+    return s;
+  }();
+  return set;
+}
+
+void RegisterBoardTemplates() {
+  const BoardMaterialSet& m = BoardMaterials();
+  Templates::Register(BoardTemplates::Tile, [](Transform* p) {
+    GameObject* root = Root("Tile", p);
+    AddFloorSlab(root);
+    return Finish(root);
+  });
+  Templates::Register(BoardTemplates::Player, [](Transform* p) { return CrowdCell("Player", p, 0); });
+  Templates::Register(BoardTemplates::Target, [](Transform* p) { return CrowdCell("Target", p, 1); });
+  Templates::Register(BoardTemplates::Trap, [m](Transform* p) { return CountedTile<Tile>("Trap", p, m.traps); });
+  Templates::Register(BoardTemplates::TrapDiv,
+                      [m](Transform* p) { return CountedTile<MultiplicationTile>("TrapDiv", p, m.divide); });
+  Templates::Register(BoardTemplates::Bonus, [m](Transform* p) { return CountedTile<Tile>("Bonus", p, m.bonuses); });
+  Templates::Register(BoardTemplates::BonusMul,
+                      [m](Transform* p) { return CountedTile<MultiplicationTile>("BonusMul", p, m.multiply); });
+  Templates::Register(BoardTemplates::Obstacle, [](Transform* p) { return ObstacleTile(p); });
+
+  Templates::Register(BoardTemplates::Pillon, [m](Transform* p) {
+    static const auto stud = MeshBuilder::Cylinder(0.32f, 0.5f, 16);
+    GameObject* root = Root("Post", p);
+    Part("Stud", root->transform(), stud, m.post, {0, -0.3f, 0});
+    return Finish(root);
+  });
+  Templates::Register(BoardTemplates::Pillon2, [m](Transform* p) {
+    static const auto post = MeshBuilder::Cylinder(0.42f, 1.5f, 20);
+    static const auto cap = MeshBuilder::Sphere(0.42f, 20, 10);
+    GameObject* root = Root("EndPost", p);
+    GameObject* body = Part("Body", root->transform(), post, m.wall, {0, 0.55f, 0});
+    Part("Cap", body->transform(), cap, m.floor, {0, 0.75f, 0});
+    return Finish(root);
+  });
+  Templates::Register(BoardTemplates::Wall, [m](Transform* p) {
+    // Along the wall's own z, so its yaw lays it along the cell's edge.
+    static const auto rail = MeshBuilder::RoundedSlab({0.5f, 1.0f, 4.0f}, 0.2f, 4);
+    GameObject* root = Root("Wall", p);
+    Part("Rail", root->transform(), rail, m.wall, {0, 0.3f, 0});
+    return Finish(root);
+  });
+
+  Templates::Register(BoardTemplates::Line, [](Transform* p) {
+    GameObject* root = Root("PathLine", p);
+    LineRenderer* line = root->AddComponent<LineRenderer>();
+    line->SetWidth(1.0f);
+    line->useWorldSpace = false;
+    line->tileTexture = true;
+    line->textureRepeatLength = 1.6f;
+    return Finish(root);
+  });
+  Templates::Register(BoardTemplates::Cross, [m](Transform* p) {
+    static const auto bar = MeshBuilder::RoundedSlab({2.4f, 0.3f, 0.6f}, 0.25f, 4);
+    GameObject* root = Root("PathCross", p);
+    GameObject* a = Part("BarA", root->transform(), bar, m.label, {0, 0, 0});
+    a->transform()->SetLocalEulerAngles({0, 45, 0});
+    GameObject* b = Part("BarB", root->transform(), bar, m.label, {0, 0, 0});
+    b->transform()->SetLocalEulerAngles({0, -45, 0});
+    return Finish(root);
+  });
+  RegisterRim();
+}
+
+}  // namespace hc

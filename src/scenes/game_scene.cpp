@@ -1,0 +1,227 @@
+// Scene 1, the game scene: the board camera, the game controller with its templates and swatch,
+// the board's touch surface, and the HUD (view 0: level label, timer and start button; view 1:
+// the home screen, tap to play).
+#include "scenes/game_scene.h"
+
+#include "board/button_start_simulation.h"
+#include "board/custom_camera_controller.h"
+#include "board/game.h"
+#include "board/gesture_recogniser.h"
+#include "board/time_controller.h"
+#include "frame/game_events.h"
+#include "levels/levels.h"
+#include "maze/game_materials.h"
+#include "platform/format.h"
+#include "platform/layer_mask.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+constexpr glm::vec4 kInk{0.24f, 0.22f, 0.36f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+GameObject* MakeCamera() {
+  GameObject* go = GameObject::CreateInactive("Main Camera");
+  go->SetTag("MainCamera");
+  Camera* camera = go->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->backgroundColor = BoardPalette::background;
+  camera->nearClipPlane = 1.0f;
+  camera->farClipPlane = 400.0f;
+  CustomCameraController* controller = go->AddComponent<CustomCameraController>();
+  // High above the near edge of the board, looking down at about 55 degrees: screen right is
+  // world +x and screen up is world +z, as the swipe mapping expects.
+  controller->FollowOffset = {0.0f, 60.0f, -42.0f};
+  controller->transformFollow = false;
+  controller->transformLookAt = false;
+  go->transform()->SetPosition(controller->FollowOffset);
+  go->transform()->LookAt(glm::vec3(0.0f));
+  go->SetActive(true);
+  return go;
+}
+
+GameMaterials::Swatch PastelSwatch() {
+  GameMaterials::Swatch s;
+  s.colorFloor = BoardPalette::floor;
+  s.colorWall = BoardPalette::wall;
+  s.colorTraps = BoardPalette::traps;
+  s.colorBonuses = BoardPalette::bonuses;
+  s.colorBackgroundDefault = BoardPalette::background;
+  s.teamColors = {{0.6f, 0.6f, 0.66f, 1.0f},
+                  BoardPalette::playerTeam,
+                  BoardPalette::enemyTeam,
+                  {0.4f, 0.8f, 0.5f, 1.0f},
+                  {0.85f, 0.45f, 0.9f, 1.0f}};
+  return s;
+}
+
+Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color) {
+  GameObject* go = CreateUiObject(name, parent->transform());
+  go->GetComponent<RectTransform>()->Stretch();
+  Text* label = go->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = size;
+  label->color = color;
+  return label;
+}
+
+struct Hud {
+  UISwitcher* switcher = nullptr;
+  CanvasGroup* group = nullptr;
+  GameObject* startButton = nullptr;
+  TimeController* timer = nullptr;
+  Button* homeButton = nullptr;
+};
+
+Hud MakeHud() {
+  Hud hud;
+  GameObject* canvas = CreateUiObject("HUD");
+  canvas->SetActive(false);
+  canvas->AddComponent<Canvas>();
+  canvas->GetComponent<RectTransform>()->Stretch();
+  hud.group = canvas->AddComponent<CanvasGroup>();
+
+  // --- view 0: gameplay
+  GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
+  play->GetComponent<RectTransform>()->Stretch();
+
+  GameObject* levelGo = CreateUiObject("Level", play->transform());
+  levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 120}, {700, 120});
+  Text* levelText = AddText(levelGo, "LevelText", "LEVEL 1", 84, kWhite);
+  levelText->outlineWidth = 6;
+  levelText->outlineColor = kInk;
+  LevelName* levelName = levelGo->AddComponent<LevelName>();
+  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
+    if (label) label->text = t;
+  };
+
+  GameObject* timerGo = CreateUiObject("Timer", play->transform());
+  timerGo->SetActive(false);
+  timerGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 262}, {520, 70});
+  Image* back = timerGo->AddComponent<Image>();
+  back->sprite = UiSprite::kRoundedRect;
+  back->color = {1, 1, 1, 0.75f};
+  back->raycastTarget = false;
+  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
+  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
+  Image* fill = fillGo->AddComponent<Image>();
+  fill->sprite = UiSprite::kRoundedRect;
+  fill->color = {0.45f, 0.78f, 1.0f, 1.0f};
+  fill->fillMethod = UiFill::kHorizontal;
+  fill->raycastTarget = false;
+  Text* timeText = AddText(timerGo, "TimeText", "00:00", 50, kInk);
+  hud.timer = timerGo->AddComponent<TimeController>();
+  hud.timer->text = timeText;
+  hud.timer->slider = fill;
+  timerGo->SetActive(true);
+
+  GameObject* startGo = CreateUiObject("ButtonPlay", play->transform());
+  startGo->SetActive(false);
+  startGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -210}, {600, 180});
+  Image* startImage = startGo->AddComponent<Image>();
+  startImage->sprite = UiSprite::kRoundedRect;
+  startImage->color = {0.36f, 0.78f, 0.52f, 1.0f};
+  Button* start = startGo->AddComponent<Button>();
+  start->interactable = false;
+  Text* startText = AddText(startGo, "StartText", "START", 86, kWhite);
+  startText->shadowOffset = {0, 6};
+  startText->shadowColor = {0.1f, 0.3f, 0.2f, 0.35f};
+  startGo->AddComponent<ButtonStartSimulation>();
+  startGo->SetActive(true);
+  hud.startButton = startGo;
+
+  // --- view 1: home
+  GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
+  home->GetComponent<RectTransform>()->Stretch();
+  Image* veil = home->AddComponent<Image>();
+  veil->color = {1.0f, 1.0f, 1.0f, 0.18f};
+  hud.homeButton = home->AddComponent<Button>();
+  hud.homeButton->pressedScale = 1.0f;
+  GameObject* titleGo = CreateUiObject("Title", home->transform());
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 260}, {1000, 220});
+  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 150, kWhite);
+  title->outlineWidth = 9;
+  title->outlineColor = kInk;
+  GameObject* promptGo = CreateUiObject("Prompt", home->transform());
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -260}, {900, 120});
+  Text* prompt = AddText(promptGo, "PromptText", "tap to play", 76, kInk);
+  prompt->shadowOffset = {0, 4};
+  prompt->shadowColor = {1, 1, 1, 0.6f};
+
+  hud.switcher = canvas->AddComponent<UISwitcher>();
+  hud.switcher->views = {play, home};
+  hud.switcher->value = 1;
+  return hud;
+}
+
+}  // namespace
+
+void BuildGameScene() {
+  GameEvents::Instance();
+  GameObject* cameraGo = MakeCamera();
+
+  GameObject* touch = GameObject::CreateInactive("TouchSurface");
+  GestureRecogniser* gestures = touch->AddComponent<GestureRecogniser>();
+  // A finger needs a little more than a frame or two to cover a swipe on a phone.
+  gestures->timeThreshold = 0.3f;
+  gestures->distanceThreshold = 12.0f;
+  touch->SetActive(true);
+
+  Hud hud = MakeHud();
+
+  GameObject* gameGo = GameObject::CreateInactive(Game::TYPE_NAME);
+  GameMaterials* materials = gameGo->AddComponent<GameMaterials>();
+  const BoardMaterialSet& m = BoardMaterials();
+  materials->materialsFloor = {m.floor};
+  materials->materialsWalls = {m.wall};
+  materials->materialsTraps = {m.traps};
+  materials->materialsBonuses = {m.bonuses};
+  materials->swatches = {PastelSwatch()};
+
+  Game* game = gameGo->AddComponent<Game>();
+  game->hudGroup = hud.group;
+  game->gameMaterials = materials;
+  game->cineCamera = cameraGo;
+  game->gestureRecognizer = gestures;
+  game->hudSwitcher = hud.switcher;
+  game->buttonPlayGo = hud.startButton;
+  game->timeController = hud.timer;
+  game->layerDrag =
+      LayerMask::Bit(LayerMask::Default) | LayerMask::Bit(LayerMask::Trap) | LayerMask::Bit(LayerMask::Bonus);
+  game->tileTemplate = BoardTemplates::Tile;
+  game->playerTemplate = BoardTemplates::Player;
+  game->targetTemplate = BoardTemplates::Target;
+  game->trapTemplate = BoardTemplates::Trap;
+  game->trapDivTemplate = BoardTemplates::TrapDiv;
+  game->bonusTemplate = BoardTemplates::Bonus;
+  game->bonusMulTemplate = BoardTemplates::BonusMul;
+  game->obstacleTemplate = BoardTemplates::Obstacle;
+  game->pillonTemplate = BoardTemplates::Pillon;
+  game->pillon2Template = BoardTemplates::Pillon2;
+  game->wallTemplate = BoardTemplates::Wall;
+  game->lineTemplate = BoardTemplates::Line;
+  game->crossTemplate = BoardTemplates::Cross;
+  for (int i = 0; i < 4; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    game->tileGroundEdges[k] = Format(BoardTemplates::GroundEdge, i);
+    game->tileGroundCorners[k] = Format(BoardTemplates::GroundCorner, i);
+    game->tileGroundEdgeEnds[k] = Format(BoardTemplates::GroundEdgeEnd, i);
+    game->tileInnerCorners[k] = Format(BoardTemplates::InnerCorner, i);
+  }
+  game->tileInnerHole = BoardTemplates::InnerHole;
+  hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
+
+  // The controller wakes first, so it hears the HUD's first view change.
+  gameGo->SetActive(true);
+  hud.switcher->gameObject()->SetActive(true);
+}
+
+}  // namespace hc
