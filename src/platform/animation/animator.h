@@ -29,13 +29,14 @@
 namespace hc {
 
 class Animator;
+class AnimatorSystem;
 
 // --- controller description ------------------------------------------------------------------
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
 struct AnimatorParameter {
-  std::string name;
+  std::string name{};
   AnimatorParameterType type = AnimatorParameterType::Float;
   float defaultFloat = 0;
   int defaultInt = 0;
@@ -48,17 +49,17 @@ enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
-  std::string parameter;
+  std::string parameter{};
   float threshold = 0;
 };
 
 struct AnimatorTransition {
-  std::string destination;                    // state name on the same layer
-  std::vector<AnimatorCondition> conditions;  // all must hold; triggers among them are consumed
-  bool hasExitTime = false;                   // also wait for the source's normalised time ...
-  float exitTime = 1;                         // ... to reach this point [>= 0]
-  float duration = 0.1f;                      // seconds of cross-fade [>= 0]
-  float offset = 0;                           // normalised time the destination starts at [0, 1]
+  std::string destination{};                    // state name on the same layer
+  std::vector<AnimatorCondition> conditions{};  // all must hold; triggers among them are consumed
+  bool hasExitTime = false;                     // also wait for the source's normalised time ...
+  float exitTime = 1;                           // ... to reach this point [>= 0]
+  float duration = 0.1f;                        // seconds of cross-fade [>= 0]
+  float offset = 0;                             // normalised time the destination starts at [0, 1]
   // Only for transitions from any state: whether it may restart the state already playing.
   bool canTransitionToSelf = false;
 };
@@ -74,24 +75,24 @@ using Pose = std::vector<BonePose>;
 // What a motion is told. `pose` arrives holding the bind pose (the bones' local transforms
 // when the Animator bound them), so a motion only moves what it animates.
 struct MotionInput {
-  const Animator& animator;
-  float normalizedTime;  // of the state; grows past 1 as loops repeat
-  float time;            // normalizedTime × state length, seconds
+  const Animator& animator;  // for the parameters
+  float normalizedTime;      // place in the cycle [0, 1]: wrapped for loops, held at 1 for others
+  float time;                // normalizedTime × the state's length, seconds
 };
 using Motion = std::function<void(const MotionInput& input, Pose& pose)>;
 
 struct AnimatorState {
-  std::string name;
-  std::string tag;
-  float length = 1;            // seconds of one cycle at speed 1 [> 0]
-  float speed = 1;             // playback factor of this state
-  std::string speedParameter;  // a float parameter that also multiplies the speed; empty for none
+  std::string name{};
+  std::string tag{};
+  float length = 1;              // seconds of one cycle at speed 1 [> 0]
+  float speed = 1;               // playback factor of this state
+  std::string speedParameter{};  // a float parameter that also multiplies the speed; empty for none
   bool loop = true;
   int clipCount = 1;  // clips the motion blends (a walk/run blend counts two)
-  Motion motion;      // may be empty: the state then holds the bind pose
+  Motion motion{};    // may be empty: the state then holds the bind pose
   // Movement of the object, in its own space, per second, applied while root motion is on.
   glm::vec3 rootVelocity{0.0f};
-  std::vector<AnimatorTransition> transitions;
+  std::vector<AnimatorTransition> transitions{};
 };
 
 struct AnimatorLayer {
@@ -190,19 +191,18 @@ class Animator : public Component {
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
   bool IsInTransition(int layer) const;
-  // Clips playing on a layer: the current state's, plus the next state's during a transition.
+  // Clips the current state of a layer plays (its clipCount); 0 for a layer that does not exist.
   int GetCurrentAnimatorClipInfoCount(int layer) const;
   float GetLayerWeight(int layer) const;
   void SetLayerWeight(int layer, float weight);
 
-  // Advances the state machines and writes the pose; the system calls it every frame with the
-  // scaled frame time, scene code may call it to skip ahead. Speed multiplies deltaTime.
-  void Update(float deltaTime);
+  // Advances the state machines by deltaTime × speed seconds and writes the pose. The system
+  // calls it every frame with the scaled frame time; scene code may call it to skip ahead.
+  void Advance(float deltaTime);
   // The blended pose of the last Update (bones in the controller's order).
   const Pose& pose() const { return _pose; }
 
   // lifecycle
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -220,7 +220,6 @@ class Animator : public Component {
   };
 
   void EnterDefaults();
-  void Step(float deltaTime);
   void StepLayer(int layerIndex, float deltaTime, glm::vec3& rootMove);
   bool TryTransitions(int layerIndex, const std::vector<AnimatorTransition>& transitions, bool fromAnyState,
                       float previousTime);
@@ -243,8 +242,8 @@ class Animator : public Component {
   Pose _pose;
   Pose _scratch;
   Pose _scratchNext;
-  std::vector<std::string> _reported;  // parameter names already logged as missing
-  bool _registered = false;
+  mutable std::vector<std::string> _reported;  // parameter names already logged as missing
+  AnimatorSystem* _system = nullptr;
 };
 
 // Advances every enabled Animator in the animation phase of the frame.

@@ -1,0 +1,276 @@
+#include "platform/animation/animator.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/figure_rig.h"
+#include "platform/log.h"
+
+namespace hc {
+namespace {
+
+constexpr float kDt = 0.1f;
+
+// A one-bone controller: "Idle" (1 s loop), "Jump" (0.5 s, once; back to Idle at its end),
+// "Run" (entered when "speed" > 0.5, left below 0.1). The bone's x position shows which
+// state plays and where: Idle puts it at 0, Jump at 10 + time, Run at 20 + time.
+std::shared_ptr<const AnimatorController> TestController() {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "Test";
+  c->bones = {"Bone"};
+  c->parameters = {{.name = "speed"}, {.name = "jump", .type = AnimatorParameterType::Trigger}};
+  auto at = [](float base) {
+    return [base](const MotionInput& in, Pose& pose) { pose[0].position.x = base + in.normalizedTime; };
+  };
+  AnimatorLayer layer;
+  AnimatorState idle{.name = "Idle", .tag = "calm", .length = 1, .motion = [](const MotionInput&, Pose&) {}};
+  idle.transitions = {
+      {.destination = "Jump", .conditions = {{AnimatorConditionMode::If, "jump", 0}}, .duration = 0},
+      {.destination = "Run", .conditions = {{AnimatorConditionMode::Greater, "speed", 0.5f}}, .duration = 0.2f},
+  };
+  AnimatorState jump{.name = "Jump", .length = 0.5f, .loop = false, .motion = at(10)};
+  jump.transitions = {{.destination = "Idle", .hasExitTime = true, .exitTime = 1, .duration = 0}};
+  AnimatorState run{.name = "Run", .length = 1, .motion = at(20), .rootVelocity = {0, 0, 2}};
+  run.transitions = {
+      {.destination = "Idle", .conditions = {{AnimatorConditionMode::Less, "speed", 0.1f}}, .duration = 0}};
+  layer.states = {idle, jump, run};
+  c->layers.push_back(layer);
+  return c;
+}
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    object = GameObject::Create("figure");
+    bone = GameObject::Create("Bone", object->transform())->transform();
+    animator = object->AddComponent<Animator>();
+    animator->SetController(TestController());
+  }
+  std::string Current() const {
+    const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    for (const char* name : {"Idle", "Jump", "Run"})
+      if (info.IsName(name)) return name;
+    return "?";
+  }
+  Engine engine;
+  GameObject* object = nullptr;
+  Transform* bone = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, ControllerIsValidAndStartsInItsDefaultState) {
+  EXPECT_TRUE(TestController()->Validate());
+  EXPECT_EQ(Current(), "Idle");
+  const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("Base Layer.Idle"));
+  EXPECT_TRUE(info.IsTag("calm"));
+  EXPECT_FALSE(info.IsName("Run"));
+  EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(3).valid) << "no such layer";
+}
+
+TEST_F(AnimatorTest, TriggerIsConsumedByOneTransition) {
+  animator->SetTrigger("jump");
+  EXPECT_TRUE(animator->GetBool("jump"));
+  engine.Step(kDt);
+  EXPECT_EQ(Current(), "Jump");
+  EXPECT_FALSE(animator->GetBool("jump")) << "taken by the transition";
+  engine.StepFrames(5, kDt);  // past the jump's end
+  EXPECT_EQ(Current(), "Idle");
+  engine.StepFrames(10, kDt);
+  EXPECT_EQ(Current(), "Idle") << "one trigger, one jump";
+
+  // A trigger that no transition can take yet waits for one.
+  animator->SetFloat("speed", 1);
+  engine.StepFrames(4, kDt);
+  ASSERT_EQ(Current(), "Run");
+  animator->SetTrigger("jump");
+  engine.StepFrames(3, kDt);
+  EXPECT_EQ(Current(), "Run");
+  EXPECT_TRUE(animator->GetBool("jump"));
+  animator->SetFloat("speed", 0);
+  engine.StepFrames(2, kDt);
+  EXPECT_EQ(Current(), "Jump");
+  animator->ResetTrigger("jump");
+  EXPECT_FALSE(animator->GetBool("jump"));
+}
+
+TEST_F(AnimatorTest, FloatParameterDrivesACrossFade) {
+  animator->SetFloat("speed", 0.4f);
+  engine.Step(kDt);
+  EXPECT_FALSE(animator->IsInTransition(0)) << "0.4 is not above 0.5";
+  animator->SetFloat("speed", 0.6f);
+  engine.Step(kDt);
+  ASSERT_TRUE(animator->IsInTransition(0));
+  EXPECT_EQ(Current(), "Idle");
+  EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName("Run"));
+  engine.Step(kDt);
+  // Halfway through the 0.2 s fade the bone is halfway between Idle (0) and Run (20 + 0.1).
+  EXPECT_NEAR(animator->GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-4f);
+  EXPECT_NEAR(bone->localPosition().x, 0.5f * 20.1f, 1e-3f);
+  engine.Step(kDt);
+  EXPECT_FALSE(animator->IsInTransition(0));
+  EXPECT_EQ(Current(), "Run");
+  EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, SpeedScalesAndZeroFreezes) {
+  animator->SetFloat("speed", 1);  // keeps Run playing
+  struct Case {
+    float speed;
+    float expected;  // normalised time after 0.3 s
+  };
+  for (const Case c : {Case{1, 0.3f}, Case{2, 0.6f}, Case{0.5f, 0.15f}, Case{0, 0}}) {
+    animator->Play("Run", 0, 0);
+    animator->speed = c.speed;
+    engine.StepFrames(3, kDt);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.expected, 1e-4f) << "speed " << c.speed;
+  }
+  // Frozen, the pose holds and triggers wait.
+  const glm::vec3 held = bone->localPosition();
+  animator->SetTrigger("jump");
+  animator->SetFloat("speed", 0);
+  engine.StepFrames(5, kDt);
+  EXPECT_EQ(bone->localPosition(), held);
+}
+
+TEST_F(AnimatorTest, PlayStartsAStateAtANormalisedTime) {
+  animator->Play("Run", 0, 0.25f);
+  EXPECT_EQ(Current(), "Run");
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f);
+  animator->SetFloat("speed", 1);  // stay in Run
+  engine.Step(kDt);
+  EXPECT_NEAR(bone->localPosition().x, 20.35f, 1e-4f);
+
+  // Without a time, a state already playing carries on; another one starts from 0.
+  animator->Play("Run");
+  EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.35f, 1e-4f);
+  animator->Play("Jump");
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+
+  // Loops wrap their pose but keep counting; a state past its end holds its last pose.
+  animator->Play("Run", 0, 2.5f);
+  engine.Step(0);
+  EXPECT_NEAR(bone->localPosition().x, 20.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.5f);
+
+  LogCapture log;
+  animator->Play("Swim", 0, 0);
+  EXPECT_EQ(Current(), "Run");
+  EXPECT_TRUE(log.Contains("no state \"Swim\"", LogLevel::Warning));
+}
+
+TEST_F(AnimatorTest, RootMotionMovesTheObjectOnlyWhenOn) {
+  animator->SetFloat("speed", 1);
+  animator->Play("Run", 0, 0);
+  engine.StepFrames(5, kDt);
+  EXPECT_EQ(object->transform()->position(), glm::vec3(0));
+  animator->applyRootMotion = true;
+  object->transform()->SetEulerAngles({0, 90, 0});  // facing +x: the state's +z becomes +x
+  engine.StepFrames(5, kDt);
+  EXPECT_NEAR(object->transform()->position().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(object->transform()->position().z, 0.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, MissingParametersAreReportedOnceAndIgnored) {
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) animator->SetFloat("sped", 1);
+  animator->SetTrigger("speed");  // a float, not a trigger
+  EXPECT_EQ(log.Count("no float parameter \"sped\""), 1);
+  EXPECT_TRUE(log.Contains("no trigger parameter \"speed\""));
+  EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0);
+  EXPECT_FALSE(animator->HasParameter("sped"));
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorsStandStill) {
+  animator->Play("Run", 0, 0);
+  animator->SetFloat("speed", 1);
+  animator->SetEnabled(false);
+  engine.StepFrames(3, kDt);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  animator->SetEnabled(true);
+  engine.StepFrames(3, kDt);
+  EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f);
+}
+
+TEST(AnimatorControllerTest, ValidateReportsBrokenDescriptions) {
+  LogCapture log;
+  AnimatorController c;
+  c.name = "Broken";
+  AnimatorLayer layer;
+  AnimatorState a{.name = "A", .length = 0};
+  a.transitions = {{.destination = "Nowhere", .conditions = {{AnimatorConditionMode::If, "missing", 0}}}};
+  layer.states = {a};
+  c.layers.push_back(layer);
+  EXPECT_FALSE(c.Validate());
+  EXPECT_TRUE(log.Contains("length 0"));
+  EXPECT_TRUE(log.Contains("missing state \"Nowhere\""));
+  EXPECT_TRUE(log.Contains("missing parameter \"missing\""));
+}
+
+// --- the procedural figure -------------------------------------------------------------------
+
+class FigureRigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    figure = GameObject::Create("figure");
+    rig = figure->AddComponent<FigureRig>();
+  }
+  glm::vec3 World(const char* part, const glm::vec3& local = glm::vec3(0)) const {
+    return rig->Part(part)->TransformPoint(local);
+  }
+  Engine engine;
+  GameObject* figure = nullptr;
+  FigureRig* rig = nullptr;
+};
+
+TEST_F(FigureRigTest, BuildsTheNamedPartsAndAValidController) {
+  for (const char* name :
+       {FigureRig::kBody, FigureRig::kHead, FigureRig::kArmL, FigureRig::kArmR, FigureRig::kLegL, FigureRig::kLegR})
+    EXPECT_TRUE(rig->Part(name)) << name;
+  EXPECT_EQ(figure->transform()->childCount(), 6);
+  rig->Build();
+  EXPECT_EQ(figure->transform()->childCount(), 6) << "building again reuses the parts";
+  ASSERT_TRUE(rig->animator());
+  EXPECT_TRUE(FigureRig::Controller()->Validate());
+  EXPECT_TRUE(rig->animator()->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(FigureRigTest, SpeedSwingsTheLegsAndARunSwingsThemWider) {
+  Animator* animator = rig->animator();
+  auto strideAt = [&](float speed) {
+    animator->SetFloat("speed", speed);
+    animator->Play("Walk", 0, 0.25f);  // the peak of the swing
+    animator->Advance(0);
+    return glm::distance(World(FigureRig::kLegL, {0, -0.8f, 0}), World(FigureRig::kLegR, {0, -0.8f, 0}));
+  };
+  const float walk = strideAt(0.05f), run = strideAt(0.2f);
+  EXPECT_GT(walk, 0.5f);
+  EXPECT_GT(run, walk * 1.4f);
+
+  animator->Play("Idle", 0, 0);
+  animator->SetFloat("speed", 0.1f);
+  engine.StepFrames(5, 0.05f);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+  animator->SetFloat("speed", 0);
+  engine.StepFrames(6, 0.05f);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(FigureRigTest, CheerRaisesTheArmsAndFallLaysTheFigureDown) {
+  Animator* animator = rig->animator();
+  const float shoulder = World(FigureRig::kArmL).y;
+  animator->SetTrigger("Success");
+  engine.StepFrames(10, 0.05f);
+  ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Success"));
+  EXPECT_GT(World(FigureRig::kArmL, {0, -0.6f, 0}).y, shoulder);
+  EXPECT_GT(World(FigureRig::kArmR, {0, -0.6f, 0}).y, shoulder);
+
+  animator->SetTrigger("fall");
+  engine.StepFrames(30, 0.05f);
+  ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
+  EXPECT_LT(World(FigureRig::kHead).y, 0.3f) << "lying on the ground";
+  EXPECT_LT(World(FigureRig::kHead).z, -1.0f) << "fell backwards";
+}
+
+}  // namespace
+}  // namespace hc
