@@ -3,8 +3,11 @@
 
 #include <vector>
 
+#include "audio/game_audio.h"
+#include "audio/sfx.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mixer.h"
+#include "platform/engine.h"
 
 namespace hc {
 namespace {
@@ -45,6 +48,22 @@ void BM_SynthesiseMusicLoop(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(synth::RenderRecipe(synth::kMusicRecipe));
 }
 BENCHMARK(BM_SynthesiseMusicLoop)->Unit(benchmark::kMillisecond);
+
+// What start-up really pays: the effects player from its template, with its 210 sources and 42
+// records on deferred clips (none is synthesised until it plays or an idle frame warms it).
+void BM_MakeSfxPlayerAtStart(benchmark::State& state) {
+  Engine engine;
+  RegisterAudioTemplates();
+  for (auto _ : state) {
+    Sfx* sfx = Sfx::Instance();
+    benchmark::DoNotOptimize(sfx);
+    state.PauseTiming();
+    engine.world().DestroyImmediate(sfx->gameObject());
+    state.ResumeTiming();
+  }
+  Templates::Clear();
+}
+BENCHMARK(BM_MakeSfxPlayerAtStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hc
