@@ -150,12 +150,17 @@ std::shared_ptr<Mesh> RoundedSlab(glm::vec3 size, float radius, int segments) {
       const glm::vec3 inner = glm::clamp(p, innerMin, innerMax);
       glm::vec3 normal = p - inner;
       const float len = glm::length(normal);
-      if (len > 1e-6f) {
+      if (f.n.y < 0) {
+        // The flat bottom: its rounded corners take the square of grid points onto a quarter
+        // disc (square-to-disc by the largest coordinate), so no two points land on one spot.
+        if (len > 1e-6f) p = inner + normal / len * std::max(std::abs(normal.x), std::abs(normal.z));
+        normal = f.n;
+      } else if (len > 1e-6f) {
         normal /= len;
         p = inner + normal * radius;
+      } else {
+        normal = f.n;
       }
-      // The bottom stays flat: its rim follows the rounded sides, its normal points down.
-      if (f.n.y < 0 || len <= 1e-6f) normal = f.n;
       AddVertex(*mesh, p, normal, glm::vec2((s / hu + 1.0f) * 0.5f, (t / hv + 1.0f) * 0.5f));
     });
   }

@@ -1,0 +1,107 @@
+#include "platform/render/font.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/log.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+namespace {
+
+TEST(FontTest, TheGameFontLoadsFromTheAssetsBesideTheProgram) {
+  Font& font = Font::Default();
+  ASSERT_TRUE(font.loaded()) << Font::AssetsDir();
+  for (char32_t c : {U'+', U'-', U'x', U'0', U'9', U'\u00F7'}) EXPECT_TRUE(font.HasGlyph(c)) << static_cast<int>(c);
+}
+
+TEST(FontTest, MeasuringScalesWithSizeAndCountsLines) {
+  Font& font = Font::Default();
+  EXPECT_EQ(font.Measure("", 40), glm::vec2(0.0f));
+  const glm::vec2 small = font.Measure("+3", 20);
+  const glm::vec2 big = font.Measure("+3", 40);
+  EXPECT_GT(small.x, 0.0f);
+  EXPECT_NEAR(small.y, 20.0f, 1e-3f) << "one line is exactly the font size high";
+  EXPECT_NEAR(big.x, small.x * 2, 1e-3f);
+  EXPECT_GT(font.Measure("+33", 20).x, small.x);
+  const glm::vec2 two = font.Measure("x2\n÷3", 20);
+  EXPECT_NEAR(two.y, font.LineHeight(20) + 20, 1e-3f);
+  EXPECT_GE(font.LineHeight(20), 20.0f);
+}
+
+TEST(FontTest, WrappingBreaksAtSpacesAndKeepsLongWordsWhole) {
+  Font& font = Font::Default();
+  const float word = font.LineWidth("coins", 30);
+  std::vector<std::string_view> lines;
+  font.BreakLines("coins coins coins", 30, word * 2.2f, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "coins coins");
+  EXPECT_EQ(lines[1], "coins");
+  font.BreakLines("unbreakable", 30, 5, lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "unbreakable");
+  EXPECT_GT(font.MeasureWrapped("coins coins coins", 30, word * 2.2f).y, font.Measure("coins coins coins", 30).y);
+}
+
+TEST(FontTest, LayoutBakesEveryVisibleGlyphIntoTheAtlas) {
+  Font& font = Font::Default();
+  const uint32_t before = font.atlas().version;
+  std::vector<GlyphQuad> quads;
+  const float advance = font.LayoutLine("÷ 3", 48, glm::vec2(10, 20), quads);
+  ASSERT_EQ(quads.size(), 2u) << "the space has no quad";
+  EXPECT_NEAR(advance, font.LineWidth("÷ 3", 48), 1e-3f);
+  EXPECT_LT(quads[0].min.x, quads[1].min.x);
+  for (const GlyphQuad& q : quads) {
+    EXPECT_GT(q.max.x, q.min.x);
+    EXPECT_GT(q.max.y, q.min.y);
+    EXPECT_GE(q.min.y, 20.0f - GlyphAtlas::kPadding);
+    EXPECT_LT(q.uvMin.x, q.uvMax.x);
+  }
+  EXPECT_GE(font.atlas().version, before);
+  // A baked glyph is not baked again.
+  const uint32_t after = font.atlas().version;
+  font.LayoutLine("÷3", 20, glm::vec2(0), quads);
+  EXPECT_EQ(font.atlas().version, after);
+}
+
+TEST(FontTest, BrokenFilesAreReportedWithTheirPath) {
+  TempDir dir;
+  const auto bad = dir.path() / "broken.ttf";
+  { std::ofstream(bad) << "not a font at all"; }
+  Font font;
+  LogCapture log;
+  EXPECT_FALSE(font.Load(dir.path() / "missing.ttf"));
+  EXPECT_TRUE(log.Contains("missing.ttf", LogLevel::Error));
+  EXPECT_FALSE(font.Load(bad));
+  EXPECT_TRUE(log.Contains("broken.ttf", LogLevel::Error));
+  EXPECT_FALSE(font.loaded());
+  EXPECT_EQ(font.Measure("+3", 30), glm::vec2(0.0f));
+}
+
+TEST(FontTest, Utf8DecodingNeverStalls) {
+  struct Case {
+    std::string text;
+    std::vector<char32_t> expected;
+  };
+  const Case cases[] = {
+      {"x2", {U'x', U'2'}},
+      {"\xC3\xB7"
+       "3",
+       {0xF7, U'3'}},
+      {"\xC3", {0xFFFD}},  // cut short
+      {"\xC3"
+       "3",
+       {0xFFFD, U'3'}},                // a broken continuation
+      {"\xFF\xFE", {0xFFFD, 0xFFFD}},  // bytes that never start a character
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char32_t> got;
+    for (size_t at = 0; at < c.text.size();) got.push_back(DecodeUtf8(c.text, at));
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace hc

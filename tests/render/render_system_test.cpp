@@ -1,0 +1,181 @@
+#include "platform/render/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen_tint.h"
+#include "platform/render/text_label.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace hc {
+namespace {
+
+// A headless engine with the window and renderer installed (the null backend) and a camera.
+class RenderSystemTest : public ::testing::Test {
+ protected:
+  RenderSystemTest() {
+    InstallWindowAndRenderer(engine);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition(glm::vec3(0, 20, -20));
+    cam->transform()->LookAt(glm::vec3(0.0f));
+  }
+  ~RenderSystemTest() override { ScreenTint::SetWeight(0); }
+
+  MeshRenderer* Figure(std::shared_ptr<Material> material, glm::vec4 team, bool shadow = true) {
+    auto* r = GameObject::Create("Figure")->AddComponent<MeshRenderer>();
+    r->mesh = Meshes::Capsule();
+    r->SetMaterial(std::move(material));
+    r->blobShadow = shadow;
+    MaterialPropertyBlock block;
+    block.SetColor("_BaseColor", team);
+    r->SetPropertyBlock(block);
+    return r;
+  }
+  RenderSystem& renderer() { return *engine.GetSystem<RenderSystem>(); }
+
+  Engine engine;
+  std::shared_ptr<Material> figure = Material::Create("Figure");
+};
+
+TEST_F(RenderSystemTest, AThousandTintedFiguresAreOneBatchAndOneShadowDraw) {
+  for (int i = 0; i < 1000; ++i) Figure(figure, i % 2 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1));
+  engine.Step(1.0f / 60);
+  const RenderStats& s = Renderer::stats();
+  EXPECT_FALSE(renderer().drawsWithGpu());
+  EXPECT_EQ(s.batches, 1);
+  EXPECT_EQ(s.instances, 1000);
+  EXPECT_EQ(s.blobShadows, 1000);
+  EXPECT_EQ(s.drawCalls, 2);
+  EXPECT_EQ(s.triangles, 1000 * Meshes::Capsule()->triangleCount() + 2 * 1000);
+  // The team colours travel per instance.
+  ASSERT_EQ(renderer().batches().size(), 1u);
+  EXPECT_EQ(renderer().batches()[0].block, nullptr);
+}
+
+TEST_F(RenderSystemTest, BatchesSplitByMeshMaterialAndNonInstanceableBlocks) {
+  auto other = Material::Create("Other");
+  for (int i = 0; i < 10; ++i) Figure(figure, glm::vec4(1));
+  for (int i = 0; i < 5; ++i) Figure(other, glm::vec4(1));
+  MeshRenderer* sphere = Figure(figure, glm::vec4(1));
+  sphere->mesh = Meshes::Sphere();
+  MeshRenderer* textured = Figure(figure, glm::vec4(1));
+  MaterialPropertyBlock b;
+  b.SetTexture("_BaseMap", Texture::Dashes());
+  textured->SetPropertyBlock(b);
+  MeshRenderer* hidden = Figure(figure, glm::vec4(1));
+  hidden->SetEnabled(false);
+  Figure(figure, glm::vec4(1))->gameObject()->SetActive(false);
+  engine.Step(1.0f / 60);
+
+  // capsule+figure, capsule+other, sphere+figure, the textured capsule on its own
+  EXPECT_EQ(Renderer::stats().batches, 4);
+  EXPECT_EQ(Renderer::stats().instances, 17);
+  EXPECT_EQ(Renderer::stats().blobShadows, 17);
+  int largest = 0;
+  for (const MeshBatch& batch : renderer().batches())
+    largest = std::max(largest, static_cast<int>(batch.instanceCount));
+  EXPECT_EQ(largest, 10);
+}
+
+TEST_F(RenderSystemTest, SeveralMaterialSlotsDrawOncePerSlot) {
+  auto* r = Figure(figure, glm::vec4(1), false);
+  r->materials.push_back(Material::Create("Outline"));
+  r->materials.push_back(nullptr);  // an empty slot draws nothing
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().batches, 2);
+  EXPECT_EQ(Renderer::stats().drawCalls, 2);
+}
+
+TEST_F(RenderSystemTest, TransparentBatchesDrawAfterOpaqueOnesFarthestFirst) {
+  auto glass = Material::Create("Glass", glm::vec4(1, 1, 1, 0.5f));
+  glass->transparent = true;
+  auto glass2 = Material::Create("Glass2", glm::vec4(1, 1, 1, 0.5f));
+  glass2->transparent = true;
+  Figure(glass, glm::vec4(1), false)->transform()->SetPosition(glm::vec3(0, 0, -10));  // near the camera
+  Figure(glass2, glm::vec4(1), false)->transform()->SetPosition(glm::vec3(0, 0, 10));  // far
+  Figure(figure, glm::vec4(1), false);
+  engine.Step(1.0f / 60);
+  const auto& batches = renderer().batches();
+  ASSERT_EQ(batches.size(), 3u);
+  EXPECT_FALSE(batches[0].transparent);
+  EXPECT_EQ(batches[1].material, glass2.get());
+  EXPECT_EQ(batches[2].material, glass.get());
+}
+
+TEST_F(RenderSystemTest, TextLinesTintAndUiAreCountedAsDraws) {
+  auto* label = GameObject::Create("Count")->AddComponent<TextLabel>();
+  label->text = "÷3";
+  auto* line = GameObject::Create("Path")->AddComponent<LineRenderer>();
+  line->points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}};
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().drawCalls, 2) << "one line batch, one text batch";
+  EXPECT_EQ(Renderer::stats().triangles, 2 * 2 + 2 * 2) << "two line segments, two glyphs";
+
+  ScreenTint::Set(glm::vec4(0, 0, 1, 1), 1.5f);
+  EXPECT_EQ(ScreenTint::weight(), 1.0f);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().drawCalls, 3);
+  ScreenTint::SetWeight(0);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().drawCalls, 2);
+}
+
+TEST_F(RenderSystemTest, HeadlessScreenshotsAreRefusedWithAReason) {
+  engine.Step(1.0f / 60);
+  LogCapture log;
+  EXPECT_FALSE(Renderer::SaveScreenshot("headless.png"));
+  EXPECT_TRUE(log.Contains("headless.png"));
+  EXPECT_FALSE(std::filesystem::exists("headless.png"));
+}
+
+TEST(UiPlanTest, ClipsSplitTheUiIntoScissoredRuns) {
+  UiDrawList list;
+  list.AddRect(UiRect{0, 0, 100, 50}, glm::vec4(1));
+  list.AddRect(UiRect{0, 0, 100, 50}, glm::vec4(1, 1, 1, 0));  // invisible: no quad
+  list.PushClip(UiRect{10, 10, 50, 50});
+  list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kStar, glm::vec4(1));
+  UiTextStyle style;
+  style.fontSize = 30;
+  list.AddText(UiRect{0, 0, 200, 40}, "x2", glm::vec4(1), style);
+  list.PopClip();
+  list.PushClip(UiRect{500, 500, 0, 0});  // empty clip: nothing inside is drawn
+  list.AddRect(UiRect{500, 500, 10, 10}, glm::vec4(1));
+  list.PopClip();
+  list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kCoin, glm::vec4(1));
+  FramePlan plan;
+  BuildUiPlan(list, plan);
+  ASSERT_EQ(plan.commands.size(), 3u);
+  EXPECT_FALSE(plan.commands[0].scissor);
+  EXPECT_EQ(plan.commands[0].count, 6u);
+  EXPECT_TRUE(plan.commands[1].scissor);
+  EXPECT_EQ(plan.commands[1].clip.x, 10);
+  EXPECT_EQ(plan.commands[1].count, 6u * 3) << "the star and two glyphs";
+  EXPECT_FALSE(plan.commands[2].scissor);
+  EXPECT_EQ(plan.uiVertices[plan.commands[2].first].shape.x, static_cast<float>(UiSprite::kCoin));
+}
+
+TEST(UiPlanTest, RotatedSpritesTurnClockwiseAboutTheirCentre) {
+  UiDrawList list;
+  UiDrawItem& arrow = list.AddSprite(UiRect{100, 100, 20, 20}, UiSprite::kArrow, glm::vec4(1));
+  arrow.rotation = 90;
+  FramePlan plan;
+  BuildUiPlan(list, plan);
+  ASSERT_EQ(plan.uiVertices.size(), 6u);
+  // The first corner is the item's top-left (grown by a pixel of margin); a quarter turn clockwise
+  // on a y-down screen carries it to the top-right.
+  EXPECT_NEAR(plan.uiVertices[0].position.x, 121.0f, 1e-4f);
+  EXPECT_NEAR(plan.uiVertices[0].position.y, 99.0f, 1e-4f);
+  EXPECT_EQ(plan.uiVertices[0].local, glm::vec2(-11, -11));
+}
+
+}  // namespace
+}  // namespace hc
