@@ -3,15 +3,20 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/engine.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render/render_system.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -42,7 +47,8 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Headcount"};
   app.add_flag("--headless", o.headless, "No window and no sound device");
-  app.add_option("--fixed-dt", o.fixedDt, "Advance the game by this many seconds every frame")->check(CLI::NonNegativeNumber);
+  app.add_option("--fixed-dt", o.fixedDt, "Advance the game by this many seconds every frame")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
   app.add_flag("--autoplay", o.autoplay, "Solve each level, press start and go on through the panels");
   app.add_option("--level", o.level, "Make this level index current before start-up")->check(CLI::NonNegativeNumber);
@@ -58,11 +64,18 @@ int main(int argc, char** argv) {
   hc::Random::Seed(o.seed >= 0 ? static_cast<uint32_t>(o.seed)
                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-  hc::Engine engine(hc::EngineConfig{o.headless});
-  hc::RegisterGameContent();
-  engine.LoadSceneNow(hc::BOOTSTRAP_SCENE_INDEX);
-
   using Clock = std::chrono::steady_clock;
+  const auto startTime = Clock::now();
+  hc::Engine engine(hc::EngineConfig{o.headless});
+  hc::BootOptions boot;
+  boot.headless = o.headless;
+  boot.level = o.level;
+  boot.levelSet = o.levelset;
+  hc::BootGame(engine, boot);
+
+  std::vector<float> stepMs;  // CPU time of each frame's step, for --stats
+  double firstGameFrameMs = -1;
+
   auto last = Clock::now();
   for (int frame = 0; !engine.quitRequested() && (o.frames == 0 || frame < o.frames); ++frame) {
     float dt;
@@ -80,7 +93,29 @@ int main(int argc, char** argv) {
         last = Clock::now();
       }
     }
+    const auto stepStart = Clock::now();
     engine.Step(dt);
+    const auto stepEnd = Clock::now();
+    if (o.stats) stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
+    if (firstGameFrameMs < 0 && engine.activeSceneIndex() == hc::GAME_SCENE_INDEX)
+      firstGameFrameMs = std::chrono::duration<double, std::milli>(stepEnd - startTime).count();
+  }
+
+  if (!o.screenshot.empty()) {
+    hc::RenderSystem* render = hc::RenderSystem::Current();
+    if (!render || !render->SaveScreenshot(o.screenshot))
+      hc::Log::Error(hc::Format("Could not write the screenshot {0}", o.screenshot));
+  }
+  if (o.stats && !stepMs.empty()) {
+    std::vector<float> sorted = stepMs;
+    std::sort(sorted.begin(), sorted.end());
+    const hc::RenderSystem* render = hc::RenderSystem::Current();
+    std::printf("frames %zu, frame step median %.3f ms, p95 %.3f ms, max %.3f ms\n", sorted.size(),
+                sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100], sorted.back());
+    if (render)
+      std::printf("last frame: %d draw calls, %d triangles, %d batches, %d instances\n", render->stats().drawCalls,
+                  render->stats().triangles, render->stats().batches, render->stats().instances);
+    if (firstGameFrameMs >= 0) std::printf("start to the first game scene frame: %.1f ms\n", firstGameFrameMs);
   }
   hc::Prefs::Flush();
   return 0;

@@ -1,0 +1,45 @@
+#include "scenes/boot.h"
+
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/ui/event_system.h"
+#include "platform/window.h"
+#include "scenes/scenes.h"
+
+namespace hc {
+
+void InstallPlatform(Engine& engine, bool headless) {
+  WindowConfig window;
+  window.headless = headless;
+  InstallWindowAndRenderer(engine, window);
+  InstallUi(engine);
+  engine.EmplaceSystem<AudioSystem>(Engine::kOrderAudio, headless);
+}
+
+bool ApplyBootOptions(const BootOptions& options) {
+  bool ok = true;
+  if (!options.levelSet.empty()) {
+    std::shared_ptr<LevelSet> set = LevelSet::LoadFile(options.levelSet);
+    if (set->LevelCount() == 0) {
+      Log::Error(Format("Level set {0} has no playable level; playing the shipped levels", options.levelSet.string()));
+      ok = false;
+    } else {
+      LevelSet::SetCurrent(std::move(set));
+    }
+  }
+  if (options.level >= 0) Levels::SetLevelIndex(options.level);
+  return ok;
+}
+
+void BootGame(Engine& engine, const BootOptions& options) {
+  InstallPlatform(engine, options.headless);
+  RegisterGameContent();
+  ApplyBootOptions(options);
+  engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);
+}
+
+}  // namespace hc

@@ -1,0 +1,28 @@
+#pragma once
+// Start-up of the game the way every program and end-to-end test starts it: the platform systems
+// (window and renderer, input and UI, sound), the game's content, the player's options, and the
+// bootstrap scene.
+
+#include <filesystem>
+
+namespace hc {
+
+class Engine;
+
+struct BootOptions {
+  bool headless = true;
+  int level = -1;                  // a level index to make current, -1 to keep the stored one
+  std::filesystem::path levelSet;  // another level set file, empty for the shipped one
+};
+
+// Adds the window and render systems, input and the UI, and the audio system.
+void InstallPlatform(Engine& engine, bool headless);
+
+// Applies a level set file and a level index. A level set that cannot be read is reported and
+// the shipped set plays instead; false then.
+bool ApplyBootOptions(const BootOptions& options);
+
+// Everything above, then the bootstrap scene. The engine must be new.
+void BootGame(Engine& engine, const BootOptions& options);
+
+}  // namespace hc
