@@ -29,7 +29,7 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  // Among several cameras, the highest depth draws last (on top); only the main camera clears.
+  // Kept for scene data; only the main camera draws (one camera is all the game uses).
   float depth = 0.0f;
 
   // The enabled camera tagged "MainCamera", else the first enabled camera; null when none runs.
