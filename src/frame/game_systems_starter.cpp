@@ -1,5 +1,6 @@
 #include "frame/game_systems_starter.h"
 
+#include "audio/sfx.h"
 #include "frame/scene_manager.h"
 #include "levels/coins_manager.h"
 #include "platform/format.h"
@@ -9,11 +10,13 @@ namespace hc {
 
 void GameSystemsStarter::Awake() {
   // The services come up in this order; one that cannot be made is logged and start-up goes on.
-  // Services not yet part of the game are reported the same way.
+  // The analytics and advertising facades are not part of this game yet: they are reported as
+  // missing, the way a service without a template is.
   CoinsManager::WarmUp();
-  for (const char* name : {"AnalyticsManager", "AdManager", "Sfx"}) {
+  for (const char* name : {"AnalyticsManager", "AdManager"}) {
     Log::Error(Format("COuldn't find instance {0}", name));
   }
+  Sfx::WarmUp();
 }
 
 void GameSystemsStarter::Start() { StartRoutine(GoToGame()); }

@@ -1,3 +1,4 @@
+#include "audio/game_audio.h"
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "levels/levels.h"
@@ -20,6 +21,7 @@ void BuildBootstrapScene() {
 void RegisterGameContent() {
   RegisterFrameTemplates();
   RegisterProgressionTemplates();
+  RegisterAudioTemplates();
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
   RegisterBoardTemplates();
   Scenes::Register(GAME_SCENE_INDEX, BuildGameScene);
