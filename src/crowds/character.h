@@ -1,24 +1,149 @@
 #pragma once
-// One member of a crowd. The board only puts members into their done state when the level is
-// won and turns them towards the camera; the fighting member comes with the crowds.
+// One walking member of a board crowd, and the radar that lets it chase enemies it sees.
+//
+// A member walks on the walking surface after its crowd's anchor (or towards an enemy it
+// attacks), turns and animates from its own movement, and a few times a second looks around:
+// touching an enemy member kills both, touching a counted tile changes its crowd's size once for
+// its team. It owns its death: the slash, the hit, the return to the members pool (by
+// deactivating itself) and the events that tell the game a hit happened and a crowd changed.
+//
+// Members are lent by the game controller's members pool and prepared by their crowd
+// (Mob::SpawnCharacters); they are never destroyed during a level.
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace hc {
 
+class Animator;
+class Collider;
 class Mob;
+class NavMeshAgent;
+class Tile;
 
 class Character : public Component {
  public:
-  Mob* mob = nullptr;
-  bool isDead = false;
+  enum class Mode : int32_t {
+    Idle = 0,          // standing; only the movement animation runs
+    FollowMob = 1,     // walking after the crowd anchor; contact checks run
+    AttackTarget = 2,  // walking towards the target; contact checks run
+    Done = 3,          // the level is over; final, no per-frame work
+  };
 
-  // The level is over for this member: it stops walking and fighting.
-  void setDone() { _isDone = true; }
-  bool isDone() const { return _isDone; }
+  // --- scene data
+  Ref<Animator> _anim;                    // found among the children when not set
+  Ref<Collider> thisCollider;             // found on the object when not set
+  Ref<NavMeshAgent> agent;                // added by the crowd on first spawn
+  float animationSpeedMultiplier = 1.0f;  // per-frame distance -> animation "speed"
+  float animationSmoothness = 1.0f;       // smoothing rate of the "speed" value, per second
+  float rotationSmoothness = 1.0f;        // rate the facing turns to the movement, per second
+  float timeBetweenChecks = 0.2f;         // seconds between two contact checks
+  float distanceToCheck = 1.0f;           // radius of the contact checks, world units
+  Mode mode = Mode::Idle;
+  int32_t trapLayerMask = 0;
+  int32_t bonusLayerMask = 0;
+  int32_t playerLayerMask = 0;
+  int32_t enemyLayerMask = 0;
+
+  // Slash effects a fight shows, by effects pool name.
+  static const std::vector<std::string> slash_effects;
+
+  // --- the crowd
+  Mob* mob() const { return _mob.Get(); }
+  // Set by the crowd when it spawns the member, cleared when the member leaves it.
+  void SetMob(Mob* crowd);
+  bool isDead() const { return _isDead; }
+  // Cleared only by the crowd when it spawns the member again from the pool.
+  void ClearDead();
+
+  // --- modes
+  // Unless done: stop the agent if the game has finished, then follow the crowd.
+  void setFollowing();
+  // Unless done: stop the agent if the game has finished, then walk towards `target`.
+  void setAttacking(Character* target);
+  // Final: stop walking and cheer ("Success" from a random point of its cycle).
+  void setDone();
+  void setIdle();
+  bool isDone() const { return mode == Mode::Done; }
+  Character* targetCharacter() const { return _targetCharacter.Get(); }
+  // The animation moves the member (the winners' turn to the camera).
+  void applyRootMotion();
+  // Caches the opposing team's layer mask for the current crowd.
+  void resetMobTeamId();
+  int32_t getEnemyLayerMask();
+
+  // --- dying
+  // Marks dead, switches the collider off and leaves the crowd at once. With time > 0 the
+  // visible death waits: a slash after `delay`, the hit `time` later; otherwise the member goes
+  // (and, with spawnEffect, shows its death effect) now. A second call does nothing.
+  void Die(bool spawnEffect, float delay, float time);
+  // Listener of the level completed and failed events.
+  void OnLevelCompleted(int index);
+
+  // --- contacts (called by the periodic check; public for the crowd tests)
+  void OnCollidedWithPlayer(Collider* other);
+  void OnTrapContact(Collider* other);
+  void OnBonusContact(Collider* other);
+
+  // --- lifecycle
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
 
  private:
-  bool _isDone = false;
+  enum class DeathStep : uint8_t { None, WaitSlash, WaitHit };
+
+  void makeSureNoMovementAfterEndOfgame();
+  void ExtractAnimationFromMovement();
+  void UpdateTriggers();
+  void StepDeath();
+  void playRandomEffect();
+  void FinishDeath(bool spawnEffect);
+  glm::vec3 EffectPoint() const;
+
+  Ref<Mob> _mob;
+  Ref<Mob> _formerMob;  // the crowd a dying member belonged to, for its last event
+  Ref<Character> _targetCharacter;
+  glm::vec3 _lastPos{0.0f};
+  float _lastSpeed = 0.0f;
+  float _timeSinceLastCheck = 0.0f;
+  int32_t _otherTeamLayerId = 0;
+  bool _isDead = false;
+  bool _subscribed = false;
+  // The delayed death (waitAndDisable): stepped every frame instead of a routine, so a fight
+  // of hundreds of members allocates nothing per death.
+  DeathStep _deathStep = DeathStep::None;
+  float _deathTimer = 0.0f;
+  float _deathTimeActive = 0.0f;
+
+  // One shared result slot: only the first volume a check finds counts.
+  static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
+};
+
+// On a child of a member: makes the member chase an enemy member within reach.
+class EnemyRadar : public Component {
+ public:
+  float timeBetweenChecks = 0.2f;  // seconds
+  float distanceToCheck = 5.0f;    // world units
+
+  // The member above the radar and its crowd, looked up on first need.
+  Character* character();
+  Mob* mob();
+
+  void Update() override;
+  void OnTriggerEnter(Collider* other) override;
+
+ private:
+  Ref<Character> _character;
+  float _timeSinceLastCheck = 0.0f;
+  static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
 };
 
 }  // namespace hc

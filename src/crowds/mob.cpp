@@ -1,14 +1,215 @@
 #include "crowds/mob.h"
 
+#include <algorithm>
 #include <string>
 
+#include "audio/sfx.h"
+#include "board/game.h"
 #include "board/player.h"
+#include "crowds/character.h"
+#include "crowds/pool_system.h"
+#include "effects/mesh_color.h"
 #include "frame/game_events.h"
+#include "frame/tags.h"
+#include "maze/game_materials.h"
+#include "platform/layer_mask.h"
+#include "platform/log.h"
+#include "platform/nav_mesh_agent.h"
+#include "platform/navigation.h"
+#include "platform/physics/collider.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 
 namespace hc {
 
-void Mob::MoveToNextPathPoint(Player* /*player*/, float /*speed*/) {}
+namespace {
+
+// The game controller of the scene, without making one: a crowd outside a game scene simply
+// never sees the run start.
+Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+
+constexpr float kFirstStepSpeed = 3.0f;
+// How far the spawn point may be snapped to reach the walking surface.
+constexpr float kSnapReach = 500.0f;
+// The board's walking surface is built on area 0.
+constexpr int kWalkableAreaMask = 1;
+// Agents of crowd members.
+constexpr float kMemberAgentRadius = 0.3f;
+constexpr float kMemberStoppingDistance = 0.5f;
+
+}  // namespace
+
+// --- start -----------------------------------------------------------------------------------
+
+void Mob::Start() {
+  // From here on the anchor moves on its own rather than with the player's piece.
+  Transform* trs = transform();
+  if (Transform* parent = trs->parent()) trs->SetParent(parent->parent(), true);
+  StartRoutine(WaitForBeginPlayingAndSpawnAll());
+}
+
+Routine Mob::WaitForBeginPlayingAndSpawnAll() {
+  co_await Until([] {
+    const Game* game = SceneGame();
+    return game && game->DidPlayGame();
+  });
+  co_await Wait(0.5f);
+  Game* game = SceneGame();
+  if (!game) co_return;
+  Player* player = game->GetPlayerGo(teamId);
+  if (player) {
+    MoveToNextPathPoint(player, kFirstStepSpeed);
+    // The portal keeps only its first material once the crowd has come out of it.
+    if (MeshColor* portal = player->meshColorPortal.Get()) {
+      Renderer* renderer = portal->_Renderer ? portal->_Renderer : portal->GetComponentInChildren<Renderer>(true);
+      if (renderer && renderer->materials.size() > 1) renderer->materials.resize(1);
+    }
+  }
+  SpawnCharacters(count, [this](int i) { return GetPositionByIndex(i); });
+  for (Character* member : characters) {
+    member->gameObject()->SetActive(true);
+    member->setFollowing();
+  }
+  if (PoolSystem* effects = game->poolEffects.Get())
+    effects->Next("vfx_player_spawn", [this](GameObject* fx) { fx->transform()->SetPosition(ReferencePoint()); });
+  Sfx::Play(Sfx::SfxID::MobStart);
+}
+
+// --- members ---------------------------------------------------------------------------------
+
+glm::vec3 Mob::ReferencePoint() const { return transform()->position() + glm::vec3(0.0f, offsetY, 0.0f); }
+
+glm::vec3 Mob::GetPositionByIndex(int /*idx*/) const {
+  const glm::vec3 point = ReferencePoint();
+  NavMeshHit hit;
+  if (NavMesh::SamplePosition(point, hit, kSnapReach, kWalkableAreaMask)) return hit.position;
+  return point;
+}
+
+std::vector<Character*> Mob::SpawnCharacters(int cnt, const std::function<glm::vec3(int)>& callbackGetPosition) {
+  std::vector<Character*> spawned;
+  Game* game = SceneGame();
+  SimplePoolSystem* pool = game ? game->poolPlayers.Get() : nullptr;
+  if (!pool) {
+    if (cnt > 0) Log::Warning("Mob: no members pool in the scene; nobody spawns");
+    return spawned;
+  }
+  const int layer = LayerMask::NameToLayer(teamId == 0 ? Layers::Player : Layers::Enemy);
+  const glm::vec4 teamColor = GameMaterials::TeamColor(teamId);
+  const glm::quat facing = transform()->rotation();
+  int i = 0;
+  for (GameObject* go : pool->Next(cnt)) {
+    Character* member = go->GetComponent<Character>();
+    if (!member) {
+      Log::Error("Mob: a members pool copy carries no Character");
+      continue;
+    }
+    Transform* trs = go->transform();
+    trs->SetParent(nullptr, true);
+    trs->SetPosition(callbackGetPosition ? callbackGetPosition(i) : ReferencePoint());
+    // Our figure stands along +y and faces +z, so the anchor's rotation is all it needs.
+    trs->SetRotation(facing);
+    go->SetLayer(layer);
+    if (BaseMeshColor* tint = go->GetComponent<BaseMeshColor>()) tint->SetColor(teamColor);
+
+    member->SetMob(this);
+    member->ClearDead();
+    member->resetMobTeamId();
+    // A member back from the pool had its collider switched off when it died; without it it
+    // could neither fight nor touch a tile again.
+    if (!member->thisCollider) member->thisCollider = go->GetComponent<Collider>();
+    if (Collider* collider = member->thisCollider.Get()) collider->SetEnabled(true);
+    characters.push_back(member);
+    spawned.push_back(member);
+
+    if (!member->agent) {
+      NavMeshAgent* agent = go->GetComponent<NavMeshAgent>();
+      if (!agent) {
+        agent = go->AddComponent<NavMeshAgent>();
+        agent->radius = kMemberAgentRadius;
+        agent->stoppingDistance = kMemberStoppingDistance;
+        const float k = game->speedMultiplier;
+        agent->speed *= k;
+        agent->acceleration *= k;
+        agent->angularSpeed *= k;
+      }
+      member->agent = agent;
+    }
+    ++i;
+  }
+  return spawned;
+}
+
+void Mob::AddCount(int cnt) {
+  for (Character* member : SpawnCharacters(cnt, [this](int i) { return GetPositionByIndex(i); })) {
+    member->gameObject()->SetActive(true);
+    member->setFollowing();
+  }
+  count = Count();
+}
+
+void Mob::Remove(Character* character) {
+  const auto it = std::find(characters.begin(), characters.end(), character);
+  if (it != characters.end()) characters.erase(it);
+  if (character) character->SetMob(nullptr);
+  count = Count();
+}
+
+void Mob::RemoveCount(int killCnt) {
+  const int n = std::min(Count(), killCnt);
+  if (n <= 0) return;
+  // Each death takes the member out of the list, so the first one is always the next to go.
+  for (int i = 0; i < n && !characters.empty(); ++i) {
+    Character* first = characters.front();
+    first->Die(true, 0.0f, 0.0f);
+    // A member that was already dead cannot leave again; drop it so the loop moves on.
+    if (!characters.empty() && characters.front() == first) Remove(first);
+  }
+  count = Count();
+}
+
+// --- walking ---------------------------------------------------------------------------------
+
+void Mob::MoveToNextPathPoint(Player* player, float speed) {
+  for (Character* member : characters) member->setFollowing();
+  StartRoutine(MoveToNextPathPointCo(Ref<Player>(player), speed));
+}
+
+Routine Mob::MoveToNextPathPointCo(Ref<Player> player, float speed) {
+  if (!player) co_return;
+  const std::vector<glm::vec3> points =
+      Game::MapCoordsToLocalPositions(player->GetPath(), player->transform()->localPosition().y);
+  if (points.empty()) {
+    if (GameEvents* events = GameEvents::Instance()) events->onPlayerEndedPlaying.Invoke(player.Get());
+    co_return;
+  }
+  Transform* trs = transform();
+  const glm::vec3 from = trs->localPosition();
+  glm::vec3 target = points.front();
+  target.y = from.y;
+  const float duration = speed > 0.0f ? glm::distance(from, target) / speed : 0.0f;
+  co_await MoveLocalCo(trs, from, target, duration, [](float k) { return k; }, {});
+  if (!player) co_return;
+  player->coord = Game::WorldToMap(trs->localPosition());
+  co_await NextFrame();
+  if (!player) co_return;
+  if (GameEvents* events = GameEvents::Instance()) events->onPlayerMoved.Invoke(player.Get(), player->coord);
+}
+
+Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                         std::function<void(Transform*)> onEnd) {
+  Ref<GameObject> target(trs->gameObject());
+  auto ease = [&func](float k) { return std::clamp(func ? func(k) : k, 0.0f, 1.0f); };
+  for (float elapsed = 0.0f; elapsed < t; elapsed += Time::deltaTime()) {
+    trs->SetLocalPosition(from + (to - from) * ease(std::clamp(elapsed / t, 0.0f, 1.0f)));
+    co_await NextFrame();
+    if (!target) co_return;
+  }
+  trs->SetLocalPosition(from + (to - from) * ease(1.0f));
+  if (onEnd) onEnd(trs);
+}
+
+// --- flag ------------------------------------------------------------------------------------
 
 void Flag::Start() {
   const Mob* mob = player ? player->mob.Get() : nullptr;

@@ -1,15 +1,18 @@
 #pragma once
-// The crowd of one board player: an anchor the crowd walks along its player's path, with the
-// ordered list of its living members. The game controller decides the outcome from these lists.
-//
-// This is the board's first cut of the crowd: it carries the fields the board reads (team,
-// spawn count, reference height, members) and the step the game controller asks for. Spawning,
-// walking and fighting arrive with the crowd members.
+// The crowd of one board player. The crowd's object is its anchor: an invisible point that the
+// crowd moves step by step along its player's path while the members walk after it on the
+// walking surface. The crowd waits for the run to start, spawns its members from the game
+// controller's members pool, follows the path, grows and shrinks on counted tiles and loses
+// members in fights. It keeps the authoritative list of its living members: the game controller
+// decides the outcome from these lists, and the flag over the player's cell shows the count.
 
 #include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/routine.h"
 
 namespace hc {
 
@@ -21,22 +24,48 @@ class Mob : public Component {
  public:
   // 0 for the user's crowd, 1 for the enemy; set in the crowd's template.
   int32_t teamId = 0;
-  // Members to spawn when the run starts; later the size of `characters`.
+  // Members to spawn when the run starts; after every later change the size of `characters`.
   int32_t count = 6;
-  // Height of the crowd's reference point above the anchor (world units).
+  // Height of the crowd's reference point above the anchor (world units): spawn point, walking
+  // destination and effects all use anchor + up x offsetY.
   float offsetY = 0.0f;
-  // Living members in spawn order.
+  // Living members in spawn order; a member leaves the moment it is marked dead.
   std::vector<Character*> characters;
 
   int Count() const { return static_cast<int>(characters.size()); }
 
-  // One path step towards the next point of the player's path at `speed` world units per second.
-  // Until members walk, the anchor does not move and nothing is raised.
+  // Borrows up to `cnt` idle members from the members pool, prepares each (place, layer, team
+  // colour, crowd, agent) and appends it; answers the new members, none of them activated yet.
+  std::vector<Character*> SpawnCharacters(int cnt, const std::function<glm::vec3(int)>& callbackGetPosition);
+  // Spawns `cnt` members at the spawn point, activates them and sets them following.
+  void AddCount(int cnt);
+  // Takes a member out of the list (called by the member when it dies).
+  void Remove(Character* character);
+  // Kills the first min(Count, killCnt) members in list order, each with its death effect.
+  void RemoveCount(int killCnt);
+  // Sets every member following, then starts one path step towards the next point of the
+  // player's path at `speed` world units per second. A step in progress is not cancelled.
   void MoveToNextPathPoint(Player* player, float speed);
+  // The spawn point: the reference point snapped to the walking surface (the index is not used:
+  // every member spawns at the same point).
+  glm::vec3 GetPositionByIndex(int idx) const;
+  // The reference point: anchor + up x offsetY.
+  glm::vec3 ReferencePoint() const;
+
+  // Moves `trs` in its parent's space from `from` to `to` over `t` seconds of game time along
+  // the easing `func`, then calls onEnd. With t <= 0 it ends at once.
+  static Routine MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
+                             std::function<void(Transform*)> onEnd);
+
+  void Start() override;
+
+ private:
+  Routine WaitForBeginPlayingAndSpawnAll();
+  Routine MoveToNextPathPointCo(Ref<Player> player, float speed);
 };
 
 // The flag above a crowd cell: shows the crowd's size, from its spawn count at start and its
-// member count after every change of a crowd.
+// member count after every change of any crowd.
 class Flag : public Component {
  public:
   Ref<Player> player;

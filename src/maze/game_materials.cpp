@@ -2,14 +2,32 @@
 
 #include "levels/levels.h"
 #include "platform/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 
 namespace hc {
 
 namespace {
+
 const GameMaterials::Swatch& DefaultSwatch() {
   static const GameMaterials::Swatch swatch;
   return swatch;
 }
+
+// A swatch without a texture leaves the surface untextured, which our shaders draw as white.
+std::shared_ptr<Texture> OrWhite(const std::shared_ptr<Texture>& texture) {
+  return texture ? texture : Texture::White();
+}
+
+void Paint(const std::vector<std::shared_ptr<Material>>& materials, const std::shared_ptr<Texture>* texture,
+           const glm::vec4& color) {
+  for (const auto& m : materials) {
+    if (!m) continue;
+    if (texture) m->SetTexture("_BaseMap", OrWhite(*texture));
+    m->SetBaseColor(color);
+  }
+}
+
 }  // namespace
 
 const GameMaterials::Swatch& GameMaterials::SwatchOfZone(int zone) const {
@@ -18,13 +36,17 @@ const GameMaterials::Swatch& GameMaterials::SwatchOfZone(int zone) const {
   return swatches[static_cast<size_t>(((zone % n) + n) % n)];
 }
 
+int GameMaterials::CurrentZone() {
+  Levels* levels = Engine::Exists() ? Levels::Instance() : nullptr;
+  const Level* level = levels ? levels->GetLevel() : nullptr;
+  return level ? level->zone : 0;
+}
+
 const GameMaterials::Swatch& GameMaterials::CurrentSwatch() {
   if (!Engine::Exists()) return DefaultSwatch();
   const GameMaterials* materials = FindObjectOfType<GameMaterials>(true);
   if (!materials) return DefaultSwatch();
-  Levels* levels = Levels::Instance();
-  const Level* level = levels ? levels->GetLevel() : nullptr;
-  return materials->SwatchOfZone(level ? level->zone : 0);
+  return materials->SwatchOfZone(CurrentZone());
 }
 
 glm::vec4 GameMaterials::TeamColor(int team) {
@@ -34,24 +56,38 @@ glm::vec4 GameMaterials::TeamColor(int team) {
   return colors[static_cast<size_t>(entry)];
 }
 
-void GameMaterials::Start() {
-  Levels* levels = Levels::Instance();
-  const Level* level = levels ? levels->GetLevel() : nullptr;
-  const Swatch& s = SwatchOfZone(level ? level->zone : 0);
-  for (auto& m : materialsFloor) {
-    if (!m) continue;
-    if (s.textureFloor) m->SetTexture("_BaseMap", s.textureFloor);
-    m->SetBaseColor(s.colorFloor);
+void GameMaterials::Start() { StartRoutine(ApplySwatchCo(SwatchOfZone(CurrentZone()))); }
+
+Routine GameMaterials::ApplySwatchCo(const Swatch& swatch) {
+  // The routine outlives the caller's reference.
+  const Swatch s = swatch;
+  Paint(materialsFloor, &s.textureFloor, s.colorFloor);
+  Paint(materialsWalls, &s.textureWall, s.colorWall);
+  Paint(materialsSlidingWalls, &s.textureSlidingWall, s.colorSlidingWall);
+  for (const auto& m : materialsSlidingWalls)
+    if (m) m->SetColor("_SColor", s.colorSlidingWall * 0.5f);
+  Paint(materialsTrapHoles, &s.textureTrapHoles, s.colortrapHole);
+  Paint(materialsTraps, nullptr, s.colorTraps);
+  Paint(materialsBonuses, nullptr, s.colorBonuses);
+  co_await NextFrame();
+
+  if (Camera* camera = cameraMain.Get()) camera->backgroundColor = s.colorBackgroundDefault;
+  if (Renderer* water = waterSurface.Get()) {
+    MaterialPropertyBlock block;
+    water->GetPropertyBlock(block);
+    block.SetColor("_WaterColorDeep", s.colorBackgroundDefault);
+    block.SetColor("_SurfaceFoamColor2", s.colorWaterFoam);
+    water->SetPropertyBlock(block);
   }
-  for (auto& m : materialsWalls) {
+  const glm::vec4 shallow = s.colorBackgroundDefault + (glm::vec4(1.0f) - s.colorBackgroundDefault) * 0.75f;
+  for (const auto& m : materialsBackground) {
     if (!m) continue;
-    if (s.textureWall) m->SetTexture("_BaseMap", s.textureWall);
-    m->SetBaseColor(s.colorWall);
+    m->SetBaseColor(s.colorBackgroundDefault);
+    m->SetColor("_WaterColorDeep", s.colorBackgroundDefault);
+    m->SetColor("_SurfaceFoamColor2", s.colorWaterFoam);
+    m->SetColor("_WaterColorShallow", shallow);
   }
-  for (auto& m : materialsTraps)
-    if (m) m->SetBaseColor(s.colorTraps);
-  for (auto& m : materialsBonuses)
-    if (m) m->SetBaseColor(s.colorBonuses);
+  co_await NextFrame();
 }
 
 }  // namespace hc

@@ -1,7 +1,9 @@
 #pragma once
 // The colour schemes of the zones. A level's `zone` picks one swatch; the board reads the team
-// colours from it (crowds, flags, portals and path lines), and the swatch also colours the shared
-// materials of the floors, walls, traps and bonuses.
+// colours from it (crowds, flags, portals and path lines), and when the scene starts the swatch
+// is written into the shared materials of floors, walls, sliding walls, trap holes, traps,
+// bonuses and the water background. The materials are shared, so everything using one changes
+// with it; nothing restores the previous values.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -9,8 +11,12 @@
 
 #include "platform/object.h"
 #include "platform/render/material.h"
+#include "platform/routine.h"
 
 namespace hc {
+
+class Camera;
+class Renderer;
 
 class GameMaterials : public Component {
  public:
@@ -37,9 +43,15 @@ class GameMaterials : public Component {
 
   std::vector<std::shared_ptr<Material>> materialsWalls;
   std::vector<std::shared_ptr<Material>> materialsFloor;
+  std::vector<std::shared_ptr<Material>> materialsSlidingWalls;
+  std::vector<std::shared_ptr<Material>> materialsTrapHoles;
+  std::vector<std::shared_ptr<Material>> materialsBackground;
   std::vector<std::shared_ptr<Material>> materialsTraps;
   std::vector<std::shared_ptr<Material>> materialsBonuses;
   std::vector<Swatch> swatches;
+  // The water surface of the background: its block gets the deep and second foam colours.
+  Ref<Renderer> waterSurface;
+  Ref<Camera> cameraMain;
 
   // The swatch of a zone: index zone modulo the number of swatches (the default swatch when
   // there are none).
@@ -49,9 +61,13 @@ class GameMaterials : public Component {
   static const Swatch& CurrentSwatch();
   // Team colour `team` of the current swatch; grey when the swatch has no entry for it.
   static glm::vec4 TeamColor(int team);
+  // The zone of the current level (0 without one).
+  static int CurrentZone();
 
-  // Writes the swatch of the current zone into the shared materials.
+  // Writes the swatch of the current zone into the shared materials, the camera and the water.
   void Start() override;
+  // The steps of Start for a given swatch: materials, a frame, then camera, water, background.
+  Routine ApplySwatchCo(const Swatch& s);
 };
 
 }  // namespace hc

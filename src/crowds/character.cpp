@@ -1,0 +1,391 @@
+#include "crowds/character.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/sfx.h"
+#include "board/game.h"
+#include "board/tile.h"
+#include "crowds/mob.h"
+#include "crowds/pool_system.h"
+#include "frame/game_events.h"
+#include "frame/tags.h"
+#include "platform/animation/animator.h"
+#include "platform/engine.h"
+#include "platform/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/random.h"
+
+namespace hc {
+
+namespace {
+
+Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+
+bool GameFinished() {
+  const Game* game = SceneGame();
+  return game && game->DidFinishGame();
+}
+
+GameEvents* Events() { return GameEvents::HasInstance() ? GameEvents::Instance() : nullptr; }
+
+void RaiseCharactersChanged(Mob* mob) {
+  if (GameEvents* events = Events()) events->onMobCharactersChanged.Invoke(mob);
+}
+
+void RaiseHit() {
+  if (GameEvents* events = Events()) events->onHit.Invoke();
+}
+
+// Lends one copy of a simple pool placed at `point`; an exhausted pool just shows nothing.
+void ShowEffect(SimplePoolSystem* pool, const glm::vec3& point) {
+  if (!pool) return;
+  if (GameObject* fx = pool->Next()) {
+    fx->transform()->SetPosition(point);
+    fx->SetActive(true);
+  }
+}
+
+const std::string kSpeedParam = "speed";
+const std::string kSuccessState = "Success";
+
+float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+
+}  // namespace
+
+const std::vector<std::string> Character::slash_effects = {"ShashEffect1"};
+std::array<Collider*, 1> Character::_SPHERE_CAST_COLLIDERS = {nullptr};
+std::array<Collider*, 1> EnemyRadar::_SPHERE_CAST_COLLIDERS = {nullptr};
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Character::Awake() {
+  if (!thisCollider) thisCollider = GetComponent<Collider>();
+  if (!_anim) _anim = GetComponentInChildren<Animator>(true);
+  if (!agent) agent = GetComponent<NavMeshAgent>();
+}
+
+void Character::Start() {
+  _lastPos = transform()->position();
+  _lastSpeed = 0.0f;
+}
+
+void Character::OnEnable() {
+  _timeSinceLastCheck = Time::timeSinceLevelLoad();
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onLevelCompleted.AddListener(this, &Character::OnLevelCompleted);
+    events->onLevelFailed.AddListener(this, &Character::OnLevelCompleted);
+    _subscribed = true;
+  }
+}
+
+void Character::OnDisable() {
+  if (!_subscribed) return;
+  _subscribed = false;
+  if (GameEvents* events = Events()) {
+    events->onLevelCompleted.RemoveListener(this, &Character::OnLevelCompleted);
+    events->onLevelFailed.RemoveListener(this, &Character::OnLevelCompleted);
+  }
+}
+
+void Character::SetMob(Mob* crowd) { _mob = crowd; }
+
+void Character::ClearDead() {
+  _isDead = false;
+  _deathStep = DeathStep::None;
+  _targetCharacter.Reset();
+  _formerMob.Reset();
+  // A member back from the pool starts its movement where it spawns, not where it died.
+  _lastPos = transform()->position();
+  _lastSpeed = 0.0f;
+}
+
+void Character::Update() {
+  if (_deathStep != DeathStep::None) StepDeath();
+  if (_isDead) return;
+
+  switch (mode) {
+    case Mode::AttackTarget: {
+      Character* target = _targetCharacter.Get();
+      if (!target || !target->gameObject()->activeInHierarchy()) {
+        setFollowing();
+        if (Animator* anim = _anim.Get()) anim->SetFloat(kSpeedParam, 0.0f);
+        return;
+      }
+      if (NavMeshAgent* a = agent.Get()) a->SetDestination(target->transform()->position());
+      break;
+    }
+    case Mode::FollowMob:
+      if (NavMeshAgent* a = agent.Get())
+        if (Mob* crowd = mob()) a->SetDestination(crowd->ReferencePoint());
+      break;
+    case Mode::Idle:
+      break;
+    case Mode::Done:
+      return;
+  }
+  ExtractAnimationFromMovement();
+  if (mode == Mode::FollowMob || mode == Mode::AttackTarget) UpdateTriggers();
+}
+
+// --- modes -----------------------------------------------------------------------------------
+
+void Character::makeSureNoMovementAfterEndOfgame() {
+  if (!GameFinished()) return;
+  if (NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->Stop();
+}
+
+void Character::setFollowing() {
+  if (mode == Mode::Done) return;
+  makeSureNoMovementAfterEndOfgame();
+  mode = Mode::FollowMob;
+}
+
+void Character::setAttacking(Character* target) {
+  if (mode == Mode::Done) return;
+  makeSureNoMovementAfterEndOfgame();
+  _targetCharacter = target;
+  mode = Mode::AttackTarget;
+}
+
+void Character::setDone() {
+  if (mode == Mode::Done) return;
+  mode = Mode::Done;
+  if (NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->Stop();
+  // From a random point of the cheer, so the members do not hop in step.
+  if (Animator* anim = _anim.Get(); anim && isActiveAndEnabled()) anim->Play(kSuccessState, 0, Random::Value());
+}
+
+void Character::setIdle() {
+  if (mode == Mode::Done) return;
+  if (NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->Stop();
+  mode = Mode::Idle;
+  if (Animator* anim = _anim.Get()) anim->SetFloat(kSpeedParam, 0.0f);
+}
+
+void Character::applyRootMotion() {
+  if (Animator* anim = _anim.Get()) anim->applyRootMotion = true;
+}
+
+void Character::resetMobTeamId() {
+  const Mob* crowd = mob();
+  _otherTeamLayerId = crowd && crowd->teamId == 0 ? enemyLayerMask : playerLayerMask;
+}
+
+int32_t Character::getEnemyLayerMask() {
+  if (_otherTeamLayerId == 0) resetMobTeamId();
+  return _otherTeamLayerId;
+}
+
+void Character::OnLevelCompleted(int /*index*/) { setDone(); }
+
+// --- movement --------------------------------------------------------------------------------
+
+void Character::ExtractAnimationFromMovement() {
+  Transform* trs = transform();
+  const glm::vec3 position = trs->position();
+  const glm::vec3 delta = position - _lastPos;
+  const float distance = glm::length(delta);
+  const float dt = Time::deltaTime();
+  if (distance > 1e-6f) {
+    const glm::vec3 forward = trs->forward();
+    const glm::vec3 facing = forward + (delta / distance - forward) * Clamp01(rotationSmoothness * dt);
+    if (glm::length(facing) > 1e-6f) trs->LookAt(position + facing);
+  }
+  // The target is the distance of this frame, not a speed: the figure's blend is tuned to it.
+  _lastSpeed += (distance * animationSpeedMultiplier - _lastSpeed) * Clamp01(animationSmoothness * dt);
+  if (Animator* anim = _anim.Get()) anim->SetFloat(kSpeedParam, _lastSpeed);
+  _lastPos = position;
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+void Character::UpdateTriggers() {
+  Mob* crowd = mob();
+  if (!crowd || GameFinished()) return;
+  const float now = Time::timeSinceLevelLoad();
+  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
+  _timeSinceLastCheck = now;
+
+  const glm::vec3 position = transform()->position();
+  // Only the user's members start fights; the enemy's die by their checks (or on traps).
+  if (crowd->teamId == 0 &&
+      Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, getEnemyLayerMask(), true) > 0) {
+    OnCollidedWithPlayer(_SPHERE_CAST_COLLIDERS[0]);
+    return;
+  }
+  if (Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, trapLayerMask, true) > 0) {
+    OnTrapContact(_SPHERE_CAST_COLLIDERS[0]);
+    return;
+  }
+  if (Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, bonusLayerMask, true) > 0)
+    OnBonusContact(_SPHERE_CAST_COLLIDERS[0]);
+}
+
+void Character::OnCollidedWithPlayer(Collider* other) {
+  Character* enemy = other ? other->GetComponent<Character>() : nullptr;
+  if (!enemy || !enemy->mob() || !mob()) return;
+  // Both leave their crowds now; only the visible deaths wait, by the same drawn delay.
+  const float delay = Random::Range(0.25f, 1.0f);
+  Die(true, delay, 0.075f);
+  enemy->Die(true, delay, 0.075f);
+}
+
+glm::vec3 Character::EffectPoint() const {
+  const Mob* crowd = mob();
+  return transform()->position() + glm::vec3(0.0f, crowd ? crowd->offsetY : 0.0f, 0.0f);
+}
+
+void Character::OnBonusContact(Collider* other) {
+  Mob* crowd = mob();
+  Tile* tile = other ? other->GetComponentInParent<Tile>() : nullptr;
+  if (!crowd || !tile) return;
+  const int n = tile->GetCount(crowd->teamId);
+  if (n <= 0) return;
+  const bool multiply = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
+  // A factor N makes the crowd N times as large.
+  const int gain = multiply ? (n - 1) * crowd->Count() : n;
+  tile->SetCount(crowd->teamId, 0);
+  crowd->AddCount(gain);
+  RaiseCharactersChanged(crowd);
+  Game* game = SceneGame();
+  ShowEffect(game ? game->poolVfxAdd.Get() : nullptr, EffectPoint());
+  Sfx::Play(Sfx::SfxID::TileActivated);
+}
+
+void Character::OnTrapContact(Collider* other) {
+  Mob* crowd = mob();
+  Tile* tile = other ? other->GetComponentInParent<Tile>() : nullptr;
+  if (!crowd || !tile) return;
+  const int n = tile->GetCount(crowd->teamId);
+  if (n >= 0) return;
+  const bool divide = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
+  // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
+  const int loss = divide ? crowd->Count() / -n : -n;
+  tile->SetCount(crowd->teamId, 0);
+  Game* game = SceneGame();
+  ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());
+  RaiseCharactersChanged(crowd);
+  Sfx::Play(Sfx::SfxID::TileActivated);
+  // The first members in list order go, not necessarily this one.
+  crowd->RemoveCount(loss);
+}
+
+// --- dying -----------------------------------------------------------------------------------
+
+void Character::Die(bool spawnEffect, float delay, float time) {
+  if (_isDead) return;
+  _isDead = true;
+  if (Collider* collider = thisCollider.Get()) collider->SetEnabled(false);
+  Mob* former = mob();
+  _formerMob = former;
+  if (former)
+    former->Remove(this);
+  else
+    _mob.Reset();
+  if (time > 0.0f) {
+    _deathStep = DeathStep::WaitSlash;
+    _deathTimer = delay;
+    _deathTimeActive = time;
+    return;
+  }
+  RaiseHit();
+  gameObject()->SetActive(false);
+  if (spawnEffect) {
+    Game* game = SceneGame();
+    ShowEffect(game ? game->poolVfxDeath.Get() : nullptr, transform()->position());
+    Sfx::Play(Sfx::SfxID::Hit);
+  }
+  RaiseCharactersChanged(former);
+  _formerMob.Reset();
+}
+
+void Character::StepDeath() {
+  _deathTimer -= Time::deltaTime();
+  if (_deathTimer > 0.0f) return;
+  if (_deathStep == DeathStep::WaitSlash) {
+    playRandomEffect();
+    _deathStep = DeathStep::WaitHit;
+    _deathTimer = _deathTimeActive;
+    return;
+  }
+  _deathStep = DeathStep::None;
+  FinishDeath(true);
+}
+
+void Character::FinishDeath(bool spawnEffect) {
+  Mob* former = _formerMob.Get();
+  _formerMob.Reset();
+  if (spawnEffect) {
+    Game* game = SceneGame();
+    ShowEffect(game ? game->poolVfxDeath.Get() : nullptr, transform()->position());
+    Sfx::Play(Sfx::SfxID::Hit);
+  }
+  RaiseHit();
+  gameObject()->SetActive(false);
+  RaiseCharactersChanged(former);
+}
+
+void Character::playRandomEffect() {
+  const std::string& name =
+      slash_effects[static_cast<size_t>(Random::Range(0, static_cast<int>(slash_effects.size())))];
+  const float yaw = static_cast<float>(Random::Range(-45, 45));
+  Game* game = SceneGame();
+  if (PoolSystem* effects = game ? game->poolEffects.Get() : nullptr) {
+    if (GameObject* fx = effects->Next(name)) {
+      Transform* trs = transform();
+      const glm::vec3 point = trs->position() + glm::vec3(0.0f, 1.0f, 0.0f);
+      Transform* fxTrs = fx->transform();
+      fxTrs->SetPosition(point);
+      fxTrs->LookAt(point + trs->right());
+      fxTrs->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) * fxTrs->rotation());
+      fx->SetActive(true);
+    }
+  }
+  Sfx::Play(Sfx::SfxID::Slash);
+}
+
+// --- radar -----------------------------------------------------------------------------------
+
+Character* EnemyRadar::character() {
+  if (!_character) _character = GetComponentInParent<Character>();
+  return _character.Get();
+}
+
+Mob* EnemyRadar::mob() {
+  Character* member = character();
+  return member ? member->mob() : nullptr;
+}
+
+void EnemyRadar::Update() {
+  Character* member = character();
+  if (!member || !member->mob()) return;
+  // A member already attacking keeps its target.
+  if (member->enabled() && member->mode != Character::Mode::FollowMob) return;
+  const float now = Time::timeSinceLevelLoad();
+  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
+  if (Physics::OverlapSphere(transform()->position(), distanceToCheck, _SPHERE_CAST_COLLIDERS,
+                             member->getEnemyLayerMask(), true) > 0) {
+    Character* enemy = _SPHERE_CAST_COLLIDERS[0]->GetComponent<Character>();
+    if (enemy && enemy->mob()) {
+      // The check time stays, so the next frame looks again.
+      member->setAttacking(enemy);
+      return;
+    }
+  }
+  _timeSinceLastCheck = now;
+}
+
+void EnemyRadar::OnTriggerEnter(Collider* other) {
+  Character* member = character();
+  Mob* own = member ? member->mob() : nullptr;
+  if (!own || !other) return;
+  GameObject* go = other->gameObject();
+  if (!go->CompareTag(Tags::Player)) return;
+  Character* enemy = go->GetComponent<Character>();
+  if (!enemy || !enemy->mob() || enemy->mob()->teamId == own->teamId || own->teamId == -1) return;
+  member->setAttacking(enemy);
+}
+
+}  // namespace hc

@@ -1,0 +1,324 @@
+// The crowds' stored templates and the pools of the game scene: the crowd member (a small
+// figure in its team's colour with a collider on its team's layer and an enemy radar), the short
+// particle bursts of spawning, slashing, dying, gaining and losing, the zone swatches and the
+// backdrop of rooftops far below the board.
+#include "scenes/crowd_templates.h"
+
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "crowds/character.h"
+#include "crowds/effect_burst.h"
+#include "crowds/pool_system.h"
+#include "effects/mesh_color.h"
+#include "frame/tags.h"
+#include "maze/env_spawner.h"
+#include "maze/game_materials.h"
+#include "platform/engine.h"
+#include "platform/figure_rig.h"
+#include "platform/format.h"
+#include "platform/layer_mask.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
+
+namespace hc {
+
+namespace {
+
+// A member stands a little shorter than the rig's default, so a crowd of ten fits on a cell.
+constexpr float kFigureHeight = 1.35f;
+constexpr float kFigureScale = kFigureHeight / 1.8f;
+
+// A copy of a mesh moved by an offset: limb meshes hang from their joint.
+std::shared_ptr<Mesh> Shifted(const std::shared_ptr<Mesh>& mesh, glm::vec3 offset) {
+  auto copy = std::make_shared<Mesh>(*mesh);
+  for (Vertex& v : copy->vertices) v.position += offset;
+  copy->MarkChanged();
+  return copy;
+}
+
+struct FigureMeshes {
+  std::shared_ptr<Mesh> torso, head, arm, leg;
+};
+
+const FigureMeshes& Figure() {
+  static const FigureMeshes meshes = [] {
+    const float s = kFigureScale;
+    FigureMeshes m;
+    m.torso = Shifted(MeshBuilder::Capsule(0.3f * s, 0.85f * s, 14, 6), {0, 0.32f * s, 0});
+    m.head = Shifted(MeshBuilder::Sphere(0.24f * s, 16, 8), {0, 0.2f * s, 0});
+    m.arm = Shifted(MeshBuilder::Capsule(0.085f * s, 0.62f * s, 8, 4), {0, -0.28f * s, 0});
+    m.leg = Shifted(MeshBuilder::Capsule(0.11f * s, 0.86f * s, 8, 4), {0, -0.38f * s, 0});
+    return m;
+  }();
+  return meshes;
+}
+
+struct CrowdMaterials {
+  std::shared_ptr<Material> body, skin, limbs;
+};
+
+const CrowdMaterials& Materials() {
+  static const CrowdMaterials set = [] {
+    CrowdMaterials m;
+    m.body = Material::Create("Crowd-Body", glm::vec4(1.0f));
+    m.skin = Material::Create("Crowd-Skin", {1.0f, 0.93f, 0.84f, 1.0f});
+    m.limbs = Material::Create("Crowd-Limbs", {0.30f, 0.28f, 0.42f, 1.0f});
+    return m;
+  }();
+  return set;
+}
+
+MeshRenderer* Attach(Transform* part, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material) {
+  MeshRenderer* renderer = part->gameObject()->AddComponent<MeshRenderer>();
+  renderer->mesh = mesh;
+  renderer->SetMaterial(material);
+  return renderer;
+}
+
+GameObject* CrowdMember(Transform* parent) {
+  GameObject* root = GameObject::CreateInactive(CrowdTemplates::Member, parent);
+  root->SetTag(Tags::Player);
+  root->SetLayer(LayerMask::Player);
+
+  FigureRig* rig = root->AddComponent<FigureRig>();
+  rig->height = kFigureHeight;
+  rig->Build();
+  const FigureMeshes& mesh = Figure();
+  const CrowdMaterials& mat = Materials();
+  MeshRenderer* body = Attach(rig->Part(FigureRig::kBody), mesh.torso, mat.body);
+  body->blobShadow = true;
+  body->blobShadowRadius = 0.45f;
+  Attach(rig->Part(FigureRig::kHead), mesh.head, mat.skin);
+  for (const char* arm : {FigureRig::kArmL, FigureRig::kArmR}) Attach(rig->Part(arm), mesh.arm, mat.limbs);
+  for (const char* leg : {FigureRig::kLegL, FigureRig::kLegR}) Attach(rig->Part(leg), mesh.leg, mat.limbs);
+
+  // The crowd paints the torso in its team's colour.
+  BaseMeshColor* tint = root->AddComponent<BaseMeshColor>();
+  tint->_Renderer = body;
+  tint->color = glm::vec4(1.0f);
+
+  // A trigger: the members never push each other (the agents keep them apart), but the
+  // contact checks find it.
+  CapsuleCollider* collider = root->AddComponent<CapsuleCollider>();
+  collider->isTrigger = true;
+  collider->radius = 0.3f;
+  collider->height = kFigureHeight;
+  collider->center = {0, kFigureHeight * 0.5f, 0};
+
+  Character* member = root->AddComponent<Character>();
+  member->thisCollider = collider;
+  member->_anim = rig->animator();
+  member->trapLayerMask = LayerMask::Bit(LayerMask::Trap);
+  member->bonusLayerMask = LayerMask::Bit(LayerMask::Bonus);
+  member->playerLayerMask = LayerMask::Bit(LayerMask::Player);
+  member->enemyLayerMask = LayerMask::Bit(LayerMask::Enemy);
+  // The figure's walk blend reads the distance of one frame; a member covers about 0.2 of it
+  // at full speed, which is the rig's run.
+  member->animationSmoothness = 10.0f;
+  member->rotationSmoothness = 12.0f;
+
+  GameObject* radar = GameObject::Create("Radar", root->transform());
+  radar->transform()->SetLocalPosition({0, kFigureHeight * 0.5f, 0});
+  radar->AddComponent<EnemyRadar>();
+  return root;
+}
+
+// --- effects ---------------------------------------------------------------------------------
+
+struct BurstLook {
+  int count;
+  float speed, lifetime, size, gravity;
+  glm::vec4 color, colorMax;
+  ParticleSystem::Shape shape;
+  float coneAngle;
+};
+
+GameObject* Burst(const std::string& name, const BurstLook& look, Transform* parent) {
+  GameObject* root = GameObject::CreateInactive(name, parent);
+  ParticleSystem* ps = root->AddComponent<ParticleSystem>();
+  ps->SetMaterial(ParticleSystem::DefaultMaterial());
+  ps->duration = 0.2f;
+  ps->looping = false;
+  ps->rateOverTime = 0.0f;
+  ps->bursts = {ParticleBurst{0.0f, look.count}};
+  ps->startSpeed = look.speed;
+  ps->startLifetime = look.lifetime;
+  ps->startSize = look.size;
+  ps->startSizeMax = look.size * 1.6f;
+  ps->startColor = look.color;
+  ps->startColorMax = look.colorMax;
+  ps->gravityModifier = look.gravity;
+  ps->shape = look.shape;
+  ps->coneAngle = look.coneAngle;
+  ps->radius = 0.3f;
+  ps->maxParticles = look.count;
+  root->AddComponent<EffectBurst>();
+  return root;
+}
+
+void RegisterEffects() {
+  using Shape = ParticleSystem::Shape;
+  struct Entry {
+    const char* name;
+    BurstLook look;
+  };
+  const Entry entries[] = {
+      // a puff of ink and white where a member falls
+      {CrowdTemplates::VfxDeath,
+       {14, 4.0f, 0.45f, 0.35f, 0.6f, {0.95f, 0.95f, 1.0f, 1.0f}, {0.45f, 0.42f, 0.6f, 1.0f}, Shape::kSphere, 0}},
+      // green sparkles rising over a crowd that grows
+      {CrowdTemplates::VfxAdd,
+       {18, 7.0f, 0.6f, 0.3f, 0.8f, {0.45f, 0.95f, 0.55f, 1.0f}, {0.9f, 1.0f, 0.6f, 1.0f}, Shape::kCone, 30}},
+      // a red splash over a crowd that shrinks
+      {CrowdTemplates::VfxDec,
+       {18, 5.0f, 0.6f, 0.32f, 1.4f, {1.0f, 0.35f, 0.4f, 1.0f}, {0.7f, 0.45f, 0.95f, 1.0f}, Shape::kSphere, 0}},
+      // a ring of light where a crowd comes out of its portal
+      {CrowdTemplates::VfxPlayerSpawn,
+       {26, 6.0f, 0.7f, 0.4f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.6f, 0.85f, 1.0f, 1.0f}, Shape::kSphere, 0}},
+      // a quick white streak over a fight
+      {CrowdTemplates::Slash,
+       {10, 11.0f, 0.22f, 0.22f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.95f, 0.7f, 1.0f}, Shape::kCone, 8}},
+  };
+  for (const Entry& e : entries) {
+    const std::string name = e.name;
+    const BurstLook look = e.look;
+    Templates::Register(name, [name, look](Transform* p) { return Burst(name, look, p); });
+  }
+}
+
+// --- backdrop --------------------------------------------------------------------------------
+
+constexpr const char* kBuilding = "BackdropBuilding{0}";
+constexpr int kBuildingKinds = 3;
+// The rooftops lie this far below the board, so they read as a town seen from high above and
+// never reach up through the floor.
+constexpr float kRooftopHeight = -26.0f;
+
+const std::shared_ptr<Material>& BuildingMaterial() {
+  static const auto material = Material::Create("Backdrop-Buildings", glm::vec4(1.0f));
+  return material;
+}
+
+void RegisterBuildings() {
+  const glm::vec3 footprints[kBuildingKinds] = {{3.5f, 1.0f, 3.5f}, {5.0f, 1.0f, 3.0f}, {2.5f, 1.0f, 4.5f}};
+  for (int i = 0; i < kBuildingKinds; ++i) {
+    const glm::vec3 footprint = footprints[i];
+    Templates::Register(Format(kBuilding, i), [i, footprint](Transform* p) {
+      // The mesh hangs below the root, so the height scale stretches the building downwards.
+      static const auto block = Shifted(MeshBuilder::RoundedSlab({1.0f, 0.1f, 1.0f}, 0.08f, 3), {0, -0.1f, 0});
+      GameObject* root = GameObject::Create(Format(kBuilding, i), p);
+      root->transform()->SetLocalScale(footprint);
+      MeshRenderer* renderer = root->AddComponent<MeshRenderer>();
+      renderer->mesh = block;
+      renderer->SetMaterial(BuildingMaterial());
+      return root;
+    });
+  }
+}
+
+// --- swatches --------------------------------------------------------------------------------
+
+// One swatch per zone of the level set, each with the default team colours.
+std::vector<GameMaterials::Swatch> ZoneSwatches() {
+  struct Zone {
+    glm::vec4 floor, wall, traps, bonuses, background;
+  };
+  const Zone zones[] = {
+      // morning: cream floor, peach walls, sky background
+      {{0.98f, 0.96f, 0.92f, 1},
+       {0.99f, 0.80f, 0.62f, 1},
+       {1.0f, 0.55f, 0.58f, 1},
+       {0.42f, 0.82f, 0.55f, 1},
+       {0.80f, 0.90f, 0.98f, 1}},
+      // meadow: pale green floor, butter walls, mint background
+      {{0.94f, 0.98f, 0.90f, 1},
+       {0.98f, 0.88f, 0.55f, 1},
+       {0.98f, 0.50f, 0.50f, 1},
+       {0.36f, 0.76f, 0.62f, 1},
+       {0.80f, 0.95f, 0.86f, 1}},
+      // dusk: lilac floor, rose walls, lavender background
+      {{0.95f, 0.93f, 0.99f, 1},
+       {0.96f, 0.72f, 0.80f, 1},
+       {0.96f, 0.48f, 0.56f, 1},
+       {0.46f, 0.80f, 0.72f, 1},
+       {0.86f, 0.84f, 0.98f, 1}},
+  };
+  std::vector<GameMaterials::Swatch> swatches;
+  for (const Zone& z : zones) {
+    GameMaterials::Swatch s;
+    s.colorFloor = z.floor;
+    s.colorWall = z.wall;
+    s.colorSlidingWall = z.wall;
+    s.colorTraps = z.traps;
+    s.colorBonuses = z.bonuses;
+    s.colorBackgroundDefault = z.background;
+    swatches.push_back(s);
+  }
+  return swatches;
+}
+
+std::shared_ptr<const EnvSpawner::EnvStyleCollection> ZoneStyles() {
+  auto styles = std::make_shared<EnvSpawner::EnvStyleCollection>();
+  for (const GameMaterials::Swatch& s : ZoneSwatches()) {
+    // Rooftops a little deeper than the sky, so they stay quiet behind the board.
+    const glm::vec4 buildings = glm::mix(s.colorBackgroundDefault, glm::vec4(0.55f, 0.60f, 0.78f, 1.0f), 0.35f);
+    styles->styles.push_back({buildings, s.colorBackgroundDefault});
+  }
+  return styles;
+}
+
+}  // namespace
+
+void RegisterCrowdTemplates() {
+  Templates::Register(CrowdTemplates::Member, [](Transform* p) {
+    GameObject* member = CrowdMember(p);
+    member->SetActive(true);
+    return member;
+  });
+  RegisterEffects();
+  RegisterBuildings();
+}
+
+void InstallCrowds(Game* game) {
+  if (!game) return;
+  if (!Templates::Has(CrowdTemplates::Member)) RegisterCrowdTemplates();
+  Transform* host = game->transform();
+
+  auto simplePool = [host](const char* name, const char* templateName, int size) {
+    SimplePoolSystem* pool = GameObject::Create(name, host)->AddComponent<SimplePoolSystem>();
+    pool->templateName = templateName;
+    pool->maxToPrewarm = size;
+    return pool;
+  };
+  game->poolPlayers = simplePool("PoolPlayers", CrowdTemplates::Member, kMembersPoolSize);
+  game->poolVfxDeath = simplePool("PoolVfxDeath", CrowdTemplates::VfxDeath, kEffectsPoolSize);
+  game->poolVfxAdd = simplePool("PoolVfxAdd", CrowdTemplates::VfxAdd, kEffectsPoolSize);
+  game->poolVfxDec = simplePool("PoolVfxDec", CrowdTemplates::VfxDec, kEffectsPoolSize);
+  PoolSystem* effects = GameObject::Create("PoolEffects", host)->AddComponent<PoolSystem>();
+  effects->templates = {CrowdTemplates::VfxPlayerSpawn, CrowdTemplates::Slash};
+  effects->maxToPrewarm = kEffectsPoolSize;
+  game->poolEffects = effects;
+
+  if (GameMaterials* materials = game->gameMaterials.Get()) {
+    materials->swatches = ZoneSwatches();
+    if (!materials->cameraMain) materials->cameraMain = Camera::main();
+  }
+
+  GameObject* backdrop = GameObject::CreateInactive(EnvSpawner::TYPE_NAME);
+  backdrop->transform()->SetPosition({0.0f, kRooftopHeight, 0.0f});
+  EnvSpawner* spawner = backdrop->AddComponent<EnvSpawner>();
+  for (int i = 0; i < kBuildingKinds; ++i) spawner->buildingTemplates.push_back(Format(kBuilding, i));
+  spawner->materialToChange = BuildingMaterial();
+  spawner->stylesCollection = ZoneStyles();
+  spawner->scaleYMax = 60.0f;
+  spawner->cameraMain = Camera::main();
+  backdrop->SetActive(true);
+}
+
+}  // namespace hc
