@@ -19,6 +19,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/crowd_templates.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -217,6 +218,7 @@ void BuildGameScene() {
     game->tileInnerCorners[k] = Format(BoardTemplates::InnerCorner, i);
   }
   game->tileInnerHole = BoardTemplates::InnerHole;
+  InstallCrowds(game);
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
 
   // The controller wakes first, so it hears the HUD's first view change.
