@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "level_tools.h"
 #include "levels/level_generator.h"
 #include "levels/level_set.h"
 #include "platform/format.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
       ->excludes(levelSetOption);
   generateCommand->add_option("--seed", generate.seed, "Seed of the random source, to repeat a run");
   generateCommand->callback([&] { result = RunGenerate(generate); });
+  // solve, show and verify: the board tools (level_tools.cpp)
+  hc::AddLevelToolCommands(app, result);
 
   CLI11_PARSE(app, argc, argv);
   return result;

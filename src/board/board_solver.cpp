@@ -112,6 +112,12 @@ std::vector<CellCoord> BoardModel::StartCells() const {
   return cells;
 }
 
+bool BoardModel::PlaceTiles(const std::vector<CellCoord>& cells) {
+  if (cells.size() != _tiles.size()) return false;
+  for (size_t i = 0; i < cells.size(); ++i) _tiles[i].coord = cells[i];
+  return true;
+}
+
 int BoardModel::TileAt(const std::vector<CellCoord>& cells, CellCoord c) {
   for (size_t i = 0; i < cells.size(); ++i)
     if (cells[i] == c) return static_cast<int>(i);

@@ -89,6 +89,9 @@ class BoardModel {
 
   // Where the tiles stand at the start, in tile order.
   std::vector<CellCoord> StartCells() const;
+  // Moves the start of every tile (the game may shuffle the tiles as it builds the board); false,
+  // with nothing changed, when the list does not hold one cell per tile.
+  bool PlaceTiles(const std::vector<CellCoord>& cells);
   // The first tile at c in tile order, or -1.
   static int TileAt(const std::vector<CellCoord>& cells, CellCoord c);
   // The game's sliding rule: the tile on move.tile may move onto move.target() when that is a

@@ -1,0 +1,68 @@
+#include "level_playback.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "board/autoplay.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "scenes/boot.h"
+
+namespace hc {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// Start-up, the slides, the walk and the fight of a board take well under a minute of game time.
+constexpr int kMaxFrames = 60 * 150;
+
+}  // namespace
+
+PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
+                         const std::vector<SolverMove>& expected) {
+  // A folder of its own, so that the check neither reads nor changes the player's progress.
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / Format("headcount-verify-{0}-{1}", ::getpid(), levelIndex);
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir, ignored);
+  Prefs::Open(dataDir);
+  Random::Seed(1);
+
+  PlaybackResult result;
+  {
+    Engine engine(EngineConfig{true});
+    BootOptions boot;
+    boot.headless = true;
+    boot.level = levelIndex;
+    boot.levelSet = levelSet;
+    BootGame(engine, boot);
+
+    GameObject* player = GameObject::Create("Autoplay");
+    DontDestroyOnLoad(player);
+    Autoplay* autoplay = player->AddComponent<Autoplay>();
+    autoplay->continueAfterResult = false;
+
+    const bool done = engine.StepUntil([&] { return !autoplay->runs().empty(); }, kFrameTime, kMaxFrames);
+    if (!done) {
+      result.detail = Format("no result after {0} frames", kMaxFrames);
+    } else {
+      const Autoplay::LevelRun& run = autoplay->runs().front();
+      result.won = run.outcome == Autoplay::Outcome::Completed && run.levelIndex == levelIndex;
+      result.detail = Format("{0} after {1} slides ({2})",
+                             run.outcome == Autoplay::Outcome::Completed ? "completed"
+                             : run.outcome == Autoplay::Outcome::Failed  ? "failed"
+                                                                         : "gave up",
+                             run.moves.size(), run.detail);
+      if (run.levelIndex != levelIndex) result.detail += Format("; played level index {0}", run.levelIndex);
+      if (run.moves != expected) result.detail += "; autoplay played other slides than the solution";
+    }
+  }
+  Prefs::Close();
+  std::filesystem::remove_all(dataDir, ignored);
+  return result;
+}
+
+}  // namespace hc

@@ -1,0 +1,254 @@
+// The board subcommands of headcount-levels (see level_tools.h).
+#include "level_tools.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/board_solver.h"
+#include "level_playback.h"
+#include "levels/level.h"
+#include "levels/level_set.h"
+#include "platform/format.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+namespace hc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SearchLimits {
+  int maxSlides = SolverOptions{}.maxSlides;
+  int stateLimit = SolverOptions{}.stateLimit;
+};
+
+void AddLimitOptions(CLI::App* command, SearchLimits& limits) {
+  command->add_option("--max-slides", limits.maxSlides, "Longest slide sequence tried")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  command->add_option("--states", limits.stateLimit, "Most arrangements looked at per level")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+}
+
+SolverOptions ToSolverOptions(const SearchLimits& limits, bool countWinning) {
+  SolverOptions options;
+  options.maxSlides = limits.maxSlides;
+  options.stateLimit = limits.stateLimit;
+  options.countWinning = countWinning;
+  return options;
+}
+
+// The level files a set lists, in play order, resolved against the set's folder; nothing (with
+// the reason logged) when the set file itself cannot be read.
+std::optional<std::vector<fs::path>> ListedLevelFiles(const fs::path& setFile) {
+  std::string reason;
+  std::optional<nlohmann::ordered_json> json = ReadJsonFile(setFile.string(), &reason);
+  if (!json) {
+    Log::Error(Format("{0}: {1}", setFile.string(), reason));
+    return std::nullopt;
+  }
+  const auto levels = json->find("levels");
+  if (!json->is_object() || levels == json->end() || !levels->is_array()) {
+    Log::Error(Format("{0}: levels: expected a list of level files", setFile.string()));
+    return std::nullopt;
+  }
+  std::vector<fs::path> files;
+  for (const auto& item : *levels) {
+    // A malformed entry still takes its place, so that it is reported as an unreadable level.
+    files.push_back(setFile.parent_path() / (item.is_string() ? item.get<std::string>() : std::string()));
+  }
+  return files;
+}
+
+fs::path SetFileOrDefault(const std::string& levelSet) {
+  return levelSet.empty() ? LevelSet::DefaultFile() : fs::path(levelSet);
+}
+
+std::string DescribeForecast(const Forecast& f) {
+  if (!f.hasPath) return "no path";
+  std::string text = Format(
+      "player {0} -> {1}, enemy {2} -> {3}, margin {4}; paths of {5} and {6} cells, meeting at "
+      "({7}, {8})",
+      f.playerStart, f.playerAtMeet, f.enemyStart, f.enemyAtMeet, f.margin, f.playerPath.size(), f.enemyPath.size(),
+      f.meet.x, f.meet.y);
+  if (f.contestedMeet) text += "; a tile on the meeting cell";
+  return text;
+}
+
+void PrintMoves(const std::vector<SolverMove>& moves) {
+  for (size_t i = 0; i < moves.size(); ++i) std::printf("  %zu. %s\n", i + 1, DescribeMove(moves[i]).c_str());
+}
+
+// --- solve -----------------------------------------------------------------------------------
+
+struct SolveCommand {
+  std::vector<std::string> files;
+  std::string levelSet;
+  SearchLimits limits;
+};
+
+int RunSolve(const SolveCommand& command) {
+  std::vector<fs::path> files(command.files.begin(), command.files.end());
+  if (files.empty()) {
+    std::optional<std::vector<fs::path>> listed = ListedLevelFiles(SetFileOrDefault(command.levelSet));
+    if (!listed) return 1;
+    files = std::move(*listed);
+  }
+  int failures = 0;
+  for (const fs::path& file : files) {
+    LevelResult loaded = Level::LoadFile(file);
+    if (!loaded.ok()) {
+      std::printf("%s: cannot be read: %s\n", file.string().c_str(), loaded.error.ToString().c_str());
+      ++failures;
+      continue;
+    }
+    const SolveResult result = SolveBoard(*loaded.level, ToSolverOptions(command.limits, false));
+    std::printf("%s: %s\n", file.string().c_str(), result.reason.c_str());
+    if (result.ok()) {
+      PrintMoves(result.moves);
+      std::printf("  forecast: %s\n", DescribeForecast(result.end).c_str());
+    } else if (result.status != SolveStatus::NotABoard) {
+      std::printf("  at start: %s\n", DescribeForecast(result.start).c_str());
+    }
+    if (result.hitStateLimit)
+      std::printf("  the search stopped at the limit of %d arrangements\n", command.limits.stateLimit);
+    else if (result.status != SolveStatus::NotABoard)
+      std::printf("  %d arrangements looked at\n", result.statesVisited);
+    if (!result.ok()) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+// --- show ------------------------------------------------------------------------------------
+
+struct ShowCommand {
+  std::string file;
+  bool solved = false;
+  SearchLimits limits;
+};
+
+int RunShow(const ShowCommand& command) {
+  LevelResult loaded = Level::LoadFile(command.file);
+  if (!loaded.ok()) {
+    std::printf("%s: cannot be read: %s\n", command.file.c_str(), loaded.error.ToString().c_str());
+    return 1;
+  }
+  std::string error;
+  std::optional<BoardModel> model = BoardModel::FromLevel(*loaded.level, &error);
+  if (!model) {
+    std::printf("%s: not a board: %s\n", command.file.c_str(), error.c_str());
+    return 1;
+  }
+  const std::vector<CellCoord> start = model->StartCells();
+  const Forecast forecast = model->Predict(start);
+  std::printf("%s: %d x %d cells, %zu tiles, %d s, player %d against enemy %d\n", command.file.c_str(),
+              model->rect().width + 1, model->rect().height + 1, model->tiles().size(), model->timeLimit(),
+              model->playerCount(), model->enemyCount());
+  std::printf("%s", DrawBoard(*model, start, &forecast).c_str());
+  std::printf("at start: %s\n", DescribeForecast(forecast).c_str());
+  if (!command.solved) return 0;
+
+  const SolveResult result = SolveBoard(*model, ToSolverOptions(command.limits, false));
+  std::printf("\n%s\n", result.reason.c_str());
+  if (!result.ok()) return 1;
+  PrintMoves(result.moves);
+  std::vector<CellCoord> cells = start;
+  for (const SolverMove& move : result.moves) model->Slide(cells, move);
+  std::printf("%s", DrawBoard(*model, cells, &result.end).c_str());
+  std::printf("forecast: %s\n", DescribeForecast(result.end).c_str());
+  return 0;
+}
+
+// --- verify ----------------------------------------------------------------------------------
+
+struct VerifyCommand {
+  std::string levelSet;
+  bool noPlay = false;
+  SearchLimits limits;
+};
+
+int RunVerify(const VerifyCommand& command) {
+  const fs::path setFile = SetFileOrDefault(command.levelSet);
+  std::optional<std::vector<fs::path>> files = ListedLevelFiles(setFile);
+  if (!files) return 1;
+  if (files->empty()) {
+    std::printf("%s lists no level\n", setFile.string().c_str());
+    return 1;
+  }
+
+  int failures = 0;
+  std::printf("level  slides  tiles  arrangements  winning  margin  result\n");
+  for (size_t i = 0; i < files->size(); ++i) {
+    const fs::path& file = (*files)[i];
+    const std::string number = Format("{0:D3}", i + 1);
+    auto fail = [&](const std::string& why) {
+      std::printf("%s    FAIL %s: %s\n", number.c_str(), file.filename().string().c_str(), why.c_str());
+      ++failures;
+      std::fflush(stdout);
+    };
+    LevelResult loaded = Level::LoadFile(file);
+    if (!loaded.ok()) {
+      fail("cannot be read: " + loaded.error.ToString());
+      continue;
+    }
+    // The whole reachable space, so that the share of winning arrangements can be told.
+    const SolveResult result = SolveBoard(*loaded.level, ToSolverOptions(command.limits, true));
+    if (!result.ok()) {
+      std::string why = result.reason;
+      if (result.hitStateLimit) why += Format(" (stopped at {0} arrangements)", command.limits.stateLimit);
+      fail(why);
+      continue;
+    }
+    std::string played = "not played";
+    if (!command.noPlay) {
+      const PlaybackResult run = PlayLevel(setFile, static_cast<int>(i), result.moves);
+      if (!run.won) {
+        fail("the solution does not win in the game: " + run.detail);
+        continue;
+      }
+      played = "won in the game: " + run.detail;
+    }
+    std::printf("%s  %6zu  %5zu  %12d  %7d  %6lld  OK %s; %s\n", number.c_str(), result.moves.size(),
+                BoardModel::FromLevel(*loaded.level)->tiles().size(), result.statesVisited, result.winningStates,
+                static_cast<long long>(result.end.margin), file.filename().string().c_str(), played.c_str());
+    std::fflush(stdout);
+  }
+  std::printf("verify: %zu levels, %d failed\n", files->size(), failures);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void AddLevelToolCommands(CLI::App& app, int& result) {
+  static SolveCommand solve;
+  CLI::App* solveCommand = app.add_subcommand("solve", "Shortest sequence of slides that wins a board level");
+  solveCommand->add_option("files", solve.files, "Level files (every level of the set when none is named)")
+      ->check(CLI::ExistingFile);
+  solveCommand->add_option("--levelset", solve.levelSet, "Level set whose levels are solved")->check(CLI::ExistingFile);
+  AddLimitOptions(solveCommand, solve.limits);
+  solveCommand->callback([&result] { result = RunSolve(solve); });
+
+  static ShowCommand show;
+  CLI::App* showCommand = app.add_subcommand("show", "ASCII picture of a board level");
+  showCommand->add_option("file", show.file, "Level file")->required()->check(CLI::ExistingFile);
+  showCommand->add_flag("--solved", show.solved, "Also show the board after the solution's slides");
+  AddLimitOptions(showCommand, show.limits);
+  showCommand->callback([&result] { result = RunShow(show); });
+
+  static VerifyCommand verify;
+  CLI::App* verifyCommand =
+      app.add_subcommand("verify", "Check that every level of a set loads, is solvable and wins when played");
+  verifyCommand->add_option("--levelset", verify.levelSet, "Level set to check (the shipped one by default)")
+      ->check(CLI::ExistingFile);
+  verifyCommand->add_flag("--no-play", verify.noPlay, "Check with the solver only, without playing the game");
+  AddLimitOptions(verifyCommand, verify.limits);
+  verifyCommand->callback([&result] { result = RunVerify(verify); });
+}
+
+}  // namespace hc

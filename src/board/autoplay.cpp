@@ -1,0 +1,273 @@
+#include "board/autoplay.h"
+
+#include <algorithm>
+
+#include "board/game.h"
+#include "board/tile.h"
+#include "frame/game_events.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+// Height of the middle of a tile's pick volume above its cell (the counted tiles' box spans 0.3
+// to 1.9, the obstacles' 0 to 2).
+constexpr float kPickHeight = 0.9f;
+// Seconds of game time a slide may take before autoplay decides the game refused it.
+constexpr float kSlideTimeout = 1.0f;
+// Seconds of game time the start button may take to become pressable.
+constexpr float kStartTimeout = 2.0f;
+
+// Finger travel in pixels of a 960-pixel-high screen: the press starts this far behind the tile
+// so that the drag (which picks the tile where it begins) begins on the tile itself, past the
+// event system's drag threshold; then the finger runs on far enough to count as a swipe.
+constexpr float kLeadIn = 14.0f;
+constexpr float kFollowThrough = 48.0f;
+
+float PixelScale() { return static_cast<float>(Screen::height()) / static_cast<float>(Screen::kDefaultHeight); }
+
+Game* CurrentGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+
+const char* OutcomeName(Autoplay::Outcome outcome) {
+  switch (outcome) {
+    case Autoplay::Outcome::Completed:
+      return "completed";
+    case Autoplay::Outcome::Failed:
+      return "failed";
+    case Autoplay::Outcome::GaveUp:
+      break;
+  }
+  return "gave up";
+}
+
+}  // namespace
+
+bool Autoplay::FindPickPoint(const Game& game, const Tile& tile, glm::vec2 direction, glm::vec2& point) {
+  const Camera* camera = Camera::main();
+  if (!camera) return false;
+  // Points over the tile's pick volume, middle first: a neighbouring obstacle may hide the lower
+  // part from the tilted camera, and the HUD may cover a tile near the screen's edge.
+  static constexpr float kHeights[] = {0.9f, 1.4f, 0.5f};
+  static constexpr float kOffsets[] = {0.0f, 0.3f, -0.3f};
+  const glm::vec3 base = tile.transform()->position();
+  const glm::vec2 leadIn = direction * kLeadIn * PixelScale();
+  for (float h : kHeights) {
+    for (float dz : kOffsets) {
+      for (float dx : kOffsets) {
+        const glm::vec3 s = camera->WorldToScreenPoint(base + glm::vec3(dx, h, dz));
+        if (s.z <= 0.0f) continue;
+        const glm::vec2 p(s.x, s.y);
+        if (EventSystem::RaycastUi(p) || EventSystem::RaycastUi(p - leadIn)) continue;
+        const Ray ray = camera->ScreenPointToRay(p);
+        RaycastHit hit;
+        if (!Physics::Raycast(ray.origin, ray.direction, 1000.0f, game.layerDrag, hit)) continue;
+        const GameObject* hitObject = hit.gameObject();
+        const Transform* parent = hitObject ? hitObject->transform()->parent() : nullptr;
+        if (parent && parent->gameObject()->GetComponent<Tile>() == &tile) {
+          point = p;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+glm::vec2 Autoplay::ScreenDirection(int direction) {
+  // Screen pixels grow downward, so the board's north (+y) is up the screen.
+  static constexpr glm::vec2 kDirections[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  return kDirections[direction & 3];
+}
+
+void Autoplay::Start() { StartRoutine(RunCo()); }
+
+Routine Autoplay::RunCo() {
+  for (;;) {
+    // Every level is a new game scene with a new controller; wait for the next one's board.
+    co_await Until([this] {
+      Game* game = CurrentGame();
+      return game && game->DidStartGame() && !(_lastGame == game);
+    });
+    Game* game = CurrentGame();
+    _lastGame = game;
+    _busy = true;
+    LevelRun run;
+    run.levelIndex = game->levelIndex();
+    co_await PlayLevelCo(game, run);
+    const Outcome outcome = run.outcome;
+    Finish(std::move(run));
+    _busy = false;
+    if (!continueAfterResult) co_return;
+
+    // Let the result show, then go on the way the result panels do; a level that cannot be
+    // played is skipped, so that autoplay never stands still.
+    co_await WaitRealtime(resultPause);
+    if (!(_lastGame == game)) continue;
+    if (outcome == Outcome::Completed)
+      game->MoveToNextLevel();
+    else if (outcome == Outcome::Failed)
+      game->ReloadThisLevel();
+    else
+      game->SkipLevel();
+  }
+}
+
+Routine Autoplay::TapCo(glm::vec2 point) {
+  Input::InjectPointerDown(point);
+  co_await NextFrame();
+  Input::InjectPointerUp(point);
+  co_await NextFrame();
+}
+
+Routine Autoplay::SlideCo(glm::vec2 from, glm::vec2 direction) {
+  const float scale = PixelScale();
+  Input::InjectPointerDown(from - direction * kLeadIn * scale);
+  co_await NextFrame();
+  Input::InjectPointerMove(from);
+  co_await NextFrame();
+  const glm::vec2 end = from + direction * kFollowThrough * scale;
+  Input::InjectPointerMove(end);
+  co_await NextFrame();
+  Input::InjectPointerUp(end);
+  co_await NextFrame();
+}
+
+Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
+  Ref<Game> live(game);
+
+  // The paths are traced one frame after the board is built; let that happen first.
+  co_await NextFrame();
+  co_await NextFrame();
+  if (!live) co_return;
+
+  // The home screen covers the board until it is tapped.
+  if (UISwitcher* hud = game->hudSwitcher.Get(); hud && hud->value != 0) {
+    co_await TapCo({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    co_await NextFrame();
+    if (!live) co_return;
+  }
+
+  // Solve the board as it stands (the tiles may have been shuffled at construction).
+  std::string error;
+  std::optional<BoardModel> model = game->level() ? BoardModel::FromLevel(*game->level(), &error) : std::nullopt;
+  if (!model) {
+    run.detail = game->level() ? "not a board: " + error : "no level";
+    co_return;
+  }
+  std::vector<CellCoord> cells = model->StartCells();
+  const std::vector<Tile*>& tiles = game->tiles();
+  if (tiles.size() != cells.size()) {
+    run.detail = Format("the board holds {0} tiles, the level {1}", tiles.size(), cells.size());
+    co_return;
+  }
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if ((tiles[i]->obstacle > 0) != model->tiles()[i].obstacle()) {
+      run.detail = Format("tile {0} of the board is not the level's", i);
+      co_return;
+    }
+    cells[i] = tiles[i]->coord;
+  }
+  model->PlaceTiles(cells);
+  const SolveResult solved = SolveBoard(*model, solver);
+  if (!solved.ok() && solved.status != SolveStatus::AlreadyWon) {
+    run.detail = solved.reason;
+    co_return;
+  }
+  run.moves = solved.moves;
+  run.forecast = solved.end;
+
+  // The slides, one finger stroke each.
+  for (const SolverMove& move : solved.moves) {
+    Tile* tile = game->FindTileAt(move.tile);
+    if (!tile) {
+      run.detail = Format("no tile at ({0}, {1})", move.tile.x, move.tile.y);
+      co_return;
+    }
+    Ref<Tile> sliding(tile);
+    glm::vec2 point;
+    if (!FindPickPoint(*game, *tile, ScreenDirection(move.direction), point)) {
+      run.detail = Format("the tile at ({0}, {1}) cannot be picked: hidden under the HUD or another piece", move.tile.x,
+                          move.tile.y);
+      co_return;
+    }
+    co_await SlideCo(point, ScreenDirection(move.direction));
+    float waited = 0.0f;
+    while (live && sliding && (sliding->coord != move.target() || game->isAnyTileMoving()) && waited < kSlideTimeout) {
+      co_await NextFrame();
+      waited += Time::deltaTime();
+    }
+    if (!live) co_return;
+    if (!sliding || sliding->coord != move.target()) {
+      run.detail = "the game refused the slide " + DescribeMove(move);
+      co_return;
+    }
+  }
+
+  // Start: the button turns pressable once the path is traced.
+  GameObject* startGo = game->buttonPlayGo.Get();
+  Button* start = startGo ? startGo->GetComponent<Button>() : nullptr;
+  RectTransform* startRect = startGo ? startGo->GetComponent<RectTransform>() : nullptr;
+  float waited = 0.0f;
+  while (live && start && !start->IsInteractable() && waited < kStartTimeout) {
+    co_await NextFrame();
+    waited += Time::deltaTime();
+  }
+  if (!live) co_return;
+  if (!start || !startRect || !start->IsInteractable()) {
+    run.detail = "the start button cannot be pressed";
+    co_return;
+  }
+  _completed = _failed = false;
+  GameEvents* events = GameEvents::Instance();
+  if (events) {
+    events->onLevelCompleted.AddListener(this, &Autoplay::OnLevelCompleted);
+    events->onLevelFailed.AddListener(this, &Autoplay::OnLevelFailed);
+  }
+  const UiRect r = startRect->screenRect();
+  co_await TapCo({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  if (!live) {
+    run.detail = "the level was left before its run";
+  } else if (!game->DidPlayGame()) {
+    run.detail = "the start button did not start the run";
+  } else {
+    waited = 0.0f;
+    while (live && !_completed && !_failed && waited < resultTimeout) {
+      co_await NextFrame();
+      waited += Time::deltaTime();
+    }
+    run.outcome = _completed ? Outcome::Completed : _failed ? Outcome::Failed : Outcome::GaveUp;
+    run.detail = _completed || _failed ? Format("forecast margin {0}", run.forecast.margin)
+                                       : Format("no result within {0:F0} s", resultTimeout);
+  }
+  // The hub lives with the scene; a new scene's hub never heard of autoplay.
+  if (GameEvents::HasInstance() && events == GameEvents::Instance()) {
+    events->onLevelCompleted.RemoveListener(this, &Autoplay::OnLevelCompleted);
+    events->onLevelFailed.RemoveListener(this, &Autoplay::OnLevelFailed);
+  }
+}
+
+void Autoplay::Finish(LevelRun run) {
+  const std::string line = Format("Autoplay: level {0:D3} {1} after {2} slides ({3})", run.levelIndex + 1,
+                                  OutcomeName(run.outcome), run.moves.size(), run.detail);
+  if (run.outcome == Outcome::Completed)
+    Log::Info(line);
+  else
+    Log::Warning(line);
+  _runs.push_back(std::move(run));
+}
+
+void Autoplay::OnLevelCompleted(int /*index*/) { _completed = true; }
+void Autoplay::OnLevelFailed(int /*index*/) { _failed = true; }
+
+}  // namespace hc
