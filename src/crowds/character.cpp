@@ -286,7 +286,7 @@ void Character::Die(bool spawnEffect, float delay, float time) {
     _mob.Reset();
   if (time > 0.0f) {
     _deathStep = DeathStep::WaitSlash;
-    _deathTimer = delay;
+    _deathStepAt = Time::timeAsDouble() + delay;
     _deathTimeActive = time;
     return;
   }
@@ -302,12 +302,14 @@ void Character::Die(bool spawnEffect, float delay, float time) {
 }
 
 void Character::StepDeath() {
-  _deathTimer -= Time::deltaTime();
-  if (_deathTimer > 0.0f) return;
+  // As a timed wait: due on the first frame at which the time has passed, never on the frame
+  // the wait began.
+  const double now = Time::timeAsDouble();
+  if (now < _deathStepAt) return;
   if (_deathStep == DeathStep::WaitSlash) {
     playRandomEffect();
     _deathStep = DeathStep::WaitHit;
-    _deathTimer = _deathTimeActive;
+    _deathStepAt = now + _deathTimeActive;
     return;
   }
   _deathStep = DeathStep::None;

@@ -120,7 +120,7 @@ class Character : public Component {
   // The delayed death (waitAndDisable): stepped every frame instead of a routine, so a fight
   // of hundreds of members allocates nothing per death.
   DeathStep _deathStep = DeathStep::None;
-  float _deathTimer = 0.0f;
+  double _deathStepAt = 0.0;  // game time at which the next death step is due
   float _deathTimeActive = 0.0f;
 
   // One shared result slot: only the first volume a check finds counts.

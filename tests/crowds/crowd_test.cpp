@@ -1,0 +1,430 @@
+// Crowds and their members in small scenes: spawning from the pool, counting, tiles, fights,
+// deaths, the radar, path steps and the end of the level.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "crowds/crowd_fixture.h"
+#include "effects/mesh_color.h"
+#include "maze/game_materials.h"
+#include "platform/animation/animator.h"
+#include "platform/render/text_label.h"
+
+namespace hc {
+namespace {
+
+using CrowdTest = CrowdScene;
+
+// --- spawning --------------------------------------------------------------------------------
+
+TEST_F(CrowdTest, RunStartSpawnsTheCountAtOneSnappedPointInTheTeamColourOnTheTeamLayer) {
+  StartScene(10);
+  struct Case {
+    int team;
+    int layer;
+  };
+  for (const Case c : {Case{0, LayerMask::Player}, Case{1, LayerMask::Enemy}}) {
+    SCOPED_TRACE(c.team);
+    Mob* mob = MakeMob(c.team, {c.team * 10.0f, 0.7f, 0}, 0);
+    mob->count = c.team == 0 ? 6 : 4;
+    mob->offsetY = 0.3f;
+  }
+  Step(1);
+  game->Play();
+  StepSeconds(0.4f);
+  EXPECT_EQ(LentMembers(), 0) << "members wait half a second after the run starts";
+  StepSeconds(0.15f);
+  EXPECT_EQ(LentMembers(), 10);
+
+  std::vector<Mob*> mobs;
+  engine->world().FindObjectsOfType<Mob>(mobs);
+  ASSERT_EQ(mobs.size(), 2u);
+  for (Mob* mob : mobs) {
+    const int team = mob->teamId;
+    ASSERT_EQ(mob->Count(), team == 0 ? 6 : 4);
+    for (Character* member : mob->characters) {
+      EXPECT_EQ(member->mob(), mob);
+      EXPECT_EQ(member->mode, Character::Mode::FollowMob);
+      EXPECT_EQ(member->gameObject()->layer(), team == 0 ? LayerMask::Player : LayerMask::Enemy);
+      EXPECT_EQ(member->GetComponent<BaseMeshColor>()->color, GameMaterials::TeamColor(team));
+      ASSERT_NE(member->agent.Get(), nullptr);
+      EXPECT_FLOAT_EQ(member->agent->radius, 0.3f);
+      EXPECT_FLOAT_EQ(member->agent->stoppingDistance, 0.5f);
+    }
+  }
+  // Default team colours: cyan for the user, red for the enemy.
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 1, 1, 1));
+  EXPECT_EQ(GameMaterials::TeamColor(1), glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(CrowdTest, SpawnPointIsTheReferencePointSnappedToTheSurface) {
+  StartScene(4);
+  Mob* mob = MakeMob(0, {2, 3, 1});
+  mob->offsetY = 1.0f;
+  const glm::vec3 spawn = mob->GetPositionByIndex(0);
+  EXPECT_NEAR(spawn.x, 2, 0.3f);
+  EXPECT_NEAR(spawn.z, 1, 0.3f);
+  EXPECT_NEAR(spawn.y, 0, 0.3f) << "snapped down onto the floor";
+  EXPECT_EQ(mob->GetPositionByIndex(5), spawn) << "every member spawns at the same point";
+  NavMesh::RemoveAllNavMeshData();
+  EXPECT_EQ(mob->GetPositionByIndex(0), glm::vec3(2, 4, 1)) << "without a surface: the unsnapped point";
+}
+
+TEST_F(CrowdTest, AnExhaustedPoolSpawnsFewerAndTheCountWaitsForTheNextChange) {
+  StartScene(10);
+  Mob* mob = MakeMob(0, {0, 0, 0}, 12);
+  Step(1);
+  game->Play();
+  StepSeconds(0.6f);
+  EXPECT_EQ(mob->Count(), 10);
+  EXPECT_EQ(mob->count, 12);
+  mob->RemoveCount(1);
+  EXPECT_EQ(mob->count, 9);
+}
+
+// --- counting --------------------------------------------------------------------------------
+
+TEST_F(CrowdTest, RemoveCountKillsTheFirstMembersInListOrder) {
+  StartScene(12);
+  struct Case {
+    int members, kill, left;
+  };
+  for (const Case c : {Case{4, 10, 0}, Case{4, 0, 4}, Case{5, 2, 3}, Case{5, -3, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.members << " kill " << c.kill);
+    Mob* mob = MakeCrowd(0, {0, 0, 0}, c.members);
+    const std::vector<Character*> before = mob->characters;
+    mob->RemoveCount(c.kill);
+    EXPECT_EQ(mob->Count(), c.left);
+    EXPECT_EQ(mob->count, c.left);
+    const size_t killed = static_cast<size_t>(c.members - c.left);
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(before[i]->isDead(), i < killed);
+      EXPECT_EQ(before[i]->gameObject()->activeSelf(), i >= killed) << "a dead member is back in the pool at once";
+    }
+    mob->RemoveCount(mob->Count());
+    EXPECT_EQ(LentMembers(), 0);
+  }
+}
+
+TEST_F(CrowdTest, AddCountSpawnsFollowingMembersAndUpdatesTheCount) {
+  StartScene(12);
+  Mob* mob = MakeCrowd(1, {3, 0, 3}, 5);
+  mob->AddCount(3);
+  EXPECT_EQ(mob->Count(), 8);
+  EXPECT_EQ(mob->count, 8);
+  std::set<Character*> distinct(mob->characters.begin(), mob->characters.end());
+  EXPECT_EQ(distinct.size(), 8u);
+  for (Character* member : mob->characters) {
+    EXPECT_TRUE(member->gameObject()->activeSelf());
+    EXPECT_EQ(member->mode, Character::Mode::FollowMob);
+  }
+}
+
+TEST_F(CrowdTest, FlagShowsTheMemberCountAfterEveryChangeOfEitherCrowd) {
+  StartScene(12);
+  GameObject* cell = GameObject::CreateInactive("Cell");
+  Player* player = cell->AddComponent<Player>();
+  Mob* mob = MakeMob(0, {0, 0, 0}, 6);
+  player->mob = mob;
+  GameObject* labelGo = GameObject::Create("Count", cell->transform());
+  TextLabel* label = labelGo->AddComponent<TextLabel>();
+  Flag* flag = cell->AddComponent<Flag>();
+  flag->player = player;
+  flag->textCount = label;
+  cell->SetActive(true);
+  Step(1);
+  EXPECT_EQ(label->text, "6") << "the spawn count before the run";
+  mob->AddCount(3);
+  events->onMobCharactersChanged.Invoke(mob);
+  EXPECT_EQ(label->text, "3");
+  Mob* other = MakeCrowd(1, {9, 0, 0}, 2);
+  mob->RemoveCount(1);
+  other->RemoveCount(1);
+  EXPECT_EQ(label->text, "2");
+}
+
+// --- tiles -----------------------------------------------------------------------------------
+
+struct TileCase {
+  const char* name;
+  int value;  // the tile's count: positive bonus, negative trap
+  bool factor;
+  int members, after;
+};
+
+class TileContactTest : public CrowdScene, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(TileContactTest, ChangesTheCrowdOncePerTeam) {
+  const TileCase c = GetParam();
+  StartScene();
+  const glm::vec3 at(4, 0, 4);
+  Tile* tile = c.factor ? static_cast<Tile*>(MakeTile<MultiplicationTile>(c.value, at)) : MakeTile<Tile>(c.value, at);
+  int changes = 0;
+  events->onMobCharactersChanged.AddListener(this, 1, [&](Mob*) { ++changes; });
+
+  Mob* mob = MakeCrowd(0, at, c.members);
+  StepSeconds(0.5f);  // every member checks at least twice while standing on the tile
+  EXPECT_EQ(mob->Count(), c.after);
+  EXPECT_EQ(tile->GetCount(0), 0) << "used up for the user's team";
+  EXPECT_EQ(tile->GetCount(1), c.value) << "still whole for the other team";
+  EXPECT_GT(changes, 0);
+
+  // The other team finds its own count.
+  mob->RemoveCount(mob->Count());
+  Mob* enemy = MakeCrowd(1, at, c.members);
+  StepSeconds(0.5f);
+  EXPECT_EQ(enemy->Count(), c.after);
+  EXPECT_EQ(tile->GetCount(1), 0);
+  events->onMobCharactersChanged.RemoveListener(this, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, TileContactTest,
+                         ::testing::Values(TileCase{"plus5", 5, false, 7, 12}, TileCase{"times3", 3, true, 7, 21},
+                                           TileCase{"minus2", -2, false, 7, 5}, TileCase{"minus9", -9, false, 4, 0},
+                                           TileCase{"div2", -2, true, 7, 4}, TileCase{"div3", -3, true, 10, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrowdTest, ATileOfTheWrongSignDoesNothing) {
+  StartScene();
+  // A bonus volume with a negative count, and a trap volume with a positive one.
+  Tile* bonus = MakeTile<Tile>(4, {0, 0, 0});
+  bonus->SetCount(-4);
+  Tile* trap = MakeTile<Tile>(-4, {10, 0, 0});
+  trap->SetCount(4);
+  Mob* a = MakeCrowd(0, {0, 0, 0}, 3);
+  Mob* b = MakeCrowd(0, {10, 0, 0}, 3);
+  StepSeconds(0.5f);
+  EXPECT_EQ(a->Count(), 3);
+  EXPECT_EQ(b->Count(), 3);
+  EXPECT_EQ(bonus->GetCount(0), -4);
+  EXPECT_EQ(trap->GetCount(0), 4);
+}
+
+// --- fights ----------------------------------------------------------------------------------
+
+TEST_F(CrowdTest, AFightRemovesOneOfEachSidePerContactAndTheLargerCrowdKeepsTheDifference) {
+  StartScene();
+  int hits = 0;
+  events->onHit.AddListener(this, 1, [&] { ++hits; });
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 5);
+  Mob* enemies = MakeCrowd(1, {0, 0, 0.5f}, 8);
+  const std::vector<Character*> first = players->characters;
+  StepSeconds(0.25f);
+  // Every member that found an enemy is out of its crowd at once, with its enemy.
+  const int playersGone = 5 - players->Count();
+  EXPECT_GT(playersGone, 0);
+  EXPECT_EQ(8 - enemies->Count(), playersGone);
+  EXPECT_EQ(hits, 0) << "the visible deaths wait for the slash";
+  for (Character* member : first)
+    if (member->isDead()) {
+      EXPECT_EQ(member->mob(), nullptr);
+      EXPECT_TRUE(member->gameObject()->activeSelf()) << "still showing until its slash and hit";
+    }
+  StepSeconds(3.0f);
+  EXPECT_EQ(players->Count(), 0);
+  EXPECT_EQ(enemies->Count(), 3);
+  EXPECT_EQ(hits, 10);
+  EXPECT_EQ(LentMembers(), 3);
+  events->onHit.RemoveListener(this, 1);
+}
+
+TEST_F(CrowdTest, TheSlashShowsAfterTheDrawnDelayAndTheHitJustAfter) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 1);
+  MakeCrowd(1, {0, 0, 0.2f}, 1);
+  Character* member = players->characters.front();
+  auto shown = [&](const char* name) {
+    int n = 0;
+    for (const auto& object : engine->world().objects()) n += object->name() == name && object->activeSelf();
+    return n;
+  };
+  float contact = -1, slash = -1, hit = -1;
+  for (int frame = 0; frame < 150 && hit < 0; ++frame) {
+    Step(1);
+    const float now = Time::timeSinceLevelLoad();
+    if (contact < 0 && member->isDead()) contact = now;
+    if (slash < 0 && shown(CrowdTemplates::Slash) > 0) slash = now;
+    if (hit < 0 && shown(CrowdTemplates::VfxDeath) > 0) hit = now;
+  }
+  ASSERT_GE(contact, 0);
+  ASSERT_GE(slash, 0);
+  ASSERT_GE(hit, 0);
+  EXPECT_EQ(shown(CrowdTemplates::Slash), 2) << "one slash per member";
+  EXPECT_GE(slash - contact, 0.25f - kDt);
+  EXPECT_LE(slash - contact, 1.0f + 2 * kDt);
+  EXPECT_NEAR(hit - slash, 0.075f, 2 * kDt);
+  EXPECT_FALSE(member->gameObject()->activeSelf()) << "back in the pool with its hit";
+  // The effects switch themselves off, so their pools get them back.
+  StepSeconds(2.0f);
+  EXPECT_EQ(shown(CrowdTemplates::Slash), 0);
+  EXPECT_EQ(shown(CrowdTemplates::VfxDeath), 0);
+}
+
+TEST_F(CrowdTest, TheEnemyNeverStartsAFight) {
+  StartScene();
+  // The user's members stand idle: no contact checks of their own.
+  Mob* players = MakeMob(0, {0, 0, 0});
+  for (Character* member : players->SpawnCharacters(3, [&](int i) { return players->GetPositionByIndex(i); }))
+    member->gameObject()->SetActive(true);
+  Mob* enemies = MakeCrowd(1, {0, 0, 0.3f}, 3);
+  StepSeconds(1.5f);
+  EXPECT_EQ(players->Count(), 3);
+  EXPECT_EQ(enemies->Count(), 3);
+}
+
+TEST_F(CrowdTest, AMemberReusedAfterADeathFightsAgain) {
+  StartScene(2);
+  Mob* enemies = MakeCrowd(1, {0, 0, 0}, 1);
+  GameObject* copy = enemies->characters.front()->gameObject();
+  enemies->RemoveCount(1);
+  ASSERT_FALSE(copy->activeSelf());
+  enemies->AddCount(1);
+  ASSERT_EQ(enemies->Count(), 1);
+  Character* reused = enemies->characters.front();
+  EXPECT_EQ(reused->gameObject(), copy) << "the first idle copy is lent again";
+  EXPECT_FALSE(reused->isDead());
+  EXPECT_TRUE(reused->thisCollider->enabled());
+  Mob* players = MakeCrowd(0, {0, 0, 0.3f}, 1);
+  StepSeconds(0.5f);
+  EXPECT_EQ(enemies->Count(), 0) << "the user's member found the reused enemy";
+  EXPECT_EQ(players->Count(), 0);
+}
+
+TEST_F(CrowdTest, ASecondDieOnADeadMemberDoesNothing) {
+  StartScene();
+  int changes = 0, hits = 0;
+  events->onMobCharactersChanged.AddListener(this, 1, [&](Mob*) { ++changes; });
+  events->onHit.AddListener(this, 1, [&] { ++hits; });
+  Mob* mob = MakeCrowd(0, {0, 0, 0}, 2);
+  Character* member = mob->characters.front();
+  member->Die(true, 0, 0);
+  member->Die(true, 0, 0);
+  member->Die(false, 0.5f, 0.1f);
+  EXPECT_EQ(mob->Count(), 1);
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(changes, 1);
+  events->onMobCharactersChanged.RemoveListener(this, 1);
+  events->onHit.RemoveListener(this, 1);
+}
+
+// --- radar -----------------------------------------------------------------------------------
+
+TEST_F(CrowdTest, TheRadarChasesAnEnemyInReachAndAGoneTargetSendsTheMemberBackToFollowing) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 1);
+  Mob* enemies = MakeCrowd(1, {3.5f, 0, 0}, 1);
+  Character* member = players->characters.front();
+  Character* enemy = enemies->characters.front();
+  for (int frame = 0; frame < 30 && member->mode != Character::Mode::AttackTarget; ++frame) Step(1);
+  ASSERT_EQ(member->mode, Character::Mode::AttackTarget);
+  EXPECT_EQ(member->targetCharacter(), enemy);
+  enemies->RemoveCount(1);
+  Step(1);
+  EXPECT_EQ(member->mode, Character::Mode::FollowMob);
+}
+
+TEST_F(CrowdTest, TheRadarTriggerAttacksOnlyTaggedMembersOfAnotherCrowd) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 2);
+  Mob* enemies = MakeCrowd(1, {20, 0, 0}, 1);
+  Character* member = players->characters[0];
+  EnemyRadar* radar = member->GetComponentInChildren<EnemyRadar>();
+  ASSERT_NE(radar, nullptr);
+  radar->OnTriggerEnter(players->characters[1]->thisCollider.Get());
+  EXPECT_EQ(member->mode, Character::Mode::FollowMob) << "a team mate";
+  Character* enemy = enemies->characters.front();
+  enemy->gameObject()->SetTag("Untagged");
+  radar->OnTriggerEnter(enemy->thisCollider.Get());
+  EXPECT_EQ(member->mode, Character::Mode::FollowMob) << "not tagged as a member";
+  enemy->gameObject()->SetTag("Player");
+  radar->OnTriggerEnter(enemy->thisCollider.Get());
+  EXPECT_EQ(member->mode, Character::Mode::AttackTarget);
+}
+
+// --- end of the level ------------------------------------------------------------------------
+
+TEST_F(CrowdTest, AtTheLevelEndEveryMemberCheersAndStaysDone) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 3);
+  Mob* enemies = MakeCrowd(1, {15, 0, 0}, 2);
+  Step(3);
+  events->onLevelCompleted.Invoke(0);
+  for (Mob* mob : {players, enemies})
+    for (Character* member : mob->characters) {
+      EXPECT_EQ(member->mode, Character::Mode::Done);
+      EXPECT_TRUE(member->agent->isStopped());
+      EXPECT_TRUE(member->_anim->GetCurrentAnimatorStateInfo(0).IsName("Success"));
+      member->setFollowing();
+      member->setAttacking(enemies->characters.front());
+      EXPECT_EQ(member->mode, Character::Mode::Done);
+    }
+  const glm::vec3 before = players->characters.front()->transform()->position();
+  players->transform()->SetPosition({0, 0, 10});
+  StepSeconds(1.0f);
+  EXPECT_LT(glm::distance(before, players->characters.front()->transform()->position()), 0.2f);
+}
+
+// --- path steps ------------------------------------------------------------------------------
+
+TEST_F(CrowdTest, PathStepsRaiseMovedAFrameAfterEachArrivalAndEndedOnAnEmptyPath) {
+  StartScene();
+  GameObject* cell = GameObject::Create("Cell");
+  Player* player = cell->AddComponent<Player>();
+  Mob* mob = MakeMob(0, {0, 0, 0});
+  player->mob = mob;
+  player->SetPath({{1, 1}, {2, 1}, {2, 2}}, false);
+  mob->transform()->SetLocalPosition(Game::MapToWorld({1, 1}));
+  std::vector<std::pair<uint64_t, CellCoord>> moved;
+  int ended = 0;
+  uint64_t arrival = 0;
+  events->onPlayerMoved.AddListener(this, 1, [&](Player* p, CellCoord c) {
+    moved.emplace_back(Time::frameCount(), c);
+    EXPECT_EQ(Time::frameCount(), arrival + 1) << "one frame after the arrival";
+    p->Move();
+    mob->MoveToNextPathPoint(p, 12.0f);
+  });
+  events->onPlayerEndedPlaying.AddListener(this, 1, [&](Player*) { ++ended; });
+  player->coord = {0, 0};
+  CellCoord last = player->coord;
+  auto noteArrival = [&] {
+    if (player->coord == last) return;
+    arrival = Time::frameCount();
+    last = player->coord;
+  };
+  // The first target is the anchor's own position: that step takes no time at all.
+  mob->MoveToNextPathPoint(player, 3.0f);
+  noteArrival();
+  EXPECT_EQ(player->coord, (CellCoord{1, 1}));
+  for (int frame = 0; frame < 200 && ended == 0; ++frame) {
+    Step(1);
+    noteArrival();
+  }
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].second, (CellCoord{1, 1})) << "the first step lands on the crowd's own cell";
+  EXPECT_EQ(moved[1].second, (CellCoord{2, 1}));
+  EXPECT_EQ(moved[2].second, (CellCoord{2, 2}));
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(mob->transform()->localPosition(), Game::MapToWorld({2, 2}));
+  events->onPlayerMoved.RemoveListener(this, 1);
+  events->onPlayerEndedPlaying.RemoveListener(this, 1);
+}
+
+TEST_F(CrowdTest, MoveLocalCoEndsAtOnceWithoutTimeAndEasesOtherwise) {
+  StartScene();
+  GameObject* go = GameObject::Create("Mover");
+  Mob* mob = go->AddComponent<Mob>();
+  mob->StartRoutine(Mob::MoveLocalCo(go->transform(), {0, 0, 0}, {4, 0, 0}, 0.0f, nullptr, {}));
+  EXPECT_EQ(go->transform()->localPosition(), glm::vec3(4, 0, 0)) << "t = 0 lands before the next frame";
+  bool ended = false;
+  mob->StartRoutine(Mob::MoveLocalCo(
+      go->transform(), {0, 0, 0}, {0, 0, 6}, 0.5f, [](float k) { return k * k; }, [&](Transform*) { ended = true; }));
+  StepSeconds(0.25f);
+  EXPECT_NEAR(go->transform()->localPosition().z, 6 * 0.25f, 0.3f);
+  StepSeconds(0.3f);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(go->transform()->localPosition(), glm::vec3(0, 0, 6));
+}
+
+}  // namespace
+}  // namespace hc
