@@ -53,20 +53,12 @@ std::shared_ptr<const AudioClip> GameSounds::Clip(std::string_view recipe) {
 
 std::shared_ptr<const AudioClip> GameSounds::Music() { return Clip(synth::kMusicRecipe); }
 
-bool GameSounds::WarmNext() {
-  // The music plays as soon as the home screen shows, so it goes first.
-  if (auto music = Music(); music && !music->isReady()) {
-    music->Prepare();
-    return true;
-  }
-  for (std::string_view name : synth::EffectRecipeNames()) {
-    auto clip = Clip(name);
-    if (clip && !clip->isReady()) {
-      clip->Prepare();
-      return true;
-    }
-  }
-  return false;
+void GameSounds::WarmAll() {
+  // Queued, not made: the audio system makes them a slice per frame, the effects before the
+  // music, which is playable while it is being made.
+  if (auto music = Music()) music->Queue();
+  for (std::string_view name : synth::EffectRecipeNames())
+    if (auto clip = Clip(name)) clip->Queue();
 }
 
 // --- templates -------------------------------------------------------------------------------

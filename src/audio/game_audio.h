@@ -25,17 +25,17 @@ class GameMixer {
   static const std::shared_ptr<AudioMixerGroup>& MusicGroup();
 };
 
-// The synthesised clips by recipe name, each deferred (made on first use) and shared by every
-// player for the life of the program.
+// The synthesised clips by recipe name, each made later (see AudioClip) and shared by every
+// player for the life of the program: the effects are deferred clips, the music progressive.
 class GameSounds {
  public:
   // Null (logged) for a name without a recipe.
   static std::shared_ptr<const AudioClip> Clip(std::string_view recipe);
   // The background music loop.
   static std::shared_ptr<const AudioClip> Music();
-  // Makes the next clip that is not made yet: the music first, then the effects. False once
-  // every clip is made.
-  static bool WarmNext();
+  // Queues every clip to be made in later frames, a slice per frame (AudioClip::RenderPending),
+  // so none is made whole in the frame it first plays.
+  static void WarmAll();
 };
 
 // Where the sound side reads the settings record's sound switch; RegisterAudioTemplates points it

@@ -176,8 +176,8 @@ void Sfx::Start() {
 
 Routine Sfx::WarmClips() {
   // Waits a frame first: the frame that made the player is busy enough.
-  do co_await NextFrame();
-  while (GameSounds::WarmNext());
+  co_await NextFrame();
+  GameSounds::WarmAll();
 }
 
 // --- playing ---------------------------------------------------------------------------------

@@ -98,8 +98,9 @@ class Sfx : public SingletonComponent<Sfx> {
   bool vibrationEnabled = true;          // copy of the vibration setting
   std::shared_ptr<AudioMixerGroup> audioMixerGroup;
   std::vector<SfxSound> sfxSounds;
-  // Makes the deferred clips one per frame once the game runs, so none is made in the frame it
-  // first plays. Headless runs skip it: nothing is heard, and a clip is still made on first use.
+  // Has the clips made a slice per frame once the game runs (a millisecond or two a frame), so
+  // none is made in the frame it first plays. Headless runs skip it: nothing is heard there, and
+  // a clip is only made when something plays it on a device that is heard.
   bool warmClipsWhenIdle = true;
 
   // ---- class-level calls (each forwards to the singleton instance)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "audio/button_sound.h"
@@ -368,16 +369,35 @@ TEST_F(SfxTemplateTest, EveryIdHasASynthesisedRecord) {
   EXPECT_EQ(clips.size(), 46u) << "no clip shared between ids; four ids have a second take";
 }
 
-TEST_F(SfxTemplateTest, ClipIsMadeWhenItFirstPlays) {
+TEST_F(SfxTemplateTest, HeadlessPlaysForTheClipsLengthWithoutMakingIt) {
   Sfx* sfx = Sfx::Instance();
   const auto& tick = sfx->FindSfxSound(ID::Tick)->clips.front();
+  const auto& buy = sfx->FindSfxSound(ID::Buy)->clips.front();
   AudioSource* source = sfx->play(ID::Tick);
   ASSERT_NE(source, nullptr);
-  EXPECT_TRUE(tick->isReady());
-  EXPECT_GT(tick->length(), 0.01f);
   EXPECT_TRUE(source->isPlaying());
+  EXPECT_GT(tick->length(), 0.01f) << "the length is known without the samples";
   engine.StepUntil([&] { return !source->isPlaying(); }, kStep, 100);
   EXPECT_FALSE(source->isPlaying()) << "a short tick ends by itself";
+  // Pitch 2 plays the 0.9 s purchase in 0.45 s.
+  AudioSource* fast = sfx->playWithPitch(ID::Buy, 2);
+  ASSERT_NE(fast, nullptr);
+  engine.StepFrames(8, kStep);
+  EXPECT_TRUE(fast->isPlaying());
+  engine.StepFrames(2, kStep);
+  EXPECT_FALSE(fast->isPlaying());
+  EXPECT_FALSE(tick->isReady()) << "nobody hears a headless run: nothing was synthesised";
+  EXPECT_FALSE(buy->isReady());
+  EXPECT_EQ(AudioClip::pendingCount(), 0u);
+
+  // A test that listens gets the samples: the clip is made when it plays.
+  AudioSystem::Get()->nullDevice()->SetCapture(true);
+  sfx->play(ID::Tick);
+  EXPECT_TRUE(tick->isReady());
+  engine.Step(kStep);
+  EXPECT_GT(*std::max_element(AudioSystem::Get()->nullDevice()->captured().begin(),
+                              AudioSystem::Get()->nullDevice()->captured().end()),
+            0.01f);
 }
 
 TEST_F(SfxTemplateTest, SettingsHooksReachThePlayer) {

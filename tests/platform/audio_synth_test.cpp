@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <span>
 #include <string>
+#include <thread>
 
+#include "platform/audio/audio_device.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mixer.h"
 #include "platform/haptics.h"
@@ -18,7 +24,7 @@ struct Level {
   bool finite = true;
 };
 
-Level Measure(const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX) {
+Level Measure(std::span<const float> samples, size_t from = 0, size_t to = SIZE_MAX) {
   Level level;
   to = std::min(to, samples.size());
   double sum = 0;
@@ -81,12 +87,12 @@ TEST(AudioSynth, TakesOfOneEffectDiffer) {
     SCOPED_TRACE(first);
     auto a = synth::RenderRecipe(first), b = synth::RenderRecipe(second);
     ASSERT_TRUE(a && b);
-    EXPECT_NE(a->data(), b->data());
+    EXPECT_FALSE(std::ranges::equal(a->data(), b->data()));
   }
 }
 
 TEST(AudioSynth, RenderingRepeatsExactly) {
-  EXPECT_EQ(synth::RenderRecipe("MobWin")->data(), synth::RenderRecipe("MobWin")->data())
+  EXPECT_TRUE(std::ranges::equal(synth::RenderRecipe("MobWin")->data(), synth::RenderRecipe("MobWin")->data()))
       << "the synthesiser's noise is its own, seeded per recipe";
 }
 
@@ -173,6 +179,180 @@ TEST(AudioDeferredClip, BadMakerGivesAnEmptyClip) {
   auto none = AudioClip::CreateDeferred("none", nullptr);
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->samples(), 0);
+}
+
+TEST(AudioDeferredClip, EffectMadeInSlicesEqualsOneMadeAtOnce) {
+  auto sliced = synth::DeferRecipe("MobWin");
+  ASSERT_NE(sliced, nullptr);
+  EXPECT_TRUE(sliced->hasShape());
+  EXPECT_EQ(sliced->channels(), 2);
+  const auto whole = synth::RenderRecipe("MobWin");
+  EXPECT_EQ(sliced->samples(), whole->samples()) << "the length is known before anything is made";
+  EXPECT_FALSE(sliced->isReady());
+  sliced->Queue();
+  int steps = 0;
+  // A budget of nothing still does one slice a call: the smallest steps the clip can be made in.
+  while (AudioClip::RenderPending(0)) ++steps;
+  EXPECT_GT(steps, 20) << "a long effect is made over many small steps";
+  EXPECT_TRUE(sliced->isReady());
+  EXPECT_TRUE(std::ranges::equal(sliced->data(), whole->data()));
+}
+
+// A renderer of a known ramp that counts its calls; frame i holds (i + 1) / 10000. It fills all
+// the room it is given but owns up to only half of it, so the storage just past the edge holds
+// sound the audio side must not play yet.
+class RampRenderer : public AudioClip::Renderer {
+ public:
+  explicit RampRenderer(int* calls) : _calls(calls) {}
+  int Render(float* out, int maxFrames) override {
+    ++*_calls;
+    for (int i = 0; i < maxFrames; ++i) out[i] = static_cast<float>(_next + i + 1) / 10000.0f;
+    const int done = std::max(1, maxFrames / 2);
+    _next += done;
+    return done;
+  }
+
+ private:
+  int* _calls;
+  int _next = 0;
+};
+
+class AudioProgressiveClip : public ::testing::Test {
+ protected:
+  AudioProgressiveClip() : device(mixer) { device.SetCapture(true); }
+  std::shared_ptr<const AudioClip> Ramp(int frames) {
+    return AudioClip::CreateProgressive("ramp", {frames, 1, synth::kSampleRate},
+                                        [this] { return std::make_unique<RampRenderer>(&calls); });
+  }
+  VoiceMixer mixer;
+  NullAudioDevice device;
+  int calls = 0;
+};
+
+TEST_F(AudioProgressiveClip, PlaysSilencePastTheRenderedEdgeAndTheSamplesOnceMade) {
+  auto clip = Ramp(12000);
+  EXPECT_EQ(clip->samples(), 12000);
+  EXPECT_EQ(calls, 0) << "nothing is made before a voice that is heard takes it";
+  const auto voice = mixer.Acquire();
+  mixer.SetClip(voice, clip);
+  EXPECT_EQ(clip->renderedFrames(), 0) << "playable at once: taking it makes nothing yet";
+  ASSERT_TRUE(clip->RenderUntil(3000, 1.0));
+  const int edge = clip->renderedFrames();
+  EXPECT_GE(edge, 3000);
+  EXPECT_LT(edge, 3000 + AudioClip::kSliceFrames);
+  mixer.Play(voice);
+  device.Advance(8000.0f / synth::kSampleRate);
+  const auto& out = device.captured();
+  ASSERT_EQ(out.size(), 16000u);
+  for (int i = 0; i < 8000; i += 250) {
+    const float expected = i < edge ? static_cast<float>(i + 1) / 10000.0f : 0.0f;
+    EXPECT_FLOAT_EQ(out[static_cast<size_t>(2 * i)], expected) << i;
+  }
+  EXPECT_EQ(out[static_cast<size_t>(2 * edge)], 0.0f) << "the first frame past the edge";
+  EXPECT_TRUE(mixer.isPlaying(voice)) << "silence past the edge is not the end";
+  EXPECT_NEAR(mixer.time(voice), 8000.0f / synth::kSampleRate, 1e-4f);
+
+  mixer.RenderAhead(0.5f, 1.0);
+  EXPECT_TRUE(clip->isReady()) << "half a second past frame 8000 is the end of this clip";
+  device.ClearCapture();
+  device.Advance(2000.0f / synth::kSampleRate);
+  EXPECT_FLOAT_EQ(device.captured()[0], 8001.0f / 10000.0f) << "the voice reads the samples once they exist";
+  EXPECT_FLOAT_EQ(clip->Sample(11999, 0), 1.2f);
+}
+
+TEST_F(AudioProgressiveClip, AudioThreadReadsTheEdgeWhileTheMainThreadRenders) {
+  // The audio side runs on its own thread, as under the sound card, while the main thread renders
+  // a slice at a time. Looping, it reads the edge over and over; whatever it hears is silence or
+  // the ramp itself, one step up from frame to frame, never storage the renderer has not written.
+  auto clip = Ramp(9000);
+  const auto voice = mixer.Acquire();
+  mixer.SetClip(voice, clip);
+  mixer.SetLoop(voice, true);
+  mixer.Play(voice);
+  std::atomic<int> wrong{0};
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    std::vector<float> block(64 * VoiceMixer::kChannels);
+    while (running.load()) {
+      mixer.Mix(block.data(), 64);
+      for (size_t i = 2; i < block.size(); i += 2) {
+        const float before = block[i - 2], now = block[i];
+        const bool wraps = now <= 1.5e-4f;  // frame 0 again after the end
+        if (before != 0 && now != 0 && !wraps && std::abs(now - before - 1e-4f) > 1e-6f) ++wrong;
+        if (now < 0 || now > 0.9f + 1e-6f) ++wrong;
+      }
+    }
+  });
+  while (!clip->isReady()) {
+    clip->RenderUntil(clip->renderedFrames() + 1, 1.0);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  running = false;
+  audio.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_TRUE(clip->isReady());
+}
+
+TEST(AudioMusicStream, ProgressiveMusicEqualsAOneShotRender) {
+  auto progressive = synth::DeferRecipe(synth::kMusicRecipe);
+  ASSERT_NE(progressive, nullptr);
+  EXPECT_TRUE(progressive->isProgressive());
+  EXPECT_EQ(progressive->channels(), 2);
+  EXPECT_NEAR(progressive->length(), 32.0f, 1e-3f);
+  EXPECT_FALSE(progressive->isReady());
+  progressive->Queue();
+  int frames = 0, firstAudible = -1;
+  while (AudioClip::RenderPending(0.0005)) {
+    ++frames;
+    if (firstAudible < 0 && progressive->renderedFrames() > 0) firstAudible = frames;
+  }
+  EXPECT_GE(firstAudible, 1) << "the warm-up before the top comes out as nothing";
+  const auto oneShot = synth::RenderRecipe(synth::kMusicRecipe);
+  EXPECT_TRUE(std::ranges::equal(progressive->data(), oneShot->data()));
+
+  // Slices of any size make the same stream.
+  auto stream = synth::StreamMusic();
+  std::vector<float> odd(static_cast<size_t>(synth::kSampleRate) * 2 * 4);
+  for (int done = 0, size = 1; done < synth::kSampleRate * 4; size = size * 7 % 3001 + 1)
+    done += stream->Render(odd.data() + 2 * done, std::min(size, synth::kSampleRate * 4 - done));
+  EXPECT_TRUE(std::ranges::equal(odd, oneShot->data().first(odd.size())));
+}
+
+TEST(AudioDeferredClip, UnheardVoicePlaysAShapedClipWithoutMakingIt) {
+  VoiceMixer mixer;
+  NullAudioDevice device(mixer);  // not capturing: nobody hears it
+  EXPECT_FALSE(mixer.synthesis());
+  for (float pitch : {1.0f, 2.0f}) {
+    SCOPED_TRACE(pitch);
+    auto clip = synth::DeferRecipe("Buy");
+    auto music = synth::DeferRecipe(synth::kMusicRecipe);
+    const auto voice = mixer.Acquire(), loop = mixer.Acquire();
+    mixer.SetClip(voice, clip);
+    mixer.SetPitch(voice, pitch);
+    mixer.Play(voice);
+    mixer.SetClip(loop, music);
+    mixer.SetLoop(loop, true);
+    mixer.Play(loop);
+    const float duration = clip->length() / pitch;
+    device.Advance(duration - 0.02f);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    EXPECT_NEAR(mixer.time(voice), clip->length() - 0.02f * pitch, 1e-3f);
+    device.Advance(0.04f);
+    EXPECT_FALSE(mixer.isPlaying(voice)) << "ends at its length over the pitch";
+    EXPECT_TRUE(mixer.isPlaying(loop));
+    EXPECT_FALSE(clip->isReady());
+    EXPECT_EQ(music->renderedFrames(), 0);
+    EXPECT_EQ(AudioClip::pendingCount(), 0u) << "nothing waits to be made";
+    mixer.Release(voice);
+    mixer.Release(loop);
+  }
+  // Once the output is heard, the clips the voices hold are made.
+  auto clip = synth::DeferRecipe("Tick");
+  const auto voice = mixer.Acquire();
+  mixer.SetClip(voice, clip);
+  device.SetCapture(true);
+  EXPECT_TRUE(clip->isReady());
 }
 
 // --- haptics ---------------------------------------------------------------------------------

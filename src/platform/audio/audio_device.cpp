@@ -13,7 +13,15 @@ namespace hc {
 // --- null device -----------------------------------------------------------------------------
 
 NullAudioDevice::NullAudioDevice(VoiceMixer& mixer)
-    : _mixer(mixer), _block(static_cast<size_t>(kBlockFrames * VoiceMixer::kChannels)) {}
+    : _mixer(mixer), _block(static_cast<size_t>(kBlockFrames * VoiceMixer::kChannels)) {
+  // Nobody hears this device: clips only need their lengths, until a test captures the output.
+  _mixer.SetSynthesis(false);
+}
+
+void NullAudioDevice::SetCapture(bool capture) {
+  _capture = capture;
+  _mixer.SetSynthesis(capture);
+}
 
 void NullAudioDevice::Advance(float seconds) {
   if (!(seconds > 0)) return;

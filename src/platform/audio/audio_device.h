@@ -4,7 +4,8 @@
 //                    callback thread calls VoiceMixer::Mix and nothing else.
 //   NullAudioDevice  no sound card (CI, --headless, or SDL failed to open): the game loop calls
 //                    Advance with each frame's time and the mixer runs on the main thread, so
-//                    playback still starts, ends and loops, and tests can read the samples.
+//                    playback still starts, ends and loops. It hears nothing, so the mixer makes
+//                    no clips (their lengths are enough) unless a test captures the samples.
 // Only one device may drive a mixer, and it must be closed before the mixer is destroyed.
 
 #include <atomic>
@@ -37,8 +38,9 @@ class NullAudioDevice : public AudioDevice {
   // Mixes seconds of output (fractions of a frame carry over to the next call).
   void Advance(float seconds) override;
 
-  // Keeps every mixed frame (interleaved stereo) for tests to read; off by default.
-  void SetCapture(bool capture) { _capture = capture; }
+  // Keeps every mixed frame (interleaved stereo) for tests to read; off by default. Capturing
+  // makes the mixer synthesise the clips it plays.
+  void SetCapture(bool capture);
   const std::vector<float>& captured() const { return _captured; }
   void ClearCapture() { _captured.clear(); }
   uint64_t framesMixed() const { return _framesMixed; }

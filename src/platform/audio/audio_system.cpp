@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/audio/audio_source.h"
 
@@ -24,6 +25,15 @@ AudioSystem* AudioSystem::Get() {
 
 void AudioSystem::EndFrame() {
   for (AudioSource* source : _sources) source->SyncVoice();
+  if (_mixer.synthesis()) {
+    // Progressive clips stay ahead of their voices first; what is left of the budget goes to
+    // the clips still being made.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    _mixer.RenderAhead(kRenderLeadSeconds, kRenderBudgetSeconds);
+    const double used = std::chrono::duration<double>(Clock::now() - start).count();
+    if (used < kRenderBudgetSeconds) AudioClip::RenderPending(kRenderBudgetSeconds - used);
+  }
   _mixer.Sync();
   _device->Advance(Time::unscaledDeltaTime());
 }

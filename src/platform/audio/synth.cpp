@@ -125,12 +125,123 @@ float Filter::Process(float x) {
   return v2;
 }
 
-// --- buffer ----------------------------------------------------------------------------------
+// --- work and buffer -------------------------------------------------------------------------
 
-Buffer::Buffer(float seconds, int channels)
-    : _channels(std::clamp(channels, 1, 2)), _data(static_cast<size_t>(FramesOf(seconds) * _channels), 0.0f) {}
+Work& Work::operator=(Work&& other) noexcept {
+  if (this != &other) {
+    if (_handle) _handle.destroy();
+    _handle = std::exchange(other._handle, {});
+  }
+  return *this;
+}
+
+Work::~Work() {
+  if (_handle) _handle.destroy();
+}
+
+bool Work::Step() {
+  if (!_handle || _handle.done()) return false;
+  _handle.resume();
+  return !_handle.done();
+}
+
+namespace {
+
+// Where a step lets the caller go on with something else.
+using Pause = std::suspend_always;
+constexpr int kChunk = AudioClip::kSliceFrames;
+
+}  // namespace
+
+Buffer::Buffer(float seconds, int channels) : _channels(std::clamp(channels, 1, 2)), _frames(FramesOf(seconds)) {}
+
+Buffer::Buffer(const Buffer& other) : _channels(other._channels), _frames(other._frames) {
+  other.FinishCurrent();
+  _data = other._data;
+  _allocated = other._allocated;
+  _ops.assign(other._ops.begin() + static_cast<std::ptrdiff_t>(other._next), other._ops.end());
+}
+
+Buffer::Buffer(Buffer&& other) noexcept : _channels(other._channels), _frames(other._frames) {
+  other.FinishCurrent();
+  _data = std::move(other._data);
+  _allocated = other._allocated;
+  _ops = std::move(other._ops);
+  _next = other._next;
+  other._ops.clear();
+  other._next = 0;
+}
+
+Buffer& Buffer::operator=(const Buffer& other) {
+  if (this != &other) *this = Buffer(other);
+  return *this;
+}
+
+Buffer& Buffer::operator=(Buffer&& other) noexcept {
+  if (this == &other) return *this;
+  FinishCurrent();
+  other.FinishCurrent();
+  _channels = other._channels;
+  _frames = other._frames;
+  _data = std::move(other._data);
+  _allocated = other._allocated;
+  _ops = std::move(other._ops);
+  _next = other._next;
+  other._ops.clear();
+  other._next = 0;
+  return *this;
+}
+
+Buffer::~Buffer() = default;
+
+void Buffer::Allocate() const {
+  if (_allocated) return;
+  _allocated = true;
+  _data.assign(static_cast<size_t>(_frames) * static_cast<size_t>(_channels), 0.0f);
+}
+
+void Buffer::Then(Op op) { _ops.push_back(std::move(op)); }
+
+bool Buffer::Step() {
+  Allocate();
+  if (!_current) {
+    if (_next == _ops.size()) return false;
+    _current = _ops[_next](*this);
+    // The step's closure is not needed once its work exists; dropping it frees what it held.
+    _ops[_next++] = nullptr;
+    if (_next == _ops.size()) {
+      _ops.clear();
+      _next = 0;
+    }
+  }
+  if (!_current.Step()) _current = Work();
+  return !isDone();
+}
+
+void Buffer::FinishCurrent() const {
+  while (_current.Step()) {
+  }
+  _current = Work();
+}
+
+void Buffer::Finish() const {
+  auto* self = const_cast<Buffer*>(this);  // the samples are what a const buffer promises
+  while (self->Step()) {
+  }
+}
+
+std::vector<float>& Buffer::data() {
+  Finish();
+  return _data;
+}
+
+const std::vector<float>& Buffer::data() const {
+  Finish();
+  return _data;
+}
 
 void Buffer::Add(int frame, float value, float pan) {
+  Finish();
   if (frame < 0 || frame >= frames()) return;
   if (_channels == 1) {
     _data[static_cast<size_t>(frame)] += value;
@@ -141,92 +252,184 @@ void Buffer::Add(int frame, float value, float pan) {
   _data[i + 1] += value * (pan < 0 ? 1.0f + pan : 1.0f);
 }
 
-void Buffer::Mix(const Buffer& other, float startSeconds, float gain, float pan) {
-  // The music pastes thousands of notes: one tight loop per layout instead of Add per sample.
-  const int start = FramesOf(startSeconds);
-  const int first = std::max(0, -start);
-  const int n = std::min(other.frames(), frames() - start);
-  if (n <= first) return;
-  const float* from = other._data.data();
-  const size_t step = static_cast<size_t>(other.channels());
-  if (_channels == 1) {
-    float* to = _data.data() + start;
-    for (int i = first; i < n; ++i) to[i] += from[static_cast<size_t>(i) * step] * gain;
+namespace {
+
+// Adds from's mono samples [first, n) at start into to, with the pan law of Buffer::Mix.
+void Paste(std::vector<float>& to, int toChannels, const float* from, size_t step, int start, int first, int n,
+           float gain, float pan) {
+  if (toChannels == 1) {
+    float* out = to.data() + start;
+    for (int i = first; i < n; ++i) out[i] += from[static_cast<size_t>(i) * step] * gain;
     return;
   }
   const float left = gain * (pan > 0 ? 1.0f - pan : 1.0f);
   const float right = gain * (pan < 0 ? 1.0f + pan : 1.0f);
-  float* to = _data.data() + static_cast<size_t>(start) * 2;
+  float* out = to.data() + static_cast<ptrdiff_t>(start) * 2;
   for (int i = first; i < n; ++i) {
     const float v = from[static_cast<size_t>(i) * step];
-    to[2 * i] += v * left;
-    to[2 * i + 1] += v * right;
+    out[2 * i] += v * left;
+    out[2 * i + 1] += v * right;
   }
+}
+
+Work MixStep(Buffer& to, std::shared_ptr<const Buffer> from, int start, float gain, float pan) {
+  auto* source = const_cast<Buffer*>(from.get());
+  while (source->Step()) co_await Pause{};
+  const int first = std::max(0, -start);
+  const int n = std::min(from->frames(), to.frames() - start);
+  const float* samples = from->data().data();
+  const size_t step = static_cast<size_t>(from->channels());
+  for (int at = first; at < n; at += kChunk) {
+    Paste(to.working(), to.channels(), samples, step, start, at, std::min(n, at + kChunk), gain, pan);
+    co_await Pause{};
+  }
+}
+
+}  // namespace
+
+void Buffer::Mix(const Buffer& other, float startSeconds, float gain, float pan) {
+  auto from = std::make_shared<const Buffer>(other);
+  const int start = FramesOf(startSeconds);
+  Then([from, start, gain, pan](Buffer& b) { return MixStep(b, from, start, gain, pan); });
 }
 
 float Buffer::Peak() const {
   float peak = 0;
-  for (float v : _data) peak = std::max(peak, std::abs(v));
+  for (float v : data()) peak = std::max(peak, std::abs(v));
   return peak;
 }
 
 // --- notes and noise -------------------------------------------------------------------------
 
-void AddNote(Buffer& buffer, float startSeconds, const Note& note) {
-  const int start = FramesOf(startSeconds);
-  const int frames = FramesOf(note.envelope.Length(note.gate));
-  if (frames == 0) return;
-  Oscillator osc(note.wave, note.duty, note.seed);
-  double hz = note.hz;
-  const double ratio = note.endHz > 0 ? std::pow(static_cast<double>(note.endHz) / note.hz, 1.0 / frames) : 1.0;
-  const double vibratoStep = static_cast<double>(note.vibratoHz) / kSampleRate;
-  const float vibratoDepth = note.vibratoCents * (std::numbers::ln2_v<float> / 1200.0f);
+namespace {
+
+// One note being written, a stretch of frames at a time.
+struct NoteVoice {
+  Note note;
+  Oscillator osc;
+  int start;
+  int end;  // frames of the note that land in the buffer
+  double hz;
+  double ratio;
+  double vibratoStep;
+  float vibratoDepth;
   double vibratoPhase = 0;
-  const int end = std::min(frames, buffer.frames() - start);
-  // Written straight into the buffer with the pan worked out once: this loop makes most of the
-  // music.
-  const int channels = buffer.channels();
-  const float left = note.volume * (channels == 2 && note.pan > 0 ? 1.0f - note.pan : 1.0f);
-  const float right = note.volume * (note.pan < 0 ? 1.0f + note.pan : 1.0f);
-  float* out = buffer.data().data();
-  for (int i = std::max(0, -start); i < end; ++i) {
-    float f = static_cast<float>(hz);
-    if (vibratoDepth > 0) {
-      f *= 1.0f + vibratoDepth * Sine01(vibratoPhase);
-      vibratoPhase += vibratoStep;
-      if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
+  float left, right;
+
+  NoteVoice(const Buffer& buffer, int startFrame, const Note& n, int frames)
+      : note(n),
+        osc(n.wave, n.duty, n.seed),
+        start(startFrame),
+        end(std::min(frames, buffer.frames() - startFrame)),
+        hz(n.hz),
+        ratio(n.endHz > 0 ? std::pow(static_cast<double>(n.endHz) / n.hz, 1.0 / frames) : 1.0),
+        vibratoStep(static_cast<double>(n.vibratoHz) / kSampleRate),
+        vibratoDepth(n.vibratoCents * (std::numbers::ln2_v<float> / 1200.0f)),
+        left(n.volume * (buffer.channels() == 2 && n.pan > 0 ? 1.0f - n.pan : 1.0f)),
+        right(n.volume * (n.pan < 0 ? 1.0f + n.pan : 1.0f)) {}
+
+  // Frames [from, to) of the note. Written straight into the buffer with the pan worked out
+  // once: this loop makes most of the effects.
+  void Render(float* out, int channels, int from, int to) {
+    Oscillator o = osc;
+    double f0 = hz, vp = vibratoPhase;
+    for (int i = from; i < to; ++i) {
+      float f = static_cast<float>(f0);
+      if (vibratoDepth > 0) {
+        f *= 1.0f + vibratoDepth * Sine01(vp);
+        vp += vibratoStep;
+        if (vp >= 1.0) vp -= 1.0;
+      }
+      const float t = static_cast<float>(i) / kSampleRate;
+      const float v = o.Next(f) * note.envelope.At(t, note.gate);
+      f0 *= ratio;
+      if (channels == 1) {
+        out[start + i] += v * left;
+      } else {
+        out[2 * (start + i)] += v * left;
+        out[2 * (start + i) + 1] += v * right;
+      }
     }
-    const float t = static_cast<float>(i) / kSampleRate;
-    const float v = osc.Next(f) * note.envelope.At(t, note.gate);
-    hz *= ratio;
-    if (channels == 1) {
-      out[start + i] += v * left;
-    } else {
-      out[2 * (start + i)] += v * left;
-      out[2 * (start + i) + 1] += v * right;
+    osc = o;
+    hz = f0;
+    vibratoPhase = vp;
+  }
+};
+
+Work NoteStep(Buffer& buffer, int start, Note note) {
+  const int frames = FramesOf(note.envelope.Length(note.gate));
+  if (frames == 0) co_return;
+  NoteVoice voice(buffer, start, note, frames);
+  for (int at = std::max(0, -start); at < voice.end; at += kChunk) {
+    voice.Render(buffer.working().data(), buffer.channels(), at, std::min(voice.end, at + kChunk));
+    co_await Pause{};
+  }
+}
+
+struct NoiseVoice {
+  NoiseBurst burst;
+  NoiseSource noise;
+  Filter filter;
+  bool sweep;
+  double ratio;
+  double cutoff;
+  int start;
+  int end;
+
+  NoiseVoice(const Buffer& buffer, int startFrame, const NoiseBurst& b, int frames)
+      : burst(b),
+        noise(b.seed),
+        filter(b.mode, b.cutoffHz, b.resonance),
+        sweep(b.endCutoffHz > 0),
+        ratio(sweep ? std::pow(static_cast<double>(b.endCutoffHz) / b.cutoffHz, 1.0 / frames) : 1.0),
+        cutoff(b.cutoffHz),
+        start(startFrame),
+        end(std::min(frames, buffer.frames() - startFrame)) {}
+
+  void Render(Buffer& buffer, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      // A new cutoff costs a tangent: every 16 samples is smooth enough for a sweep.
+      if (sweep && (i & 15) == 0) filter.SetCutoff(static_cast<float>(cutoff));
+      cutoff *= ratio;
+      const float x = filter.Process(noise.Next());
+      if (start + i < 0) continue;
+      const float t = static_cast<float>(i) / kSampleRate;
+      AddTo(buffer, start + i, x * burst.envelope.At(t, burst.gate) * burst.volume);
     }
   }
+
+  void AddTo(Buffer& buffer, int frame, float value) const {
+    auto& data = buffer.working();
+    if (buffer.channels() == 1) {
+      data[static_cast<size_t>(frame)] += value;
+      return;
+    }
+    const size_t i = static_cast<size_t>(frame) * 2;
+    data[i] += value * (burst.pan > 0 ? 1.0f - burst.pan : 1.0f);
+    data[i + 1] += value * (burst.pan < 0 ? 1.0f + burst.pan : 1.0f);
+  }
+};
+
+Work NoiseStep(Buffer& buffer, int start, NoiseBurst burst) {
+  const int frames = FramesOf(burst.envelope.Length(burst.gate));
+  if (frames == 0) co_return;
+  NoiseVoice voice(buffer, start, burst, frames);
+  for (int at = 0; at < voice.end; at += kChunk) {
+    voice.Render(buffer, at, std::min(voice.end, at + kChunk));
+    co_await Pause{};
+  }
+}
+
+}  // namespace
+
+void AddNote(Buffer& buffer, float startSeconds, const Note& note) {
+  const int start = FramesOf(startSeconds);
+  buffer.Then([start, note](Buffer& b) { return NoteStep(b, start, note); });
 }
 
 void AddNoise(Buffer& buffer, float startSeconds, const NoiseBurst& burst) {
   const int start = FramesOf(startSeconds);
-  const int frames = FramesOf(burst.envelope.Length(burst.gate));
-  if (frames == 0) return;
-  NoiseSource noise(burst.seed);
-  Filter filter(burst.mode, burst.cutoffHz, burst.resonance);
-  const bool sweep = burst.endCutoffHz > 0;
-  const double ratio = sweep ? std::pow(static_cast<double>(burst.endCutoffHz) / burst.cutoffHz, 1.0 / frames) : 1.0;
-  double cutoff = burst.cutoffHz;
-  const int end = std::min(frames, buffer.frames() - start);
-  for (int i = 0; i < end; ++i) {
-    // A new cutoff costs a tangent: every 16 samples is smooth enough for a sweep.
-    if (sweep && (i & 15) == 0) filter.SetCutoff(static_cast<float>(cutoff));
-    cutoff *= ratio;
-    const float x = filter.Process(noise.Next());
-    if (start + i < 0) continue;
-    const float t = static_cast<float>(i) / kSampleRate;
-    buffer.Add(start + i, x * burst.envelope.At(t, burst.gate) * burst.volume, burst.pan);
-  }
+  buffer.Then([start, burst](Buffer& b) { return NoiseStep(b, start, burst); });
 }
 
 void AddChord(Buffer& buffer, float startSeconds, std::span<const float> midiNotes, Note note) {
@@ -245,112 +448,120 @@ void AddArpeggio(Buffer& buffer, float startSeconds, std::span<const float> midi
 
 // --- whole-buffer processing -----------------------------------------------------------------
 
-void ApplyFilter(Buffer& buffer, FilterMode mode, float cutoffHz, float resonance) {
-  const int channels = buffer.channels();
-  auto& data = buffer.data();
-  for (int c = 0; c < channels; ++c) {
-    Filter filter(mode, cutoffHz, resonance);
-    for (size_t i = static_cast<size_t>(c); i < data.size(); i += static_cast<size_t>(channels))
-      data[i] = filter.Process(data[i]);
-  }
+EchoLine::EchoLine(float delaySeconds, float feedback, float wet)
+    : _line(static_cast<size_t>(std::max(1, FramesOf(delaySeconds))), 0.0f), _feedback(feedback), _wet(wet) {}
+
+Room::Room(float size, float wet, int spread) : _feedback(0.7f + 0.27f * std::clamp(size, 0.0f, 1.0f)), _wet(wet) {
+  // Mutually prime delays (in samples at 48 kHz) so the echoes don't pile up on one pitch.
+  constexpr int kCombs[] = {1214, 1293, 1390, 1476};
+  constexpr int kAllPasses[] = {605, 480};
+  for (size_t i = 0; i < _combs.size(); ++i) _combs[i].line.assign(static_cast<size_t>(kCombs[i] + spread), 0.0f);
+  for (size_t i = 0; i < _allPasses.size(); ++i)
+    _allPasses[i].line.assign(static_cast<size_t>(kAllPasses[i] + spread), 0.0f);
 }
 
-void Echo(Buffer& buffer, float delaySeconds, float feedback, float wet) {
-  const int delay = std::max(1, FramesOf(delaySeconds));
-  const int channels = buffer.channels();
-  auto& data = buffer.data();
-  std::vector<float> line(static_cast<size_t>(delay));
-  for (int c = 0; c < channels; ++c) {
-    std::fill(line.begin(), line.end(), 0.0f);
-    size_t at = 0;
-    for (size_t i = static_cast<size_t>(c); i < data.size(); i += static_cast<size_t>(channels)) {
-      const float delayed = line[at];
-      line[at] = data[i] + delayed * feedback;
-      data[i] += delayed * wet;
-      at = at + 1 == line.size() ? 0 : at + 1;
-    }
+float Room::Process(float in) {
+  constexpr float kDamp = 0.3f;
+  const float x = in * 0.25f;
+  float y = 0;
+  for (Comb& comb : _combs) {
+    const float out = comb.line[comb.at];
+    comb.store = out * (1.0f - kDamp) + comb.store * kDamp;
+    comb.line[comb.at] = x + comb.store * _feedback;
+    comb.at = comb.at + 1 == comb.line.size() ? 0 : comb.at + 1;
+    y += out;
   }
+  for (AllPass& allPass : _allPasses) {
+    const float delayed = allPass.line[allPass.at];
+    allPass.line[allPass.at] = y + delayed * 0.5f;
+    allPass.at = allPass.at + 1 == allPass.line.size() ? 0 : allPass.at + 1;
+    y = delayed - y;
+  }
+  return in + y * _wet;
 }
 
 namespace {
 
-// A damped comb filter of the reverb.
-struct Comb {
-  std::vector<float> line;
-  size_t at = 0;
-  float store = 0;
-  float Process(float x, float feedback, float damp) {
-    const float out = line[at];
-    store = out * (1.0f - damp) + store * damp;
-    line[at] = x + store * feedback;
-    at = at + 1 == line.size() ? 0 : at + 1;
-    return out;
+// Runs one processor per channel over the whole buffer, a chunk of frames at a time; each
+// channel's processor sees its samples in order, as a pass over that channel alone would.
+template <typename Processor>
+Work PerChannelStep(Buffer& buffer, std::vector<Processor> processors) {
+  const int channels = buffer.channels();
+  for (int at = 0; at < buffer.frames(); at += kChunk) {
+    float* data = buffer.working().data();
+    const int to = std::min(buffer.frames(), at + kChunk);
+    for (int c = 0; c < channels; ++c) {
+      Processor& p = processors[static_cast<size_t>(c)];
+      for (int i = at; i < to; ++i) data[i * channels + c] = p.Process(data[i * channels + c]);
+    }
+    co_await Pause{};
   }
-};
+}
 
-struct AllPass {
-  std::vector<float> line;
-  size_t at = 0;
-  float Process(float x) {
-    const float delayed = line[at];
-    line[at] = x + delayed * 0.5f;
-    at = at + 1 == line.size() ? 0 : at + 1;
-    return delayed - x;
+Work NormalizeStep(Buffer& buffer, float peak) {
+  float now = 0;
+  const size_t size = static_cast<size_t>(buffer.frames() * buffer.channels());
+  constexpr size_t kValues = kChunk * 2;
+  for (size_t at = 0; at < size; at += kValues) {
+    const float* data = buffer.working().data();
+    for (size_t i = at; i < std::min(size, at + kValues); ++i) now = std::max(now, std::abs(data[i]));
+    co_await Pause{};
   }
-};
+  if (now <= 0) co_return;
+  const float gain = peak / now;
+  for (size_t at = 0; at < size; at += kValues) {
+    float* data = buffer.working().data();
+    for (size_t i = at; i < std::min(size, at + kValues); ++i) data[i] *= gain;
+    co_await Pause{};
+  }
+}
 
 }  // namespace
 
+void ApplyFilter(Buffer& buffer, FilterMode mode, float cutoffHz, float resonance) {
+  buffer.Then([mode, cutoffHz, resonance](Buffer& b) {
+    return PerChannelStep(b, std::vector<Filter>(static_cast<size_t>(b.channels()), Filter(mode, cutoffHz, resonance)));
+  });
+}
+
+void Echo(Buffer& buffer, float delaySeconds, float feedback, float wet) {
+  buffer.Then([delaySeconds, feedback, wet](Buffer& b) {
+    return PerChannelStep(
+        b, std::vector<EchoLine>(static_cast<size_t>(b.channels()), EchoLine(delaySeconds, feedback, wet)));
+  });
+}
+
 void Reverb(Buffer& buffer, float size, float wet) {
-  // Mutually prime delays (in samples at 48 kHz) so the echoes don't pile up on one pitch; the
-  // right channel is spread a little for width.
-  constexpr int kCombs[] = {1214, 1293, 1390, 1476};
-  constexpr int kAllPasses[] = {605, 480};
-  const float feedback = 0.7f + 0.27f * std::clamp(size, 0.0f, 1.0f);
-  constexpr float kDamp = 0.3f;
-  const int channels = buffer.channels();
-  auto& data = buffer.data();
-  for (int c = 0; c < channels; ++c) {
-    const int spread = c * 25;
-    std::array<Comb, 4> combs;
-    std::array<AllPass, 2> allPasses;
-    for (size_t i = 0; i < combs.size(); ++i) combs[i].line.assign(static_cast<size_t>(kCombs[i] + spread), 0.0f);
-    for (size_t i = 0; i < allPasses.size(); ++i)
-      allPasses[i].line.assign(static_cast<size_t>(kAllPasses[i] + spread), 0.0f);
-    for (size_t i = static_cast<size_t>(c); i < data.size(); i += static_cast<size_t>(channels)) {
-      const float x = data[i] * 0.25f;
-      float y = 0;
-      for (auto& comb : combs) y += comb.Process(x, feedback, kDamp);
-      for (auto& allPass : allPasses) y = allPass.Process(y);
-      data[i] += y * wet;
-    }
-  }
+  buffer.Then([size, wet](Buffer& b) {
+    std::vector<Room> rooms;
+    // The right channel is spread a little for width.
+    for (int c = 0; c < b.channels(); ++c) rooms.emplace_back(size, wet, c * 25);
+    return PerChannelStep(b, std::move(rooms));
+  });
 }
 
 void Normalize(Buffer& buffer, float peak) {
-  const float now = buffer.Peak();
-  if (now <= 0) return;
-  const float gain = peak / now;
-  for (float& v : buffer.data()) v *= gain;
+  buffer.Then([peak](Buffer& b) { return NormalizeStep(b, peak); });
 }
 
-void FadeOut(Buffer& buffer, float seconds) {
+namespace {
+
+Work FadeOutStep(Buffer& buffer, float seconds) {
   const int frames = std::min(buffer.frames(), std::max(1, FramesOf(seconds)));
   const int channels = buffer.channels();
-  auto& data = buffer.data();
+  auto& data = buffer.working();
   const int first = buffer.frames() - frames;
   for (int i = 0; i < frames; ++i) {
     const float gain = 1.0f - static_cast<float>(i + 1) / frames;
     for (int c = 0; c < channels; ++c) data[static_cast<size_t>((first + i) * channels + c)] *= gain;
   }
+  co_return;
 }
 
-void FoldLoop(Buffer& buffer, float loopSeconds) {
-  const size_t loop = static_cast<size_t>(FramesOf(loopSeconds) * buffer.channels());
-  auto& data = buffer.data();
-  if (loop == 0 || loop >= data.size()) return;
-  for (size_t i = loop; i < data.size(); ++i) data[i % loop] += data[i];
-  data.resize(loop);
+}  // namespace
+
+void FadeOut(Buffer& buffer, float seconds) {
+  buffer.Then([seconds](Buffer& b) { return FadeOutStep(b, seconds); });
 }
 
 std::shared_ptr<const AudioClip> ToClip(std::string name, Buffer&& buffer) {

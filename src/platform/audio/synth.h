@@ -9,10 +9,15 @@
 // moves the game's seeded random sequence.
 
 #include <algorithm>
+#include <array>
+#include <coroutine>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -89,24 +94,130 @@ class Filter {
   float _ic1 = 0, _ic2 = 0;
 };
 
-// Samples being built; notes and noise add into it.
+// A piece of synthesis that can stop between slices: a coroutine resumed by Step until it ends.
+class Work {
+ public:
+  struct promise_type {
+    Work get_return_object() { return Work(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+
+  Work() = default;
+  Work(Work&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+  Work& operator=(Work&& other) noexcept;
+  Work(const Work&) = delete;
+  Work& operator=(const Work&) = delete;
+  ~Work();
+
+  // Runs to the next pause; false once the work has ended (or there is none).
+  bool Step();
+  explicit operator bool() const { return _handle && !_handle.done(); }
+
+ private:
+  explicit Work(std::coroutine_handle<promise_type> handle) : _handle(handle) {}
+  std::coroutine_handle<promise_type> _handle;
+};
+
+// Samples being built. The building blocks below do not run when they are called: each one is
+// queued on the buffer, and the queue runs when the samples are asked for (data, Peak), or a
+// slice of about AudioClip::kSliceFrames frames at a time through Step. So a recipe is written
+// as plain calls, yet its clip can be made over several frames, and its length and channels are
+// known before any sample is.
 class Buffer {
  public:
+  // A queued step: the work it does on the buffer, started when its turn comes.
+  using Op = std::function<Work(Buffer&)>;
+
   explicit Buffer(float seconds, int channels = 1);
+  // Copying or moving runs the step in progress to its end first (it works on this buffer); the
+  // steps not started yet go along.
+  Buffer(const Buffer& other);
+  Buffer(Buffer&& other) noexcept;
+  Buffer& operator=(const Buffer& other);
+  Buffer& operator=(Buffer&& other) noexcept;
+  ~Buffer();
+
   int channels() const { return _channels; }
-  int frames() const { return static_cast<int>(_data.size()) / _channels; }
+  int frames() const { return _frames; }
   float seconds() const { return static_cast<float>(frames()) / kSampleRate; }
-  std::vector<float>& data() { return _data; }
-  const std::vector<float>& data() const { return _data; }
-  // Adds a mono signal at a frame, panned (-1 left .. 1 right) when the buffer is stereo.
+  // The samples, with every queued step done.
+  std::vector<float>& data();
+  const std::vector<float>& data() const;
+  // Adds a mono signal at a frame now, panned (-1 left .. 1 right) when the buffer is stereo.
   void Add(int frame, float value, float pan = 0);
-  // Adds another buffer's mono samples (its first channel) starting at startSeconds.
+  // Queues adding another buffer's mono samples (its first channel) starting at startSeconds.
   void Mix(const Buffer& other, float startSeconds, float gain = 1, float pan = 0);
   float Peak() const;
 
+  // Queues a step.
+  void Then(Op op);
+  // The samples as they stand, for the steps themselves (which run inside Step).
+  std::vector<float>& working() {
+    Allocate();
+    return _data;
+  }
+  // Does one slice of the queued work; false once none is left.
+  bool Step();
+  bool isDone() const { return _next == _ops.size() && !_current; }
+  // Runs every queued step.
+  void Finish() const;
+
  private:
+  void Allocate() const;
+  void FinishCurrent() const;
+
   int _channels;
-  std::vector<float> _data;
+  int _frames;
+  mutable std::vector<float> _data;  // allocated when the first step runs
+  mutable bool _allocated = false;
+  mutable std::vector<Op> _ops;
+  mutable size_t _next = 0;
+  mutable Work _current;
+};
+
+// The state of a feedback delay, one sample at a time: each repeat comes delay frames later,
+// feedback times softer.
+class EchoLine {
+ public:
+  EchoLine(float delaySeconds, float feedback, float wet);
+  float Process(float x) {
+    const float delayed = _line[_at];
+    _line[_at] = x + delayed * _feedback;
+    _at = _at + 1 == _line.size() ? 0 : _at + 1;
+    return x + delayed * _wet;
+  }
+
+ private:
+  std::vector<float> _line;
+  size_t _at = 0;
+  float _feedback;
+  float _wet;
+};
+
+// The state of the small room of Reverb for one channel, one sample at a time.
+class Room {
+ public:
+  // size 0..1 scales the decay; spread lengthens the delays a little (for the right channel).
+  Room(float size, float wet, int spread);
+  float Process(float x);
+
+ private:
+  struct Comb {
+    std::vector<float> line;
+    size_t at = 0;
+    float store = 0;
+  };
+  struct AllPass {
+    std::vector<float> line;
+    size_t at = 0;
+  };
+  std::array<Comb, 4> _combs;
+  std::array<AllPass, 2> _allPasses;
+  float _feedback;
+  float _wet;
 };
 
 // A note: an oscillator under an envelope, with an optional exponential pitch sweep and vibrato.
@@ -155,9 +266,6 @@ void Reverb(Buffer& buffer, float size, float wet);
 void Normalize(Buffer& buffer, float peak);
 // Ramps the last seconds down to silence, so a clip never ends on a click.
 void FadeOut(Buffer& buffer, float seconds);
-// Adds what lies past loopSeconds back onto the start and cuts the buffer there, so a loop
-// carries its own release and echo tails across the seam.
-void FoldLoop(Buffer& buffer, float loopSeconds);
 
 std::shared_ptr<const AudioClip> ToClip(std::string name, Buffer&& buffer);
 
@@ -172,7 +280,12 @@ bool HasRecipe(std::string_view name);
 // Renders a recipe (an effect name or kMusicRecipe) to a clip named after it, now; null (logged)
 // for an unknown name.
 std::shared_ptr<const AudioClip> RenderRecipe(std::string_view name);
-// The same clip, deferred: rendered the first time it is used (see AudioClip::CreateDeferred).
+// The same clip, made later (see AudioClip): an effect is a deferred clip of known shape whose
+// recipe runs a slice at a time; the music is a progressive clip, playable at once.
 std::shared_ptr<const AudioClip> DeferRecipe(std::string_view name);
+
+// The music as a renderer, front to back, for the progressive clip (synth_music.cpp).
+AudioClip::Shape MusicShape();
+std::unique_ptr<AudioClip::Renderer> StreamMusic();
 
 }  // namespace hc::synth

@@ -2,11 +2,16 @@
 // of I-V-vi-IV (C G Am F) with a bouncing bass, off-beat chord stabs, drums, and a lead tune
 // that comes back in the second half with a harmony a third below and a sparkling arpeggio.
 //
-// Each distinct note of an instrument is rendered once and pasted wherever it plays, so the
-// whole loop costs a few milliseconds to build. Tails past the end are folded onto the start,
-// which makes the loop seamless.
+// Each distinct note of an instrument is rendered once and pasted wherever it plays. The loop is
+// made front to back, a slice at a time, so it can play while it is being made: each instrument
+// plays onto its own bus, the lead through an echo, the tuned parts through a room, and the
+// slice comes out mixed. The seam is seamless because the stream starts a little before the top
+// with the end of the loop playing into it, as when it comes round: the tails of the last notes
+// ring on into the first bars, and the echo and room are already full when the loop begins.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -19,7 +24,14 @@ constexpr float kBeat = 0.5f;  // seconds, at 120 beats a minute
 constexpr int kBeatsPerBar = 4;
 constexpr int kBars = 16;
 constexpr float kLoopSeconds = kBars * kBeatsPerBar * kBeat;
-constexpr float kTailSeconds = 2.5f;  // release and echo that fold back onto the start
+// How far before the top the stream starts: longer than the longest note, and the echo (down
+// 0.3 every 0.375 s) and the room have died away to below hearing over it, so the state they
+// carry into the loop is the state they have when it comes round.
+constexpr float kWarmSeconds = 1.5f;
+constexpr int kLoopFrames = static_cast<int>(kLoopSeconds * kSampleRate);
+constexpr int kWarmFrames = static_cast<int>(kWarmSeconds * kSampleRate);
+// The level of the whole mix, set so the loudest moment of the loop sits near 0.6 of full scale.
+constexpr float kMasterGain = 0.318f;
 
 // The progression, one chord a bar, repeated: C G Am F.
 constexpr int kChordCount = 4;
@@ -192,31 +204,81 @@ Buffer Sparkle(float midi) {
   return b;
 }
 
-// Rendered notes by key, each made on first use.
-template <typename Key>
-class NoteCache {
+// The instruments and their levels and pans on the mix.
+enum Bus { kDrums, kBass, kChords, kLead, kHarmony, kSparkle, kBusCount };
+
+struct Pan {
+  float left, right;
+};
+constexpr Pan PanOf(float gain, float pan) {
+  return {gain * (pan > 0 ? 1.0f - pan : 1.0f), gain * (pan < 0 ? 1.0f + pan : 1.0f)};
+}
+constexpr Pan kChordsPan = PanOf(0.55f, -0.35f), kLeadPan = PanOf(0.8f, 0.1f), kHarmonyPan = PanOf(0.6f, -0.25f),
+              kSparklePan = PanOf(0.35f, 0.5f), kBassPan = PanOf(0.75f, 0), kDrumsPan = PanOf(0.7f, 0.05f);
+
+int FramesAt(float seconds) { return static_cast<int>(std::lround(seconds * kSampleRate)); }
+
+class MusicStream : public AudioClip::Renderer {
  public:
-  template <typename Make>
-  const Buffer& Get(const Key& key, Make make) {
-    auto it = _notes.find(key);
-    if (it == _notes.end()) it = _notes.emplace(key, make()).first;
-    return it->second;
-  }
+  MusicStream();
+  int Render(float* out, int maxFrames) override;
 
  private:
-  std::map<Key, Buffer> _notes;
+  struct Event {
+    int start;  // frame on the stream, which runs from -kWarmFrames to kLoopFrames
+    int bus;
+    int note;
+    float gain;
+  };
+  template <typename Key, typename Make>
+  int NoteOf(std::map<Key, int>& cache, const Key& key, Make make) {
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      it = cache.emplace(key, static_cast<int>(_notes.size())).first;
+      _notes.push_back(make());
+    }
+    return it->second;
+  }
+  void Play(int bus, float seconds, int note, float gain = 1) {
+    _events.push_back({FramesAt(seconds), bus, note, gain});
+  }
+  void Score();
+
+  // Rendered notes (their steps queued, made when first needed).
+  std::vector<Buffer> _notes;
+  std::vector<Event> _events;  // by start
+  size_t _nextEvent = 0;
+  std::vector<size_t> _sounding;
+  int _time = -kWarmFrames;
+  EchoLine _echo{kBeat * 0.75f, 0.3f, 0.25f};  // a dotted-eighth echo bounces the lead along
+  Room _roomLeft{0.45f, 0.2f, 0}, _roomRight{0.45f, 0.2f, 25};
+  std::array<std::vector<float>, kBusCount> _buses;
 };
 
-}  // namespace
+MusicStream::MusicStream() {
+  for (auto& bus : _buses) bus.resize(AudioClip::kSliceFrames);
+  Score();
+  // The end of the loop plays into the top again: each note that still sounds after the start
+  // of the stream is also heard one loop earlier.
+  const size_t count = _events.size();
+  for (size_t i = 0; i < count; ++i) {
+    Event early = _events[i];
+    early.start -= kLoopFrames;
+    if (early.start + _notes[static_cast<size_t>(early.note)].frames() > -kWarmFrames) _events.push_back(early);
+  }
+  std::stable_sort(_events.begin(), _events.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
+}
 
-Buffer RenderMusic() {
-  constexpr float kTotal = kLoopSeconds + kTailSeconds;
-  Buffer drums(kTotal), bass(kTotal), chords(kTotal), lead(kTotal), harmony(kTotal), sparkle(kTotal);
-
-  const Buffer kick = Kick(), snare = Snare(), closedHat = HiHat(0.035f), openHat = HiHat(0.16f);
-  NoteCache<float> bassNotes, sparkles;
-  NoteCache<int> stabs;
-  NoteCache<std::pair<float, float>> leadNotes, harmonyNotes;
+void MusicStream::Score() {
+  const int kick = static_cast<int>(_notes.size());
+  _notes.push_back(Kick());
+  _notes.push_back(Snare());
+  _notes.push_back(HiHat(0.035f));
+  _notes.push_back(HiHat(0.16f));
+  const int snare = kick + 1, closedHat = kick + 2, openHat = kick + 3;
+  std::map<float, int> bassNotes, sparkles;
+  std::map<int, int> stabs;
+  std::map<std::pair<float, float>, int> leadNotes, harmonyNotes;
 
   constexpr float kEighth = kBeat / 2;
   for (int bar = 0; bar < kBars; ++bar) {
@@ -228,25 +290,25 @@ Buffer RenderMusic() {
     // Drums: kick on 1 and 3 (and a push before the next bar), snare on 2 and 4, eighth hats.
     for (int e = 0; e < 8; ++e) {
       const float t = t0 + e * kEighth;
-      if (e == 0 || e == 4 || (e == 7 && bar % 2 == 1)) drums.Mix(kick, t, 0.9f);
-      if ((e == 2 || e == 6) && !(fillBar && e == 6)) drums.Mix(snare, t, 0.6f);
+      if (e == 0 || e == 4 || (e == 7 && bar % 2 == 1)) Play(kDrums, t, kick, 0.9f);
+      if ((e == 2 || e == 6) && !(fillBar && e == 6)) Play(kDrums, t, snare, 0.6f);
       const bool open = e == 7 && !fillBar;
-      drums.Mix(open ? openHat : closedHat, t, e % 2 == 0 ? 0.35f : 0.22f);
+      Play(kDrums, t, open ? openHat : closedHat, e % 2 == 0 ? 0.35f : 0.22f);
     }
     if (fillBar) {  // a snare run into the next phrase
-      for (int s = 0; s < 4; ++s) drums.Mix(snare, t0 + 3 * kBeat + s * kEighth / 2, 0.35f + 0.1f * s);
+      for (int s = 0; s < 4; ++s) Play(kDrums, t0 + 3 * kBeat + s * kEighth / 2, snare, 0.35f + 0.1f * s);
     }
 
     // Bass: root, root, octave, root, fifth, root, octave, fifth.
     constexpr float kBassSteps[] = {0, 0, 12, 0, 7, 0, 12, 7};
     for (int e = 0; e < 8; ++e) {
       const float midi = kBassRoots[static_cast<size_t>(chord)] + kBassSteps[e];
-      bass.Mix(bassNotes.Get(midi, [&] { return BassNote(midi); }), t0 + e * kEighth, e % 2 == 0 ? 1.0f : 0.8f);
+      Play(kBass, t0 + e * kEighth, NoteOf(bassNotes, midi, [&] { return BassNote(midi); }), e % 2 == 0 ? 1.0f : 0.8f);
     }
 
     // Chord stabs on the off-beats.
-    const Buffer& stab = stabs.Get(chord, [&] { return ChordStab(kVoicings[static_cast<size_t>(chord)]); });
-    for (int e = 1; e < 8; e += 2) chords.Mix(stab, t0 + e * kEighth);
+    const int stab = NoteOf(stabs, chord, [&] { return ChordStab(kVoicings[static_cast<size_t>(chord)]); });
+    for (int e = 1; e < 8; e += 2) Play(kChords, t0 + e * kEighth, stab);
 
     // Sparkle: the chord broken upwards in eighths, second half only.
     if (secondHalf) {
@@ -254,7 +316,7 @@ Buffer RenderMusic() {
       const float run[] = {v[0] + 12, v[1] + 12, v[2] + 12, v[1] + 12};
       for (int e = 0; e < 8; ++e) {
         const float midi = run[e % 4];
-        sparkle.Mix(sparkles.Get(midi, [&] { return Sparkle(midi); }), t0 + e * kEighth);
+        Play(kSparkle, t0 + e * kEighth, NoteOf(sparkles, midi, [&] { return Sparkle(midi); }));
       }
     }
   }
@@ -265,28 +327,70 @@ Buffer RenderMusic() {
     for (const MelodyNote& m : kMelody) {
       const float at = p0 + m.beat * kBeat;
       const auto key = std::make_pair(m.midi, m.length);
-      lead.Mix(leadNotes.Get(key, [&] { return LeadNote(m.midi, m.length, 1.0f); }), at);
+      Play(kLead, at, NoteOf(leadNotes, key, [&] { return LeadNote(m.midi, m.length, 1.0f); }));
       if (phrase == 1) {
         const float below = ThirdBelow(m.midi);
-        harmony.Mix(harmonyNotes.Get(std::make_pair(below, m.length), [&] { return LeadNote(below, m.length, 0.5f); }),
-                    at);
+        Play(kHarmony, at,
+             NoteOf(harmonyNotes, std::make_pair(below, m.length), [&] { return LeadNote(below, m.length, 0.5f); }));
       }
     }
   }
-  // A dotted-eighth echo makes the lead bounce along with the beat.
-  Echo(lead, kBeat * 0.75f, 0.3f, 0.25f);
-
-  Buffer mix(kTotal, 2);
-  mix.Mix(chords, 0, 0.55f, -0.35f);
-  mix.Mix(lead, 0, 0.8f, 0.1f);
-  mix.Mix(harmony, 0, 0.6f, -0.25f);
-  mix.Mix(sparkle, 0, 0.35f, 0.5f);
-  Reverb(mix, 0.45f, 0.2f);
-  mix.Mix(bass, 0, 0.75f);
-  mix.Mix(drums, 0, 0.7f, 0.05f);
-  FoldLoop(mix, kLoopSeconds);
-  Normalize(mix, 0.6f);
-  return mix;
 }
+
+int MusicStream::Render(float* out, int maxFrames) {
+  const int n = std::min({maxFrames, AudioClip::kSliceFrames, _time < 0 ? -_time : kLoopFrames - _time});
+  if (n <= 0) return 0;
+  const int end = _time + n;
+  // A note about to sound is made first, one slice of it per call, so no call does much.
+  for (size_t k = _nextEvent; k < _events.size() && _events[k].start < end; ++k) {
+    Buffer& note = _notes[static_cast<size_t>(_events[k].note)];
+    if (!note.isDone()) {
+      note.Step();
+      return 0;
+    }
+  }
+  for (; _nextEvent < _events.size() && _events[_nextEvent].start < end; ++_nextEvent) _sounding.push_back(_nextEvent);
+
+  for (auto& bus : _buses) std::fill(bus.begin(), bus.begin() + n, 0.0f);
+  std::erase_if(_sounding, [&](size_t k) {
+    const Event& e = _events[k];
+    const std::vector<float>& samples = _notes[static_cast<size_t>(e.note)].data();
+    const int length = static_cast<int>(samples.size());
+    const int from = std::max(0, _time - e.start), to = std::min(length, end - e.start);
+    float* bus = _buses[static_cast<size_t>(e.bus)].data() + (e.start - _time);
+    for (int f = from; f < to; ++f) bus[f] += samples[static_cast<size_t>(f)] * e.gain;
+    return e.start + length <= end;
+  });
+
+  // A slice never straddles the top: it is all warm-up or all loop.
+  const bool audible = _time >= 0;
+  const float* drums = _buses[kDrums].data();
+  const float* bass = _buses[kBass].data();
+  const float* chords = _buses[kChords].data();
+  float* lead = _buses[kLead].data();
+  const float* harmony = _buses[kHarmony].data();
+  const float* sparkle = _buses[kSparkle].data();
+  for (int i = 0; i < n; ++i) {
+    const float l = _echo.Process(lead[i]);
+    float left =
+        chords[i] * kChordsPan.left + l * kLeadPan.left + harmony[i] * kHarmonyPan.left + sparkle[i] * kSparklePan.left;
+    float right = chords[i] * kChordsPan.right + l * kLeadPan.right + harmony[i] * kHarmonyPan.right +
+                  sparkle[i] * kSparklePan.right;
+    left = _roomLeft.Process(left) + bass[i] * kBassPan.left + drums[i] * kDrumsPan.left;
+    right = _roomRight.Process(right) + bass[i] * kBassPan.right + drums[i] * kDrumsPan.right;
+    if (audible) {
+      out[2 * i] = left * kMasterGain;
+      out[2 * i + 1] = right * kMasterGain;
+    }
+  }
+  _time = end;
+  return audible ? n : 0;
+}
+
+}  // namespace
+
+AudioClip::Shape MusicShape() { return {kLoopFrames, 2, kSampleRate}; }
+
+std::unique_ptr<AudioClip::Renderer> StreamMusic() { return std::make_unique<MusicStream>(); }
 
 }  // namespace hc::synth

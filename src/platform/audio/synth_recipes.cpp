@@ -11,8 +11,6 @@
 
 namespace hc::synth {
 
-Buffer RenderMusic();  // synth_music.cpp
-
 namespace {
 
 // --- shapes shared by the recipes ------------------------------------------------------------
@@ -622,36 +620,67 @@ std::span<const std::string_view> EffectRecipeNames() { return kEffectNames; }
 
 namespace {
 
-Buffer (*FindRecipe(std::string_view name))() {
-  if (name == kMusicRecipe) return RenderMusic;
+Buffer (*FindEffect(std::string_view name))() {
   for (const Recipe& recipe : kEffects)
     if (recipe.name == name) return recipe.render;
-  Log::Error(Format("Synth: no recipe named {0}", name));
   return nullptr;
 }
 
+// An effect made a slice at a time: the recipe's queued steps run one Step per call, and the
+// finished samples come out once its level is set (that needs the loudest sample of all).
+class EffectRenderer : public AudioClip::Renderer {
+ public:
+  explicit EffectRenderer(std::shared_ptr<Buffer> buffer) : _buffer(std::move(buffer)) {}
+  int Render(float* out, int maxFrames) override {
+    if (_buffer->Step()) return 0;
+    const int channels = _buffer->channels();
+    const int frames = std::min(maxFrames, _buffer->frames() - _written);
+    const float* from = _buffer->data().data() + static_cast<ptrdiff_t>(_written) * channels;
+    std::copy(from, from + static_cast<ptrdiff_t>(frames) * channels, out);
+    _written += frames;
+    return frames;
+  }
+
+ private:
+  std::shared_ptr<Buffer> _buffer;
+  int _written = 0;
+};
+
 }  // namespace
 
-bool HasRecipe(std::string_view name) {
-  if (name == kMusicRecipe) return true;
-  for (const Recipe& recipe : kEffects)
-    if (recipe.name == name) return true;
-  return false;
-}
+bool HasRecipe(std::string_view name) { return name == kMusicRecipe || FindEffect(name) != nullptr; }
 
 std::shared_ptr<const AudioClip> RenderRecipe(std::string_view name) {
-  auto render = FindRecipe(name);
-  return render ? ToClip(std::string(name), render()) : nullptr;
+  if (name == kMusicRecipe) {
+    const AudioClip::Shape shape = MusicShape();
+    std::vector<float> samples(static_cast<size_t>(shape.frames) * static_cast<size_t>(shape.channels));
+    auto stream = StreamMusic();
+    for (int done = 0; done < shape.frames;)
+      done += stream->Render(samples.data() + static_cast<ptrdiff_t>(done) * shape.channels,
+                             std::min(AudioClip::kSliceFrames, shape.frames - done));
+    return AudioClip::Create(std::string(name), std::move(samples), shape.channels, shape.frequency);
+  }
+  auto render = FindEffect(name);
+  if (!render) {
+    Log::Error(Format("Synth: no recipe named {0}", name));
+    return nullptr;
+  }
+  return ToClip(std::string(name), render());
 }
 
 std::shared_ptr<const AudioClip> DeferRecipe(std::string_view name) {
-  auto render = FindRecipe(name);
-  if (!render) return nullptr;
-  return AudioClip::CreateDeferred(std::string(name), [render] {
-    Buffer buffer = render();
-    const int channels = buffer.channels();
-    return AudioClip::Pcm{std::move(buffer.data()), channels, kSampleRate};
-  });
+  if (name == kMusicRecipe) return AudioClip::CreateProgressive(std::string(name), MusicShape(), StreamMusic);
+  auto render = FindEffect(name);
+  if (!render) {
+    Log::Error(Format("Synth: no recipe named {0}", name));
+    return nullptr;
+  }
+  // The recipe's calls only queue their steps, so running it here costs next to nothing and
+  // tells the clip's length and channels.
+  auto buffer = std::make_shared<Buffer>(render());
+  const AudioClip::Shape shape{buffer->frames(), buffer->channels(), kSampleRate};
+  return AudioClip::CreateDeferred(std::string(name), shape,
+                                   [buffer] { return std::make_unique<EffectRenderer>(buffer); });
 }
 
 }  // namespace hc::synth

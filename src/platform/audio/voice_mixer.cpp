@@ -90,8 +90,14 @@ void VoiceMixer::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
   if (!Valid(voice)) return;
   Control& c = _controls[static_cast<size_t>(voice)];
   if (c.clip == clip) return;
-  // A deferred clip is made here, on the main thread, before the audio thread can see it.
-  if (clip) clip->Prepare();
+  // A deferred clip is made here, on the main thread, before the audio thread can see it; a
+  // progressive one starts rendering. Unheard, a clip with a known length is not made at all.
+  if (clip) {
+    if (_synthesis)
+      clip->PrepareToPlay();
+    else if (!clip->hasShape())
+      clip->Prepare();
+  }
   Send(voice, CommandType::SetClip, 0, clip.get());
   if (c.clip) _retired.emplace_back(c.lastSeq, std::move(c.clip));
   c.clip = std::move(clip);
@@ -203,6 +209,25 @@ float VoiceMixer::time(VoiceId voice) const {
   return static_cast<float>(Observe(voice).second / c.clip->frequency());
 }
 
+void VoiceMixer::SetSynthesis(bool on) {
+  if (on == _synthesis) return;
+  _synthesis = on;
+  if (!on) return;
+  for (const Control& c : _controls)
+    if (c.inUse && c.clip) c.clip->PrepareToPlay();
+}
+
+void VoiceMixer::RenderAhead(float leadSeconds, double maxSeconds) {
+  if (!_synthesis) return;
+  for (VoiceId v = 0; v < kMaxVoices; ++v) {
+    const Control& c = _controls[static_cast<size_t>(v)];
+    if (!c.inUse || !c.clip || !c.clip->isProgressive() || c.clip->isReady()) continue;
+    // The voice reads pitch times the clip's rate in clip frames a second.
+    const double ahead = static_cast<double>(leadSeconds) * std::max(c.pitch, 1.0f) * c.clip->frequency();
+    c.clip->RenderUntil(static_cast<int>(std::min(Observe(v).second + ahead, 2e9)), maxSeconds);
+  }
+}
+
 void VoiceMixer::Sync() {
   for (VoiceId v = 0; v < kMaxVoices; ++v)
     if (_controls[static_cast<size_t>(v)].inUse) PushGain(v);
@@ -293,8 +318,11 @@ void VoiceMixer::Mix(float* out, int frames) {
 }
 
 void VoiceMixer::MixVoice(Render& r, float* out, int frames) {
-  const float* data = r.clip->data().data();
+  const float* data = r.clip->renderedData();
   const int length = r.clip->samples();
+  // Frames past the rendered edge of a progressive clip (or of a clip nobody made, on a device
+  // that hears nothing) play as silence; the position moves on all the same.
+  const int ready = data ? std::min(r.clip->renderedFrames(), length) : 0;
   const bool stereo = r.clip->channels() == 2;
   const double end = length;
   double position = r.position;
@@ -312,10 +340,15 @@ void VoiceMixer::MixVoice(Render& r, float* out, int frames) {
       gain += r.gainStep;
       if (--r.rampLeft == 0) gain = r.targetGain;
     }
-    const int i0 = static_cast<int>(position);
-    const float t = static_cast<float>(position - i0);
-    // The frame after the last is the first one when looping, silence otherwise.
-    const int i1 = i0 + 1 < length ? i0 + 1 : (r.loop ? 0 : -1);
+    const double at = position;
+    position += r.step;
+    const int i0 = static_cast<int>(at);
+    if (i0 >= ready) continue;
+    const float t = static_cast<float>(at - i0);
+    // The frame after the last is the first one when looping, silence otherwise (and past the
+    // rendered edge).
+    int i1 = i0 + 1 < length ? i0 + 1 : (r.loop ? 0 : -1);
+    if (i1 >= ready) i1 = -1;
     float left;
     float right;
     if (stereo) {
@@ -330,7 +363,6 @@ void VoiceMixer::MixVoice(Render& r, float* out, int frames) {
     }
     out[2 * i] += left * gain;
     out[2 * i + 1] += right * gain;
-    position += r.step;
   }
   if (r.state == State::Playing && position >= end) {
     // Ended exactly on the block's last frame: report it now rather than a block late.

@@ -10,6 +10,9 @@
 // so the control side answers isPlaying and time from its own record until the audio thread has
 // caught up, and from the published word afterwards.
 //
+// Clips are made on the main thread only (see AudioClip); the audio thread reads a clip's samples
+// up to its rendered edge and plays silence past it, so a progressive clip plays while it is made.
+//
 // Clips are shared with the main thread: a clip replaced on a voice is kept alive by the control
 // side until the audio thread has seen the command that replaced it, so the audio thread never
 // frees (or reads freed) memory.
@@ -80,6 +83,15 @@ class VoiceMixer {
   bool isPlaying(VoiceId voice) const { return state(voice) == State::Playing; }
   // Playback position in seconds of the clip.
   float time(VoiceId voice) const;
+
+  // Whether the output is heard, so clips must be made (on by default). Off, a voice plays a clip
+  // of known length without making it: playing state, time, pitch and fades follow as before,
+  // the samples read as silence. Turning it on makes the clips the voices hold.
+  void SetSynthesis(bool on);
+  bool synthesis() const { return _synthesis; }
+  // Once a frame: renders each progressive clip a voice holds to leadSeconds of playback past
+  // the voice's position, spending at most maxSeconds on a clip.
+  void RenderAhead(float leadSeconds, double maxSeconds);
 
   // Once a frame (and before each mix of the null device): pushes changed group gains, sends
   // commands that did not fit the queue, and frees clips the audio thread no longer reads.
@@ -155,6 +167,7 @@ class VoiceMixer {
   uint32_t _nextSeq = 0;
   int _voicesInUse = 0;
   bool _warnedFull = false;
+  bool _synthesis = true;
 
   // audio side
   std::vector<Render> _renders;
