@@ -167,11 +167,10 @@ void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
     glm::vec3 lo, hi;
     if (!RendererBounds(renderer, lo, hi)) continue;
     bounds.Encapsulate(lo, hi);
-    std::vector<glm::vec3> vertices;
-    vertices.reserve(renderer->mesh->vertices.size());
-    for (const Vertex& v : renderer->mesh->vertices) vertices.push_back(v.position);
-    const std::vector<int> indices(renderer->mesh->indices.begin(), renderer->mesh->indices.end());
-    sources.push_back(NavMeshBuildSource::Mesh(vertices, indices, renderer->transform()->localToWorldMatrix(), 0));
+    // The visible slabs leave a thin gap between cells, which the agents' margin would widen
+    // into a cut; the walking surface covers the whole cell so neighbouring cells join up.
+    const glm::vec3 size(std::max(hi.x - lo.x, TILE_SIZE), hi.y - lo.y, std::max(hi.z - lo.z, TILE_SIZE));
+    sources.push_back(NavMeshBuildSource::Box((lo + hi) * 0.5f, size));
   }
   if (bounds.empty) bounds.Encapsulate(glm::vec3(0.0f), glm::vec3(0.0f));
   // Room around the floor for the walls' foot and the agents' radius.

@@ -1,0 +1,189 @@
+// A level decided by the crowds themselves, played from boot through the real input path: a
+// finger slides a tile, a tap on the start button starts the run, and the crowds walk, take
+// their tiles and fight until one of them is empty.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/custom_camera_controller.h"
+#include "board/game.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "crowds/character.h"
+#include "crowds/mob.h"
+#include "frame/game_events.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/boot.h"
+#include "test_support/temp_dir.h"
+#include "ui/ui_switcher.h"
+
+namespace hc {
+namespace {
+
+// A corridor seven cells long with the user's crowd of 5 at the bottom and the enemy's 8 at the
+// top, and beside its second cell a counted tile. The crowds meet on row 3, far enough from the
+// tile's row that no enemy chasing the user's members reaches it.
+std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) {
+  auto level = std::make_shared<Level>();
+  level->width = 2;
+  level->height = 7;
+  level->time = 120;
+  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
+  level->AddEntity({1, 1}, LevelEntityType::Tile, 0);
+  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
+  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = 8;
+  level->AddEntity({1, 1}, piece, 0)->count = count;
+  return level;
+}
+
+class EndToEndFight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Templates::Clear();
+    Input::Reset();
+    Prefs::Open(dir.path());
+    engine = std::make_unique<Engine>();
+  }
+  void TearDown() override {
+    engine.reset();
+    Templates::Clear();
+    LevelSet::SetCurrent(nullptr);
+    Levels::UnloadRecords();
+    Input::Reset();
+    Prefs::Close();
+  }
+
+  // Boots like the program, plays the corridor, and taps the home screen away.
+  Game* Boot(std::shared_ptr<Level> level) {
+    BootOptions options;
+    options.headless = true;
+    BootGame(*engine, options);
+    auto set = std::make_shared<LevelSet>();
+    set->levels = {std::move(level)};
+    LevelSet::SetCurrent(set);
+    Levels::SetLevelIndex(0);
+    if (!engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, kFrame, 600))
+      return nullptr;
+    engine->StepFrames(90, kFrame);
+    Game* game = Game::Instance();
+    GameEvents* events = GameEvents::Instance();
+    events->onLevelCompleted.AddListener(this, 0, [this](int) { ++completed; });
+    events->onLevelFailed.AddListener(this, 0, [this](int) { ++failed; });
+    game->onShowPanel.AddListener(this, 0, [this](const std::string& p) { panels.push_back(p); });
+    Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    return game;
+  }
+
+  void Tap(glm::vec2 at) {
+    Input::InjectPointerDown(at);
+    engine->Step(kFrame);
+    Input::InjectPointerUp(at);
+    engine->Step(kFrame);
+  }
+
+  void Swipe(glm::vec2 from, glm::vec2 travel) {
+    Input::InjectPointerDown(from);
+    engine->Step(kFrame);
+    for (int i = 1; i <= 4; ++i) {
+      Input::InjectPointerMove(from + travel * (static_cast<float>(i) / 4.0f));
+      engine->Step(kFrame);
+    }
+    Input::InjectPointerUp(from + travel);
+    engine->Step(kFrame);
+  }
+
+  static glm::vec2 ScreenPointOf(CellCoord cell) {
+    return glm::vec2(Camera::main()->WorldToScreenPoint(MapToWorld(cell) + glm::vec3(0, 0.5f, 0)));
+  }
+
+  // Slides the tile on `cell` one cell to the left with a finger, and presses start.
+  void SlideLeftAndStart(Game* game, CellCoord cell) {
+    Tile* tile = game->FindTileAt(cell);
+    ASSERT_NE(tile, nullptr);
+    const glm::vec2 at = ScreenPointOf(cell);
+    const float width = glm::length(ScreenPointOf({cell.x - 1, cell.y}) - at);
+    Swipe(at, {-width * 0.8f, 0});
+    engine->StepFrames(15, kFrame);
+    ASSERT_EQ(tile->coord, CellCoord(cell.x - 1, cell.y)) << "the finger slid the tile";
+    Button* start = engine->world().Find("ButtonPlay")->GetComponent<Button>();
+    ASSERT_TRUE(start->interactable);
+    const UiRect rect = start->GetComponent<RectTransform>()->screenRect();
+    Tap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+    ASSERT_TRUE(game->DidPlayGame()) << "the tap reached the start button";
+  }
+
+  Mob* CrowdOf(Game* game, int team) {
+    Player* leader = game->GetPlayerGo(team);
+    return leader ? leader->mob.Get() : nullptr;
+  }
+
+  // Runs until a result panel shows (or 20 s of game time pass).
+  void PlayOut() {
+    engine->StepUntil([this] { return !panels.empty(); }, kFrame, 60 * 20);
+    engine->StepFrames(30, kFrame);
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  TempDir dir;
+  std::unique_ptr<Engine> engine;
+  int completed = 0, failed = 0;
+  std::vector<std::string> panels;
+};
+
+TEST_F(EndToEndFight, TheBiggerCrowdEmptiesTheEnemyAndTheLevelIsCompletedOnce) {
+  // +5 slid into the corridor: 10 against 8.
+  Game* game = Boot(Corridor(LevelEntityType::Goal, 5));
+  ASSERT_NE(game, nullptr);
+  SlideLeftAndStart(game, {1, 1});
+  Mob* players = CrowdOf(game, 0);
+  Mob* enemies = CrowdOf(game, 1);
+  ASSERT_TRUE(players && enemies);
+  int most = 0;
+  for (int frame = 0; frame < 60 * 3; ++frame) {
+    engine->Step(kFrame);
+    most = std::max(most, players->Count());
+  }
+  EXPECT_EQ(most, 10) << "the +5 tile joined the user's crowd";
+  PlayOut();
+
+  EXPECT_EQ(enemies->Count(), 0);
+  EXPECT_EQ(players->Count(), 2) << "one for one: 10 against 8 leaves 2";
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  // The closing camera move ran to its end on the winners.
+  CustomCameraController* camera = game->cineCamera->GetComponent<CustomCameraController>();
+  EXPECT_EQ(camera->LookAt, players->gameObject());
+  EXPECT_EQ(camera->FollowOffset, glm::vec3(0, 12, -12));
+  EXPECT_EQ(camera->LookAtfactor, 0.0f);
+  for (Character* member : players->characters) EXPECT_EQ(member->mode, Character::Mode::Done);
+}
+
+TEST_F(EndToEndFight, ATrapOnThePathLeavesTheUserTooFewAndTheLevelFails) {
+  // -3 slid into the corridor: 2 against 8.
+  Game* game = Boot(Corridor(LevelEntityType::Trap, 3));
+  ASSERT_NE(game, nullptr);
+  SlideLeftAndStart(game, {1, 1});
+  Mob* players = CrowdOf(game, 0);
+  Mob* enemies = CrowdOf(game, 1);
+  PlayOut();
+
+  EXPECT_EQ(players->Count(), 0);
+  EXPECT_EQ(enemies->Count(), 6) << "8 less the 2 the trap left the user";
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});
+}
+
+}  // namespace
+}  // namespace hc
