@@ -166,8 +166,13 @@ bool AudioClip::RenderPending(double seconds) {
   if (pending.empty()) return false;
   const auto deadline = Deadline(seconds);
   do {
-    // Whole-before-play clips first: a progressive clip is already playable.
-    const auto next = std::find_if(pending.begin(), pending.end(), [](const AudioClip* c) { return !c->_progressive; });
+    // The head of a progressive clip first, so it is heard the moment it plays; then the
+    // whole-before-play clips; then the rest of the progressive ones, which already play.
+    auto next = std::find_if(pending.begin(), pending.end(), [](const AudioClip* c) {
+      return c->_progressive && c->renderedFrames() < c->_frequency / 2;
+    });
+    if (next == pending.end())
+      next = std::find_if(pending.begin(), pending.end(), [](const AudioClip* c) { return !c->_progressive; });
     const AudioClip* clip = next != pending.end() ? *next : pending.front();
     clip->Step();
   } while (!pending.empty() && Clock::now() < deadline);

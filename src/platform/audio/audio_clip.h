@@ -89,8 +89,9 @@ class AudioClip {
   void Queue() const;
 
   // Once a frame, on the main thread: renders the clips that started rendering or were queued,
-  // for about seconds of wall time. Progressive clips that have work left come after the
-  // deferred ones, which must be whole before they can play. Returns whether work remains.
+  // for about seconds of wall time: the first half second of progressive clips, then the
+  // deferred ones (which must be whole before they can play), then the rest of the progressive
+  // ones. Returns whether work remains.
   static bool RenderPending(double seconds);
   // Clips with work left in RenderPending.
   static size_t pendingCount();
