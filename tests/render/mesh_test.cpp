@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <glm/gtx/norm.hpp>
 
 namespace hc {
@@ -16,6 +17,9 @@ struct ShapeCase {
   glm::vec3 boundsMin;
   glm::vec3 boundsMax;
 };
+
+// Test output names the shape rather than dumping the case's bytes.
+void PrintTo(const ShapeCase& shape, std::ostream* out) { *out << shape.name; }
 
 class MeshBuilderTest : public ::testing::TestWithParam<ShapeCase> {};
 
