@@ -267,7 +267,7 @@ std::shared_ptr<const EnvSpawner::EnvStyleCollection> ZoneStyles() {
   auto styles = std::make_shared<EnvSpawner::EnvStyleCollection>();
   for (const GameMaterials::Swatch& s : ZoneSwatches()) {
     // Rooftops a little deeper than the sky, so they stay quiet behind the board.
-    const glm::vec4 buildings = glm::mix(s.colorBackgroundDefault, glm::vec4(0.55f, 0.60f, 0.78f, 1.0f), 0.35f);
+    const glm::vec4 buildings = glm::mix(s.colorBackgroundDefault, glm::vec4(0.55f, 0.60f, 0.78f, 1.0f), 0.18f);
     styles->styles.push_back({buildings, s.colorBackgroundDefault});
   }
   return styles;
