@@ -28,6 +28,11 @@ constexpr float kPickHeight = 0.9f;
 constexpr float kSlideTimeout = 1.0f;
 // Seconds of game time the start button may take to become pressable.
 constexpr float kStartTimeout = 2.0f;
+// The board camera glides onto the board as the level starts; a stroke aimed while it still
+// moves misses its tile. It counts as settled once it moves less than this (world units) in a
+// frame, and autoplay waits for that at most kCameraTimeout seconds of real time.
+constexpr float kCameraStill = 0.002f;
+constexpr float kCameraTimeout = 4.0f;
 
 // Finger travel in pixels of a 960-pixel-high screen: the press starts this far behind the tile
 // so that the drag (which picks the tile where it begins) begins on the tile itself, past the
@@ -123,6 +128,19 @@ Routine Autoplay::RunCo() {
   }
 }
 
+Routine Autoplay::CameraSettledCo() {
+  glm::vec3 last(0.0f);
+  int stillFrames = 0;
+  for (float waited = 0.0f; waited < kCameraTimeout && stillFrames < 3; waited += Time::unscaledDeltaTime()) {
+    const Camera* camera = Camera::main();
+    if (!camera) co_return;
+    const glm::vec3 now = camera->transform()->position() + camera->transform()->forward();
+    stillFrames = glm::length(now - last) < kCameraStill ? stillFrames + 1 : 0;
+    last = now;
+    co_await NextFrame();
+  }
+}
+
 Routine Autoplay::TapCo(glm::vec2 point) {
   Input::InjectPointerDown(point);
   co_await NextFrame();
@@ -157,6 +175,9 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
     co_await NextFrame();
     if (!live) co_return;
   }
+
+  co_await CameraSettledCo();
+  if (!live) co_return;
 
   // Solve the board as it stands (the tiles may have been shuffled at construction).
   std::string error;

@@ -65,6 +65,7 @@ class Autoplay : public Component {
   Routine RunCo();
   // Plays one level into run; returns early, with run.detail saying why, when it cannot go on.
   Routine PlayLevelCo(Game* game, LevelRun& run);
+  Routine CameraSettledCo();
   Routine TapCo(glm::vec2 point);
   Routine SlideCo(glm::vec2 from, glm::vec2 direction);
   void Finish(LevelRun run);
