@@ -40,9 +40,7 @@ PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
     boot.levelSet = levelSet;
     BootGame(engine, boot);
 
-    GameObject* player = GameObject::Create("Autoplay");
-    DontDestroyOnLoad(player);
-    Autoplay* autoplay = player->AddComponent<Autoplay>();
+    Autoplay* autoplay = StartAutoplay();
     autoplay->continueAfterResult = false;
 
     const bool done = engine.StepUntil([&] { return !autoplay->runs().empty(); }, kFrameTime, kMaxFrames);

@@ -288,6 +288,12 @@ void Autoplay::Finish(LevelRun run) {
   _runs.push_back(std::move(run));
 }
 
+Autoplay* StartAutoplay() {
+  GameObject* player = GameObject::Create("Autoplay");
+  DontDestroyOnLoad(player);
+  return player->AddComponent<Autoplay>();
+}
+
 void Autoplay::OnLevelCompleted(int /*index*/) { _completed = true; }
 void Autoplay::OnLevelFailed(int /*index*/) { _failed = true; }
 

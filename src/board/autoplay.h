@@ -80,4 +80,8 @@ class Autoplay : public Component {
   bool _failed = false;
 };
 
+// Makes autoplay's own object, kept across scene loads, and returns its component: the game's
+// --autoplay calls this once after start-up.
+Autoplay* StartAutoplay();
+
 }  // namespace hc

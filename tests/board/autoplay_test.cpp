@@ -1,0 +1,118 @@
+// Autoplay in the real game: booted headless, it solves each board as built, slides the tiles
+// with injected finger strokes, taps start, and goes on after the result.
+
+#include "board/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "board/game.h"
+#include "board/tile.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "scenes/boot.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+namespace {
+
+// A corridor of seven cells up column 0, the user's crowd (5) at the bottom and the enemy (8) at
+// the top, with a side column x = 1 from row 1 to row 3. The user's half of the path is rows 0 to
+// 3, row 3 being the meeting cell.
+std::shared_ptr<Level> Corridor(int enemyCount, CellCoord bonusAt) {
+  auto level = std::make_shared<Level>();
+  level->width = 2;
+  level->height = 7;
+  level->time = 120;
+  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
+  for (int y = 1; y < 4; ++y) level->AddEntity({1, y}, LevelEntityType::Tile, 0);
+  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
+  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = enemyCount;
+  level->AddEntity(bonusAt, LevelEntityType::Goal, 0)->count = 5;
+  return level;
+}
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Templates::Clear();
+    Input::Reset();
+    Prefs::Open(dir.path());
+    engine = std::make_unique<Engine>();
+  }
+  void TearDown() override {
+    engine.reset();
+    Templates::Clear();
+    LevelSet::SetCurrent(nullptr);
+    Levels::UnloadRecords();
+    Input::Reset();
+    Prefs::Close();
+  }
+
+  Autoplay* Boot(std::vector<std::shared_ptr<Level>> levels) {
+    BootOptions options;
+    options.headless = true;
+    BootGame(*engine, options);
+    auto set = std::make_shared<LevelSet>();
+    set->levels = std::move(levels);
+    LevelSet::SetCurrent(set);
+    Levels::SetLevelIndex(0);
+    return StartAutoplay();
+  }
+
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    return engine->StepUntil(done, kFrame, static_cast<int>(seconds / kFrame));
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  TempDir dir;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
+  // The +5 sits beside the meeting cell: two slides (south, then west into the corridor) bring
+  // it onto the user's half, and 10 beat 8.
+  Autoplay* autoplay = Boot({Corridor(8, {1, 3})});
+  autoplay->continueAfterResult = false;
+  ASSERT_TRUE(RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f));
+
+  const Autoplay::LevelRun& run = autoplay->runs().front();
+  EXPECT_EQ(run.outcome, Autoplay::Outcome::Completed) << run.detail;
+  EXPECT_EQ(run.levelIndex, 0);
+  const std::vector<SolverMove> expected = {{{1, 3}, 2}, {{1, 2}, 3}};
+  EXPECT_EQ(run.moves, expected);
+  EXPECT_TRUE(run.forecast.win);
+  // The tile went where the strokes sent it, through the game's own sliding.
+  Game* game = Game::Instance();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->tiles().size(), 1u);
+  EXPECT_EQ(game->tiles()[0]->coord, CellCoord(0, 2));
+  EXPECT_TRUE(game->DidPlayGame());
+  EXPECT_FALSE(autoplay->busy());
+}
+
+TEST_F(AutoplayTest, SkipsALevelItCannotWinAndGoesOnToTheNext) {
+  // Level 0: an enemy of 50 that no arrangement beats. Level 1: the winnable corridor.
+  Autoplay* autoplay = Boot({Corridor(50, {1, 3}), Corridor(8, {1, 3})});
+  autoplay->resultPause = 0.2f;
+  ASSERT_TRUE(RunUntil([&] { return autoplay->runs().size() >= 2; }, 90.0f));
+
+  const Autoplay::LevelRun& skipped = autoplay->runs()[0];
+  EXPECT_EQ(skipped.levelIndex, 0);
+  EXPECT_EQ(skipped.outcome, Autoplay::Outcome::GaveUp);
+  EXPECT_EQ(skipped.detail, "no winning arrangement within 16 slides");
+  EXPECT_TRUE(skipped.moves.empty());
+
+  const Autoplay::LevelRun& won = autoplay->runs()[1];
+  EXPECT_EQ(won.levelIndex, 1);
+  EXPECT_EQ(won.outcome, Autoplay::Outcome::Completed) << won.detail;
+  EXPECT_EQ(won.moves.size(), 2u);
+}
+
+}  // namespace
+}  // namespace hc
