@@ -183,6 +183,9 @@ int RunVerify(const VerifyCommand& command) {
   }
 
   int failures = 0;
+  // The game leaves unreadable files out of its set, so a level's index in the game counts only
+  // the readable files before it.
+  int gameIndex = 0;
   std::printf("level  slides  tiles  arrangements  winning  margin  result\n");
   for (size_t i = 0; i < files->size(); ++i) {
     const fs::path& file = (*files)[i];
@@ -197,6 +200,7 @@ int RunVerify(const VerifyCommand& command) {
       fail("cannot be read: " + loaded.error.ToString());
       continue;
     }
+    const int indexInGame = gameIndex++;
     // The whole reachable space, so that the share of winning arrangements can be told.
     const SolveResult result = SolveBoard(*loaded.level, ToSolverOptions(command.limits, true));
     if (!result.ok()) {
@@ -207,7 +211,7 @@ int RunVerify(const VerifyCommand& command) {
     }
     std::string played = "not played";
     if (!command.noPlay) {
-      const PlaybackResult run = PlayLevel(setFile, static_cast<int>(i), result.moves);
+      const PlaybackResult run = PlayLevel(setFile, indexInGame, result.moves);
       if (!run.won) {
         fail("the solution does not win in the game: " + run.detail);
         continue;

@@ -1,0 +1,144 @@
+// headcount-levels solve, show and verify, run as a designer runs them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levels/level.h"
+#include "platform/json.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTool = fs::path(HEADCOUNT_BINARY_DIR) / "headcount-levels";
+const fs::path kShippedSet = fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string out;  // what the tool printed (the log goes elsewhere)
+};
+
+ToolRun RunTool(const TempDir& dir, const std::string& arguments) {
+  const fs::path out = dir.path() / "out.txt", log = dir.path() / "log.txt";
+  const std::string command = "SDL_AUDIODRIVER=dummy " + Quoted(kTool.string()) + " " + arguments + " >" +
+                              Quoted(out.string()) + " 2>" + Quoted(log.string());
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), ReadText(out)};
+}
+
+// The corridor of the autoplay tests: the +5 beside the meeting cell wins in two slides against
+// an enemy of `enemyCount`.
+Level Corridor(int enemyCount) {
+  Level level;
+  level.width = 2;
+  level.height = 7;
+  level.time = 120;
+  for (int y = 1; y < 6; ++y) level.AddEntity({0, y}, LevelEntityType::Tile, 0);
+  for (int y = 1; y < 4; ++y) level.AddEntity({1, y}, LevelEntityType::Tile, 0);
+  level.AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
+  level.AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = enemyCount;
+  level.AddEntity({1, 3}, LevelEntityType::Goal, 0)->count = 5;
+  return level;
+}
+
+class LevelTools : public ::testing::Test {
+ protected:
+  // Writes a level file into the temporary folder and answers its path.
+  fs::path Write(const std::string& name, const Level& level) {
+    const fs::path path = dir.path() / name;
+    EXPECT_TRUE(level.SaveFile(path));
+    return path;
+  }
+  // A level set with the shipped looks and these level files.
+  fs::path WriteSet(const std::vector<std::string>& files) {
+    Json set = *ReadJsonFile(kShippedSet.string());
+    set["levels"] = Json::array();
+    for (const std::string& f : files) set["levels"].push_back(f);
+    const fs::path path = dir.path() / "levelset.json";
+    EXPECT_TRUE(WriteJsonFile(path.string(), set));
+    return path;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(LevelTools, SolvePrintsTheShortestSlidesOrWhyThereAreNone) {
+  const fs::path good = Write("Good.json", Corridor(8));
+  ToolRun run = RunTool(dir, "solve " + Quoted(good.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Good.json: solved in 2 slides\n  1. (1, 3) south\n  2. (1, 2) west\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("forecast: player 5 -> 10, enemy 8 -> 8, margin 2"), std::string::npos) << run.out;
+
+  // An unwinnable level and a broken file: both reported, and the run fails.
+  const fs::path hopeless = Write("Hopeless.json", Corridor(50));
+  const fs::path broken = dir.path() / "Broken.json";
+  std::ofstream(broken) << "{\"width\": 3";
+  run =
+      RunTool(dir, "solve " + Quoted(good.string()) + " " + Quoted(hopeless.string()) + " " + Quoted(broken.string()));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("Hopeless.json: no winning arrangement within 16 slides"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Broken.json: cannot be read:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Good.json: solved in 2 slides"), std::string::npos) << run.out;
+}
+
+TEST_F(LevelTools, ShowDrawsTheBoardAndTheSolvedBoard) {
+  const fs::path good = Write("Good.json", Corridor(8));
+  const ToolRun run = RunTool(dir, "show --solved " + Quoted(good.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("2 x 7 cells, 1 tiles, 120 s, player 5 against enemy 8"), std::string::npos) << run.out;
+  // The top row (the enemy's) comes first; the +5 stands beside the meeting cell at the start
+  // and in the corridor, on the user's path, after the solution.
+  EXPECT_NE(run.out.find("  6   E8o     \n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  3    .X   +5\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  2   +5*    .\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("solved in 2 slides"), std::string::npos) << run.out;
+}
+
+TEST_F(LevelTools, VerifyPlaysEachSolutionInTheGameAndFailsOnAnyBadLevel) {
+  Write("Good.json", Corridor(8));
+  Level wonAtStart = Corridor(8);
+  wonAtStart.entities.back()->position = {0, 1};
+  Write("Easy.json", wonAtStart);
+  const fs::path set = WriteSet({"Good.json", "Missing.json", "Easy.json"});
+  const ToolRun run = RunTool(dir, "verify --levelset " + Quoted(set.string()));
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("OK Good.json; won in the game: completed after 2 slides"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("002    FAIL Missing.json: cannot be read:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("003    FAIL Easy.json: already won at start"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("verify: 3 levels, 2 failed"), std::string::npos) << run.out;
+}
+
+TEST_F(LevelTools, VerifyWithoutPlayPassesASetOfGoodLevels) {
+  Write("Good.json", Corridor(8));
+  const fs::path set = WriteSet({"Good.json"});
+  const ToolRun run = RunTool(dir, "verify --no-play --levelset " + Quoted(set.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("OK Good.json; not played"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("verify: 1 levels, 0 failed"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace hc
