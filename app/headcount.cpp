@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "board/autoplay.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   boot.level = o.level;
   boot.levelSet = o.levelset;
   hc::BootGame(engine, boot);
+  if (o.autoplay) hc::StartAutoplay();
 
   std::vector<float> stepMs;  // CPU time of each frame's step, for --stats
   double firstGameFrameMs = -1;
