@@ -1,10 +1,12 @@
 // headcount-demo: a small scene of the engine's drawing for the windowed smoke test and for the
 // renderer's figures. It shows the procedural meshes, a tinted property block, a dashed line,
-// world and screen text, a button and a toggle, particles and (with --figures N) a crowd of
-// instanced figures with blob shadows.
+// world text, particles and (with --figures N) a crowd of instanced figures with blob shadows,
+// under a screen-space UI built from the UI toolkit: a title, a timer, a toggle, a masked strip
+// of sprites and a button. With --taps the demo taps the toggle and the button through the
+// pointer stream and prints a line when each reacts.
 //
-//   headcount-demo [--headless] [--frames N] [--figures N] [--screenshot FILE] [--stats]
-//   headcount-demo --check-screenshot FILE   checks a screenshot of the demo (exit 1 if wrong)
+//   headcount-demo [--headless] [--frames N] [--figures N] [--taps] [--screenshot FILE] [--stats]
+//   headcount-demo --check-screenshot FILE   checks a screenshot of a --taps run (exit 1 if wrong)
 #include <stb_image.h>
 
 #include <CLI/CLI.hpp>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/font.h"
@@ -24,8 +27,14 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen_tint.h"
 #include "platform/render/text_label.h"
+#include "platform/routine.h"
 #include "platform/screen.h"
-#include "platform/ui/ui_draw.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window.h"
 
 namespace {
@@ -33,10 +42,12 @@ namespace {
 using namespace hc;
 
 // Colours the screenshot check looks for; the UI ones are drawn unlit, so they come out exact.
+// The toggle's track is orange only once the scripted tap has switched it on.
 constexpr glm::vec4 kTeamRed{0.93f, 0.26f, 0.30f, 1.0f};
 constexpr glm::vec4 kTeamBlue{0.22f, 0.47f, 0.95f, 1.0f};
 constexpr glm::vec4 kButtonGreen{0.20f, 0.78f, 0.36f, 1.0f};
 constexpr glm::vec4 kToggleOrange{1.0f, 0.60f, 0.10f, 1.0f};
+constexpr glm::vec4 kToggleOff{0.62f, 0.66f, 0.72f, 1.0f};
 constexpr glm::vec4 kBackground{0.55f, 0.78f, 0.95f, 1.0f};
 
 // Marches the dashes of a line along it.
@@ -49,69 +60,166 @@ class DashScroller : public Component {
   }
 };
 
-// The UI of the demo, drawn straight into a draw list: a title, a button, a toggle and a row of
-// sprites.
-class DemoUi : public EngineSystem {
+// Prints what the controls report, so the smoke run can tell that a tap reached them, and keeps
+// the toggle's track coloured by its value.
+class ControlsReporter : public Component {
  public:
-  DemoUi() { SetCurrentUiDrawList(&_list); }
-  ~DemoUi() override { SetCurrentUiDrawList(nullptr); }
-  void Render() override {
-    _list.Clear();
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    const float u = w / 540.0f;
-    UiTextStyle title;
-    title.fontSize = 44 * u;
-    title.outlineWidth = 3 * u;
-    title.outlineColor = glm::vec4(0.1f, 0.15f, 0.3f, 1);
-    title.shadowOffset = glm::vec2(0, 3 * u);
-    title.shadowColor = glm::vec4(0, 0, 0, 0.35f);
-    _list.AddText(UiRect{0, 40 * u, w, 60 * u}, "Headcount ÷ x2 +3 -2", glm::vec4(1), title);
+  Ref<Image> track;
 
-    // a button
-    const UiRect button{w * 0.5f - 130 * u, h - 190 * u, 260 * u, 90 * u};
-    _list.AddRect(UiRect{button.x, button.y + 8 * u, button.width, button.height}, glm::vec4(0.1f, 0.45f, 0.2f, 1),
-                  30 * u);
-    _list.AddRect(button, kButtonGreen, 30 * u);
-    UiTextStyle label;
-    label.fontSize = 46 * u;
-    label.outlineWidth = 2 * u;
-    label.outlineColor = glm::vec4(0.05f, 0.3f, 0.1f, 1);
-    _list.AddText(button, "PLAY", glm::vec4(1), label);
+  void OnPlayClicked() { std::printf("demo: PLAY clicked\n"); }
+  void OnToggleChanged(bool on) {
+    ShowToggle(on);
+    std::printf("demo: toggle switched %s\n", on ? "on" : "off");
+  }
+  void ShowToggle(bool on) {
+    if (Image* t = track.Get()) t->color = on ? kToggleOrange : kToggleOff;
+  }
+};
 
-    // a toggle, on
-    const UiRect toggle{w - 150 * u, 130 * u, 110 * u, 56 * u};
-    _list.AddSprite(toggle, UiSprite::kRoundedRect, kToggleOrange);
-    _list.AddSprite(UiRect{toggle.xMax() - 52 * u, toggle.y + 4 * u, 48 * u, 48 * u}, UiSprite::kCircle, glm::vec4(1));
+// Drains the timer's radial fill, starting over every few seconds.
+class TimerFill : public Component {
+ public:
+  float seconds = 4.0f;
+  void Update() override {
+    if (auto* image = GetComponent<Image>()) image->fillAmount = 1.0f - std::fmod(Time::time(), seconds) / seconds;
+  }
+};
 
-    // sprites in a clipped strip; the last ones fall outside the clip and must not show
-    const UiSprite sprites[] = {UiSprite::kCoin,      UiSprite::kStar,      UiSprite::kCheck,   UiSprite::kArrow,
-                                UiSprite::kLock,      UiSprite::kCross,     UiSprite::kHeart,   UiSprite::kGear,
-                                UiSprite::kPlay,      UiSprite::kPause,     UiSprite::kSpeaker, UiSprite::kSpeakerMuted,
-                                UiSprite::kMusicNote, UiSprite::kVibration, UiSprite::kHand,    UiSprite::kRefresh,
-                                UiSprite::kHome,      UiSprite::kGift,      UiSprite::kVideo,   UiSprite::kTriangle,
-                                UiSprite::kDiamond,   UiSprite::kRing};
-    const float size = 52 * u, gap = 8 * u;
-    const UiRect strip{10 * u, h - 330 * u, w - 20 * u, 2 * size + 3 * gap};
-    _list.AddRect(strip, glm::vec4(0.1f, 0.12f, 0.2f, 0.55f), 16 * u);
-    _list.PushClip(strip);
-    for (size_t i = 0; i < std::size(sprites); ++i) {
-      const int row = static_cast<int>(i) / 11, col = static_cast<int>(i) % 11;
-      const UiRect r{strip.x + gap + static_cast<float>(col) * (size + gap * 0.6f),
-                     strip.y + gap + static_cast<float>(row) * (size + gap), size, size};
-      UiDrawItem& item =
-          _list.AddSprite(r, sprites[i], sprites[i] == UiSprite::kCoin ? glm::vec4(1, 0.8f, 0.2f, 1) : glm::vec4(1));
-      if (sprites[i] == UiSprite::kRing) item.lineWidth = 8 * u;
-    }
-    _list.PopClip();
-    // a radial fill (a timer)
-    UiDrawItem& timer =
-        _list.AddSprite(UiRect{30 * u, 130 * u, 64 * u, 64 * u}, UiSprite::kCircle, glm::vec4(1, 1, 1, 0.9f));
-    timer.fill = UiFill::kRadial;
-    timer.fillAmount = 0.7f;
+struct DemoUi {
+  Button* play = nullptr;
+  Toggle* toggle = nullptr;
+};
+
+// Layout values are canvas units of the 1080x1920 reference (half of that in a 540x960 window).
+Image* AddImage(const char* name, Transform* parent, UiSprite sprite, glm::vec4 color) {
+  auto* image = CreateUiObject(name, parent)->AddComponent<Image>();
+  image->sprite = sprite;
+  image->color = color;
+  return image;
+}
+
+DemoUi BuildUi() {
+  DemoUi ui;
+  GameObject* canvas = CreateUiObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->GetComponent<RectTransform>()->Stretch();
+  auto* reporter = canvas->AddComponent<ControlsReporter>();
+
+  GameObject* titleObject = CreateUiObject("Title", canvas->transform());
+  auto* titleRect = titleObject->GetComponent<RectTransform>();
+  titleRect->anchorMin = glm::vec2(0, 0);
+  titleRect->anchorMax = glm::vec2(1, 0);
+  titleRect->pivot = glm::vec2(0.5f, 0);
+  titleRect->anchoredPosition = glm::vec2(0, 80);
+  titleRect->sizeDelta = glm::vec2(0, 120);
+  auto* title = titleObject->AddComponent<Text>();
+  title->text = "Headcount ÷ x2 +3 -2";
+  title->fontSize = 88;
+  title->outlineWidth = 6;
+  title->outlineColor = glm::vec4(0.1f, 0.15f, 0.3f, 1);
+  title->shadowOffset = glm::vec2(0, 6);
+  title->shadowColor = glm::vec4(0, 0, 0, 0.35f);
+
+  // A timer: a disc cut by a radial fill.
+  Image* timer = AddImage("Timer", canvas->transform(), UiSprite::kCircle, glm::vec4(1, 1, 1, 0.9f));
+  timer->rectTransform()->Place({0, 0}, {60, 260}, {128, 128});
+  timer->fillMethod = UiFill::kRadial;
+  timer->raycastTarget = false;
+  timer->gameObject()->AddComponent<TimerFill>();
+
+  // A toggle: a pill track (grey off, orange on) with a knob that sits left when off and right
+  // when on. It starts off, so an orange track on screen means a tap switched it on.
+  GameObject* toggleObject = CreateUiObject("Toggle", canvas->transform());
+  toggleObject->GetComponent<RectTransform>()->Place({1, 0}, {-80, 260}, {220, 112});
+  auto* track = toggleObject->AddComponent<Image>();
+  track->sprite = UiSprite::kRoundedRect;
+  Image* knobOn = AddImage("KnobOn", toggleObject->transform(), UiSprite::kCircle, glm::vec4(1));
+  knobOn->rectTransform()->Place({1, 0.5f}, {-8, 0}, {96, 96});
+  Image* knobOff = AddImage("KnobOff", toggleObject->transform(), UiSprite::kCircle, glm::vec4(1));
+  knobOff->rectTransform()->Place({0, 0.5f}, {8, 0}, {96, 96});
+  ui.toggle = toggleObject->AddComponent<Toggle>();
+  ui.toggle->graphic = knobOn->gameObject();
+  ui.toggle->offGraphic = knobOff->gameObject();
+  ui.toggle->SetIsOnWithoutNotify(false);
+  reporter->track = track;
+  reporter->ShowToggle(false);
+  ui.toggle->onValueChanged.AddListener(reporter, &ControlsReporter::OnToggleChanged);
+
+  // Sprites in a clipped strip; the last of each row fall outside the mask and must not show.
+  const UiSprite sprites[] = {UiSprite::kCoin,      UiSprite::kStar,      UiSprite::kCheck,   UiSprite::kArrow,
+                              UiSprite::kLock,      UiSprite::kCross,     UiSprite::kHeart,   UiSprite::kGear,
+                              UiSprite::kPlay,      UiSprite::kPause,     UiSprite::kSpeaker, UiSprite::kSpeakerMuted,
+                              UiSprite::kMusicNote, UiSprite::kVibration, UiSprite::kHand,    UiSprite::kRefresh,
+                              UiSprite::kHome,      UiSprite::kGift,      UiSprite::kVideo,   UiSprite::kTriangle,
+                              UiSprite::kDiamond,   UiSprite::kRing};
+  const float size = 104, gap = 16;
+  Image* strip = AddImage("Strip", canvas->transform(), UiSprite::kNone, glm::vec4(0.1f, 0.12f, 0.2f, 0.55f));
+  strip->cornerRadius = 32;
+  strip->raycastTarget = false;
+  RectTransform* stripRect = strip->rectTransform();
+  stripRect->anchorMin = glm::vec2(0, 1);
+  stripRect->anchorMax = glm::vec2(1, 1);
+  stripRect->pivot = glm::vec2(0.5f, 1);
+  stripRect->anchoredPosition = glm::vec2(0, -404);
+  stripRect->sizeDelta = glm::vec2(-40, 2 * size + 3 * gap);
+  strip->gameObject()->AddComponent<RectMask>();
+  for (size_t i = 0; i < std::size(sprites); ++i) {
+    const int row = static_cast<int>(i) / 11, col = static_cast<int>(i) % 11;
+    const glm::vec4 color = sprites[i] == UiSprite::kCoin ? glm::vec4(1, 0.8f, 0.2f, 1) : glm::vec4(1);
+    Image* icon = AddImage("Icon", strip->transform(), sprites[i], color);
+    icon->rectTransform()->Place(
+        {0, 0}, {gap + static_cast<float>(col) * (size + gap * 0.6f), gap + static_cast<float>(row) * (size + gap)},
+        {size, size});
+    icon->raycastTarget = false;
+    if (sprites[i] == UiSprite::kRing) icon->lineWidth = 16;
   }
 
+  // A button: a darker slab under a green face, both pressed down together.
+  GameObject* buttonObject = CreateUiObject("PlayButton", canvas->transform());
+  buttonObject->GetComponent<RectTransform>()->Place({0.5f, 1}, {0, -200}, {520, 180});
+  Image* shade = AddImage("Shade", buttonObject->transform(), UiSprite::kNone, glm::vec4(0.1f, 0.45f, 0.2f, 1));
+  shade->rectTransform()->Stretch(0, 16, 0, -16);
+  shade->cornerRadius = 60;
+  Image* face = AddImage("Face", buttonObject->transform(), UiSprite::kNone, kButtonGreen);
+  face->rectTransform()->Stretch();
+  face->cornerRadius = 60;
+  GameObject* labelObject = CreateUiObject("Label", face->transform());
+  labelObject->GetComponent<RectTransform>()->Stretch();
+  auto* label = labelObject->AddComponent<Text>();
+  label->text = "PLAY";
+  label->fontSize = 92;
+  label->outlineWidth = 4;
+  label->outlineColor = glm::vec4(0.05f, 0.3f, 0.1f, 1);
+  ui.play = buttonObject->AddComponent<Button>();
+  ui.play->targetGraphic = face;
+  ui.play->onClick.AddListener(reporter, &ControlsReporter::OnPlayClicked);
+  return ui;
+}
+
+// Taps the toggle and then the button through the pointer stream, as a finger would: down at the
+// centre of the control's rectangle on screen, held for a few frames, then up at the same point.
+class ScriptedTaps : public Component {
+ public:
+  Ref<RectTransform> first, second;
+  void Start() override { StartRoutine(Run()); }
+
  private:
-  UiDrawList _list;
+  Routine Tap(const char* what, RectTransform* target) {
+    if (!target) co_return;
+    const UiRect r = target->screenRect();
+    const glm::vec2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    std::printf("demo: tapping %s at %.0f,%.0f\n", what, at.x, at.y);
+    Input::InjectPointerDown(at);
+    for (int i = 0; i < 3; ++i) co_await NextFrame();
+    Input::InjectPointerUp(at);
+    co_await NextFrame();
+  }
+  Routine Run() {
+    for (int i = 0; i < 3; ++i) co_await NextFrame();
+    co_await Tap("toggle", first.Get());
+    for (int i = 0; i < 3; ++i) co_await NextFrame();
+    co_await Tap("PLAY", second.Get());
+  }
 };
 
 std::shared_ptr<Material> Lit(const char* name, glm::vec4 color) { return Material::Create(name, color); }
@@ -289,13 +397,14 @@ int CheckScreenshot(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, stats = false;
+  bool headless = false, stats = false, taps = false;
   int frames = 60, figures = 40;
   std::string screenshot, check;
   CLI::App app{"Headcount engine demo"};
   app.add_flag("--headless", headless, "No window: the null renderer");
   app.add_option("--frames", frames, "Frames to run before quitting")->check(CLI::NonNegativeNumber);
   app.add_option("--figures", figures, "Instanced figures with blob shadows")->check(CLI::NonNegativeNumber);
+  app.add_flag("--taps", taps, "Tap the toggle and the button through the pointer stream");
   app.add_option("--screenshot", screenshot, "Write the last frame to this PNG");
   app.add_flag("--stats", stats, "Print draw calls, triangles and frame times");
   app.add_option("--check-screenshot", check, "Check a screenshot of the demo and exit");
@@ -307,8 +416,14 @@ int main(int argc, char** argv) {
   config.title = "Headcount demo";
   config.vsync = false;
   Window& window = InstallWindowAndRenderer(engine, config);
-  engine.EmplaceSystem<DemoUi>(Engine::kOrderUi);
+  InstallUi(engine);
   BuildScene(figures);
+  const DemoUi ui = BuildUi();
+  if (taps) {
+    auto* script = GameObject::Create("ScriptedTaps")->AddComponent<ScriptedTaps>();
+    script->first = ui.toggle->GetComponent<RectTransform>();
+    script->second = ui.play->GetComponent<RectTransform>();
+  }
 
   std::vector<float> renderMs;
   std::vector<float> frameMs;
