@@ -132,7 +132,7 @@ GameObject* Game::GenerateLevel(int levelIndex, const Level& level) {
       if (e->type != kind.type) continue;
       GameObject* piece = MakePiece(*kind.templateName, e->position);
       if (!piece) continue;
-      // The whole piece goes on the layer, so that its pick collider (a child) is found by the
+      // The whole piece goes on the layer, so that its body collider (a child) is found by the
       // drag and by the crowd members alike.
       if (kind.layer >= 0) SetLayerRecursively(piece, kind.layer);
       Tile* tile = piece->GetComponentInChildren<Tile>(true);

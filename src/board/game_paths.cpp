@@ -146,8 +146,21 @@ std::vector<glm::vec3> Game::MapCoordsToLocalPositions(const std::vector<CellCoo
 }
 
 void Game::OnPlayerMoved(Player* player, CellCoord /*coord*/) {
+  if (!player) return;
   // The user's crowd sets the pace: every crowd steps when it arrives.
-  if (player && player->team == 0) TraceIndividualPath(player);
+  if (player->team == 0) {
+    TraceIndividualPath(player);
+    return;
+  }
+  // On a path of even length the other crowd has one cell more to walk than the user's; once the
+  // user's crowd has ended, nothing would step it again and the level would never be decided,
+  // so a crowd left behind walks its own last steps.
+  const Player* pacer = GetPlayerGo(0);
+  const auto pace = _playerMovingStatesDict.find(pacer);
+  if (pacer && pace != _playerMovingStatesDict.end() && !pace->second) {
+    player->Move();
+    if (Mob* mob = player->mob.Get()) mob->MoveToNextPathPoint(player, speedMultiplier * Speed);
+  }
 }
 
 void Game::TraceIndividualPath(Player* /*player*/) {

@@ -239,6 +239,10 @@ const BoardMaterialSet& BoardMaterials() {
     s.team = Lit("Board-Team", glm::vec4(1.0f));
     s.glow = Material::Create("Board-Glow", glm::vec4(1.0f, 1.0f, 1.0f, 0.55f), ShaderKind::kUnlit);
     s.glow->transparent = true;
+    s.pathLine = Material::Create("Board-PathLine", glm::vec4(1.0f), ShaderKind::kUnlit);
+    s.pathLine->transparent = true;
+    s.pathLine->SetTexture("_BaseMap", Texture::Dashes());
+    s.pathLine->SetVector("_MainTex_ST", glm::vec4(1, 1, 0, 0));
     return s;
   }();
   return set;
@@ -286,6 +290,8 @@ void RegisterBoardTemplates() {
   Templates::Register(BoardTemplates::Line, [](Transform* p) {
     GameObject* root = Root("PathLine", p);
     LineRenderer* line = root->AddComponent<LineRenderer>();
+    // The path lines share a material of their own, which the path drawer scrolls.
+    line->SetMaterial(BoardMaterials().pathLine);
     line->SetWidth(1.0f);
     line->useWorldSpace = false;
     line->tileTexture = true;

@@ -157,7 +157,10 @@ Hud MakeHud() {
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
 
-  hud.switcher = canvas->AddComponent<UISwitcher>();
+  // The switcher sits apart from the canvas so that every view wakes (the start button hears the
+  // first path trace while the home view is up) before the switcher picks the home view.
+  GameObject* switcherGo = GameObject::CreateInactive("HUD-Switcher", canvas->transform());
+  hud.switcher = switcherGo->AddComponent<UISwitcher>();
   hud.switcher->views = {play, home};
   hud.switcher->value = 1;
   return hud;
@@ -221,7 +224,9 @@ void BuildGameScene() {
   InstallCrowds(game);
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
 
-  // The controller wakes first, so it hears the HUD's first view change.
+  // The HUD wakes with both views up, then the controller, which must hear the switcher's first
+  // view change.
+  hud.group->gameObject()->SetActive(true);
   gameGo->SetActive(true);
   hud.switcher->gameObject()->SetActive(true);
 }

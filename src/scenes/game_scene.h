@@ -49,7 +49,8 @@ class Material;
 // The shared materials of the board pieces; the zone's swatch recolours floor, walls, traps and
 // bonuses when the scene starts.
 struct BoardMaterialSet {
-  std::shared_ptr<Material> floor, rim, wall, post, traps, bonuses, multiply, divide, obstacle, label, team, glow;
+  std::shared_ptr<Material> floor, rim, wall, post, traps, bonuses, multiply, divide, obstacle, label, team, glow,
+      pathLine;
 };
 const BoardMaterialSet& BoardMaterials();
 

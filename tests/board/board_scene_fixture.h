@@ -1,0 +1,107 @@
+#pragma once
+// The game scene on a headless engine with an empty preferences store and a level set built in
+// code, for the board's scene tests; and a level drawn from rows of characters.
+//
+// Level pictures: the first row is the top of the board (the highest y), columns run with x.
+//   .  floor cell          P  player's crowd (count 5)   E  enemy crowd (count 8)
+//   +  plus 3 on floor     -  minus 2 on floor           *  multiply 2 on floor
+//   /  divide 3 on floor   #  obstacle on floor          (space) no cell
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "frame/game_events.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "scenes/boot.h"
+#include "scenes/scenes.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+
+inline std::shared_ptr<Level> LevelFromRows(const std::vector<std::string>& rows, int time = 0) {
+  auto level = std::make_shared<Level>();
+  level->height = static_cast<int>(rows.size());
+  level->width = 0;
+  level->time = time;
+  for (const std::string& row : rows) level->width = std::max(level->width, static_cast<int>(row.size()));
+  struct Piece {
+    char c;
+    LevelEntityType type;
+    int count;
+  };
+  const Piece pieces[] = {{'P', LevelEntityType::TilePlayer, 5}, {'E', LevelEntityType::TileEnemy, 8},
+                          {'+', LevelEntityType::Goal, 3},       {'-', LevelEntityType::Trap, 2},
+                          {'*', LevelEntityType::GoalMul, 2},    {'/', LevelEntityType::TrapDiv, 3},
+                          {'#', LevelEntityType::Obstacle, 0}};
+  // Floor first, then the crowds and the pieces, the way the shipped levels are written.
+  for (int r = 0; r < level->height; ++r)
+    for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(r)].size()); ++x) {
+      const char c = rows[static_cast<size_t>(r)][static_cast<size_t>(x)];
+      if (c != ' ' && c != 'P' && c != 'E') level->AddEntity({x, level->height - 1 - r}, LevelEntityType::Tile, 0);
+    }
+  for (const Piece& piece : pieces)
+    for (int r = 0; r < level->height; ++r)
+      for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(r)].size()); ++x)
+        if (rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == piece.c)
+          level->AddEntity({x, level->height - 1 - r}, piece.type, 0)->count = piece.count;
+  return level;
+}
+
+class BoardSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Templates::Clear();
+    Input::Reset();
+    Prefs::Open(dir.path());
+    engine = std::make_unique<Engine>();
+    InstallPlatform(*engine, true);
+    RegisterGameContent();
+  }
+
+  void TearDown() override {
+    engine.reset();
+    Templates::Clear();
+    LevelSet::SetCurrent(nullptr);
+    Levels::UnloadRecords();
+    Input::Reset();
+    Prefs::Close();
+  }
+
+  // Plays these levels, starting at `current`.
+  void UseLevels(std::vector<std::shared_ptr<Level>> levels, int current = 0) {
+    auto set = std::make_shared<LevelSet>();
+    set->levels = std::move(levels);
+    LevelSet::SetCurrent(set);
+    Levels::SetLevelIndex(current);
+  }
+
+  // Loads the game scene and runs its first frames: the board is built and the first paths are
+  // traced.
+  Game* StartGame() {
+    engine->LoadSceneNow(GAME_SCENE_INDEX);
+    Step(3);
+    return Game::Instance();
+  }
+
+  void Step(int frames = 1) { engine->StepFrames(frames, kFrame); }
+  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+  Tile* TileAt(CellCoord c) { return Game::Instance()->FindTileAt(c); }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  TempDir dir;
+  std::unique_ptr<Engine> engine;
+};
+
+}  // namespace hc
