@@ -127,12 +127,14 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
   figure->GetComponent<MeshRenderer>()->blobShadow = true;
   figure->GetComponent<MeshRenderer>()->blobShadowRadius = 0.8f;
 
-  GameObject* countGo = GameObject::Create("FlagCount", flag->transform());
-  countGo->transform()->SetLocalPosition({0, 0, -0.1f});
+  // The crowd's size stands big above its flag, facing the board camera (which looks along +z).
+  GameObject* countGo = GameObject::Create("FlagCount", flagPole->transform());
+  countGo->transform()->SetLocalPosition({0.0f, 2.9f, 0.0f});
+  countGo->transform()->SetLocalEulerAngles({40, 0, 0});
   TextLabel* count = countGo->AddComponent<TextLabel>();
-  count->fontSize = 0.8f;
-  count->billboard = true;
-  count->outlineWidth = 0.12f;
+  count->fontSize = 2.2f;
+  count->alwaysOnTop = true;
+  count->outlineWidth = 0.14f;
   count->outlineColor = {0.22f, 0.20f, 0.32f, 0.9f};
 
   GameObject* anchor = GameObject::Create("Crowd", root->transform());
