@@ -65,7 +65,10 @@ MeshRenderer* FloorMesh(const GameObject* piece) {
   return trs->GetChild(0)->gameObject()->GetComponent<MeshRenderer>();
 }
 
+// Sets the layer of a piece and its parts; a part on the ground layer (the surface a finger picks
+// the piece by) keeps it, so that drags do not depend on the piece's kind.
 void SetLayerRecursively(GameObject* object, int layer) {
+  if (object->layer() == LayerMask::Ground) return;
   object->SetLayer(layer);
   for (Transform* child : object->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
 }
@@ -132,8 +135,7 @@ GameObject* Game::GenerateLevel(int levelIndex, const Level& level) {
       if (e->type != kind.type) continue;
       GameObject* piece = MakePiece(*kind.templateName, e->position);
       if (!piece) continue;
-      // The whole piece goes on the layer, so that its body collider (a child) is found by the
-      // drag and by the crowd members alike.
+      // The whole piece goes on the layer, so that the crowd members find its body.
       if (kind.layer >= 0) SetLayerRecursively(piece, kind.layer);
       Tile* tile = piece->GetComponentInChildren<Tile>(true);
       if (tile) {

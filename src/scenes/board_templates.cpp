@@ -59,6 +59,17 @@ void AddFloorSlab(GameObject* root) {
   Part("Floor", root->transform(), FloorSlab(), BoardMaterials().floor, {0, kCellTop - kSlabHeight * 0.5f, 0});
 }
 
+// The surface a finger picks a tile by: nearly the whole cell, on the ground layer, apart from the
+// small body the crowd members touch (they take a tile's count only when they cross it).
+void AddPickSurface(GameObject* root, float height) {
+  GameObject* pickGo = GameObject::Create("Pick", root->transform());
+  pickGo->SetLayer(LayerMask::Ground);
+  BoxCollider* pick = pickGo->AddComponent<BoxCollider>();
+  pick->isTrigger = true;
+  pick->size = {3.6f, height, 3.6f};
+  pick->center = {0, height * 0.5f, 0};
+}
+
 // A count label lying flat on a tile, read from the board camera.
 TextLabel* AddCountLabel(GameObject* canvas, float lift) {
   GameObject* labelGo = GameObject::Create("Count", canvas->transform());
@@ -83,6 +94,7 @@ GameObject* CountedTile(const std::string& name, Transform* parent, const std::s
   BoxCollider* pick = body->AddComponent<BoxCollider>();
   pick->size = {1.0f, 1.6f, 1.0f};
   pick->center = {0, 0.5f, 0};
+  AddPickSurface(root, 1.6f);
   GameObject* groundGo = Part("Ground", root->transform(), ground, BoardMaterials().post, {0, 0.06f, 0});
   GameObject* canvas = GameObject::Create("Canvas", root->transform());
   TileType* tile = root->AddComponent<TileType>();
@@ -100,6 +112,7 @@ GameObject* ObstacleTile(Transform* parent) {
   Part("Cap", body->transform(), cap, BoardMaterials().floor, {0, 1.1f, 0});
   BoxCollider* pick = body->AddComponent<BoxCollider>();
   pick->size = {3.0f, 2.0f, 3.0f};
+  AddPickSurface(root, 2.2f);
   Tile* tile = root->AddComponent<Tile>();
   tile->obstacle = 1;
   return Finish(root);

@@ -198,8 +198,7 @@ void BuildGameScene() {
   game->hudSwitcher = hud.switcher;
   game->buttonPlayGo = hud.startButton;
   game->timeController = hud.timer;
-  game->layerDrag =
-      LayerMask::Bit(LayerMask::Default) | LayerMask::Bit(LayerMask::Trap) | LayerMask::Bit(LayerMask::Bonus);
+  game->layerDrag = LayerMask::Bit(LayerMask::Ground);
   game->tileTemplate = BoardTemplates::Tile;
   game->playerTemplate = BoardTemplates::Player;
   game->targetTemplate = BoardTemplates::Target;
