@@ -3,6 +3,7 @@
 // the home screen, tap to play).
 #include "scenes/game_scene.h"
 
+#include "audio/game_audio.h"
 #include "board/button_start_simulation.h"
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
@@ -199,6 +200,7 @@ void BuildGameScene() {
   game->buttonPlayGo = hud.startButton;
   game->timeController = hud.timer;
   game->layerDrag = LayerMask::Bit(LayerMask::Ground);
+  game->clipBgMusic = GameSounds::Music();
   game->tileTemplate = BoardTemplates::Tile;
   game->playerTemplate = BoardTemplates::Player;
   game->targetTemplate = BoardTemplates::Target;
