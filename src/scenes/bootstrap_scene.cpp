@@ -2,15 +2,42 @@
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "levels/levels.h"
+#include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/game_scene.h"
 #include "scenes/scenes.h"
 
 namespace hc {
 namespace {
 
-// Scene 0: the starter, and the scene loader that lives on across every later load.
+// The splash the player sees for the half second before the game scene: the board's sky and the
+// game's name, so start-up never shows an empty black window.
+void BuildSplash() {
+  GameObject* cameraGo = GameObject::CreateInactive("SplashCamera");
+  Camera* camera = cameraGo->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->backgroundColor = BoardPalette::background;
+  cameraGo->SetActive(true);
+
+  GameObject* canvas = CreateUiObject("Splash");
+  canvas->AddComponent<Canvas>();
+  canvas->GetComponent<RectTransform>()->Stretch();
+  GameObject* titleGo = CreateUiObject("Title", canvas->transform());
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -40}, {1000, 220});
+  Text* title = titleGo->AddComponent<Text>();
+  title->text = "HEADCOUNT";
+  title->fontSize = 150;
+  title->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  title->outlineWidth = 9;
+  title->outlineColor = {0.24f, 0.22f, 0.36f, 1.0f};
+}
+
+// Scene 0: the starter, the splash, and the scene loader that lives on across every later load.
 void BuildBootstrapScene() {
   SceneManager::Instance();
+  BuildSplash();
   GameObject* boot = GameObject::CreateInactive("GameSystemsStarter");
   boot->AddComponent<GameSystemsStarter>()->waitAndGotogame = true;
   boot->SetActive(true);

@@ -30,8 +30,9 @@ namespace hc {
 
 namespace {
 
-// A member stands a little shorter than the rig's default, so a crowd of ten fits on a cell.
-constexpr float kFigureHeight = 1.35f;
+// A member stands a little taller than the rig's default so it reads from the board camera;
+// a crowd of ten still fits on a cell.
+constexpr float kFigureHeight = 1.9f;
 constexpr float kFigureScale = kFigureHeight / 1.8f;
 
 // A copy of a mesh moved by an offset: limb meshes hang from their joint.
