@@ -1,10 +1,18 @@
 // One frame of a board fight: two crowds of 300 members in contact, with their agents, radars,
 // contact checks, deaths, animation and the physics step, and no drawing. Also counts the heap
 // allocations made inside the timed frames (operator new is replaced in this program to count).
+//
+// To find where those allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
+// Nth allocation in the timed frames goes to stderr as raw frames ("binary(+offset)"), a sample
+// spread over the whole run rather than its first frames; turn them into names with
+// `addr2line -f -C -e headcount_bench OFFSET...`.
 
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -25,13 +33,32 @@
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
+// Every how many allocations a stack is printed (HEADCOUNT_ALLOC_STACKS); 0 prints none.
+long gStackEvery = 0;
+thread_local bool tInsideTrace = false;
+
+// Prints the current call stack without touching the heap (backtrace_symbols_fd writes straight
+// to the descriptor). The guard keeps backtrace's own first-use allocation from recursing.
+void PrintAllocationStack(std::size_t size, long index) {
+  if (tInsideTrace || gStackEvery <= 0 || index % gStackEvery != 0) return;
+  tInsideTrace = true;
+  void* frames[32];
+  const int depth = backtrace(frames, 32);
+  char header[64];
+  const int n = std::snprintf(header, sizeof header, "--- allocation of %zu bytes\n", size);
+  if (n > 0) (void)!write(STDERR_FILENO, header, static_cast<std::size_t>(n));
+  backtrace_symbols_fd(frames + 1, depth - 1, STDERR_FILENO);
+  tInsideTrace = false;
+}
 }  // namespace
 
 // The replacements pair malloc with free; g++ cannot see that they belong together.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gCounting.load(std::memory_order_relaxed)) {
+    PrintAllocationStack(size, gAllocations.fetch_add(1, std::memory_order_relaxed));
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -95,6 +122,7 @@ struct FightScene {
 
 void BM_Fight300v300Frame(benchmark::State& state) {
   FightScene scene;
+  if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
   long allocations = 0;
   long frames = 0;
   int deaths = 0;
