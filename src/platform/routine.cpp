@@ -3,11 +3,91 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 
 namespace hc {
+
+// --- memory ----------------------------------------------------------------------------------
+
+namespace {
+
+// A recycling store for routine frames and tasks, in size classes of kGrain bytes: a freed
+// block waits on its class's list for the next routine of that size, so once a scene has run
+// its routines for a while, starting one takes no heap allocation (a fight restarts the
+// outcome check on every hit). Larger blocks go straight to the heap. The lists live as long as
+// their thread; sanitizer builds use the heap directly, so every frame's lifetime stays checked.
+class RoutineMemory {
+ public:
+  static void* Take(std::size_t size) {
+#ifndef __SANITIZE_ADDRESS__
+    if (const std::size_t c = ClassOf(size); c < kClasses) {
+      FreeBlock*& head = Lists().heads[c];
+      if (FreeBlock* block = head) {
+        head = block->next;
+        return block;
+      }
+      return ::operator new(c* kGrain + kGrain);
+    }
+#endif
+    return ::operator new(size);
+  }
+
+  static void Give(void* p, std::size_t size) noexcept {
+    if (!p) return;
+#ifndef __SANITIZE_ADDRESS__
+    if (const std::size_t c = ClassOf(size); c < kClasses) {
+      FreeBlock*& head = Lists().heads[c];
+      head = new (p) FreeBlock{head};
+      return;
+    }
+#endif
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr std::size_t kGrain = 64;    // bytes per size class
+  static constexpr std::size_t kClasses = 32;  // blocks up to 2 KiB are kept
+
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct FreeLists {
+    FreeBlock* heads[kClasses] = {};
+  };
+
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+  // Never destroyed: a routine may end after the thread's other statics are gone.
+  static FreeLists& Lists() {
+    thread_local FreeLists* lists = new FreeLists;
+    return *lists;
+  }
+};
+
+// Hands RoutineTask blocks (with their shared count) out of RoutineMemory.
+template <typename T>
+struct RoutineAllocator {
+  using value_type = T;
+  RoutineAllocator() = default;
+  template <typename U>
+  RoutineAllocator(const RoutineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(RoutineMemory::Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { RoutineMemory::Give(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const RoutineAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return RoutineMemory::Take(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  RoutineMemory::Give(frame, size);
+}
 
 // --- Routine ---------------------------------------------------------------------------------
 
@@ -99,12 +179,16 @@ WaitAwaiter WaitFor(const RoutineHandle& other) {
 
 // --- scheduler -------------------------------------------------------------------------------
 
+// Room for the routines of a busy scene, so starting one in the middle of play does not grow
+// the list.
+RoutineScheduler::RoutineScheduler() { _tasks.reserve(64); }
+
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   Routine::Handle handle = routine.release();
   if (!handle) return {};
-  auto task = std::make_shared<RoutineTask>();
+  auto task = std::allocate_shared<RoutineTask>(RoutineAllocator<RoutineTask>());
   task->root = handle;
   task->leaf = handle;
   task->hasOwner = owner != nullptr;
@@ -124,11 +208,16 @@ bool RoutineScheduler::Ready(RoutineTask& task, uint64_t frame, double gameTime,
   if (frame <= w.sinceFrame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::None:
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return gameTime + kEpsilon >= w.until;
-    case RoutineWait::Kind::RealTime: return realTime + kEpsilon >= w.until;
-    case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
-    case RoutineWait::Kind::Task: return !w.other || w.other->finished;
+    case RoutineWait::Kind::NextFrame:
+      return true;
+    case RoutineWait::Kind::GameTime:
+      return gameTime + kEpsilon >= w.until;
+    case RoutineWait::Kind::RealTime:
+      return realTime + kEpsilon >= w.until;
+    case RoutineWait::Kind::Predicate:
+      return !w.predicate || w.predicate();
+    case RoutineWait::Kind::Task:
+      return !w.other || w.other->finished;
   }
   return true;
 }

@@ -20,10 +20,11 @@
 // its handle. Routines resume after Update and before LateUpdate, in the order they started.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -34,7 +35,7 @@ class RoutineScheduler;
 struct RoutineTask;
 
 class [[nodiscard]] Routine {
-public:
+ public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -45,6 +46,11 @@ public:
   };
 
   struct promise_type {
+    // Frames come from a recycling store (see RoutineMemory): games start and stop routines
+    // every frame, and a heap block for each would be an allocation per start.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     RoutineTask* task = nullptr;
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -70,7 +76,7 @@ public:
 
   Handle release() { return std::exchange(_handle, {}); }
 
-private:
+ private:
   std::coroutine_handle<> Chain(RoutineTask* task, std::coroutine_handle<> awaiting) noexcept;
   Handle _handle;
 };
@@ -99,7 +105,7 @@ struct RoutineTask {
 
 // A handle on a started routine, for stopping it or asking whether it still runs.
 class RoutineHandle {
-public:
+ public:
   RoutineHandle() = default;
   explicit RoutineHandle(std::shared_ptr<RoutineTask> task) : _task(std::move(task)) {}
   bool IsRunning() const { return _task && !_task->finished; }
@@ -107,7 +113,7 @@ public:
   void Stop();
   const std::shared_ptr<RoutineTask>& task() const { return _task; }
 
-private:
+ private:
   std::shared_ptr<RoutineTask> _task;
 };
 
@@ -131,7 +137,8 @@ WaitAwaiter WaitFor(const RoutineHandle& other);
 
 // Runs routines. The engine owns one; Start routines through Component::StartRoutine or here.
 class RoutineScheduler {
-public:
+ public:
+  RoutineScheduler();
   ~RoutineScheduler();
   // Starts a routine owned by a component (or by nobody) and runs it to its first suspension.
   RoutineHandle Start(Routine routine, Component* owner);
@@ -142,7 +149,7 @@ public:
   void StopEverything();
   size_t runningCount() const { return _tasks.size(); }
 
-private:
+ private:
   bool Ready(RoutineTask& task, uint64_t frame, double gameTime, double realTime) const;
   void Finish(RoutineTask& task);
   std::vector<std::shared_ptr<RoutineTask>> _tasks;

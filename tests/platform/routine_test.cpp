@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace hc {
@@ -134,6 +138,40 @@ TEST(Routine, UntilChecksOncePerFrame) {
   open = true;
   engine.Step(0.1f);
   EXPECT_TRUE(passed);
+}
+
+// Holds `Size` ints of its own across frames and reports whether they came through intact.
+template <size_t Size>
+Routine HoldOwnState(int id, int frames, std::vector<int>* intact) {
+  std::array<int, Size> own;
+  own.fill(id);
+  for (int i = 0; i < frames; ++i) co_await NextFrame();
+  if (std::all_of(own.begin(), own.end(), [id](int v) { return v == id; })) intact->push_back(id);
+}
+
+// Frames and tasks are recycled between routines: a fight restarts a routine on every hit. A
+// recycled block must never be handed to two routines at once, nor be too small for the next.
+TEST(Routine, RecycledFramesKeepEachRoutinesOwnState) {
+  Engine engine;
+  Host* host = GameObject::Create("host")->AddComponent<Host>();
+  std::vector<int> intact;
+  std::vector<int> expected;
+  int id = 0;
+  for (int round = 0; round < 20; ++round) {
+    // Some are stopped at once, as a restarted check is; their blocks go back for the next.
+    RoutineHandle stopped = host->StartRoutine(HoldOwnState<8>(++id, 1, &intact));
+    stopped.Stop();
+    host->StartRoutine(HoldOwnState<4>(++id, 2, &intact));
+    expected.push_back(id);
+    host->StartRoutine(HoldOwnState<64>(++id, 1 + round % 3, &intact));
+    expected.push_back(id);
+    host->StartRoutine(HoldOwnState<1000>(++id, 1, &intact));  // beyond the recycled sizes
+    expected.push_back(id);
+    engine.Step(0.1f);
+  }
+  engine.StepFrames(4, 0.1f);
+  std::sort(intact.begin(), intact.end());
+  EXPECT_EQ(intact, expected);
 }
 
 }  // namespace
