@@ -136,7 +136,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return _world;
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1)); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
+}
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1));
@@ -231,10 +233,22 @@ void GameObject::RefreshActive(bool parentActive) {
     ActivateComponents();
   else
     DeactivateComponents();
-  // Children may be re-parented by callbacks; walk a copy.
-  std::vector<Transform*> children = _transform.children();
-  for (Transform* child : children)
-    if (child->parent() == &_transform) child->gameObject()->RefreshActive(_activeInHierarchy);
+  // Children may be re-parented by callbacks; walk a copy. A figure's handful of children fits
+  // on the stack, so dying members do not allocate.
+  const std::vector<Transform*>& live = _transform.children();
+  constexpr size_t kInline = 16;
+  Transform* inlineCopy[kInline];
+  std::vector<Transform*> heapCopy;
+  Transform** children = inlineCopy;
+  if (live.size() > kInline) {
+    heapCopy = live;
+    children = heapCopy.data();
+  } else {
+    std::copy(live.begin(), live.end(), inlineCopy);
+  }
+  const size_t count = live.size();
+  for (size_t i = 0; i < count; ++i)
+    if (children[i]->parent() == &_transform) children[i]->gameObject()->RefreshActive(_activeInHierarchy);
 }
 
 void GameObject::ActivateComponents() {
