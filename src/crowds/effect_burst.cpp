@@ -6,8 +6,11 @@
 
 namespace hc {
 
-void EffectBurst::Awake() {
+void EffectBurst::Awake() { Prepare(); }
+
+void EffectBurst::Prepare() {
   if (systems.empty()) gameObject()->GetComponentsInChildren<ParticleSystem>(systems, true);
+  for (ParticleSystem* system : systems) system->ReserveParticles();
 }
 
 void EffectBurst::OnEnable() {

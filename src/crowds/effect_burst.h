@@ -18,6 +18,9 @@ class EffectBurst : public Component {
 
   // Every burst has played out.
   bool isFinished() const;
+  // Finds the bursts (when none are set) and makes room for their particles. The pools call it
+  // on every copy they make, so lending a copy in the middle of a fight allocates nothing.
+  void Prepare();
 
   void Awake() override;
   void OnEnable() override;

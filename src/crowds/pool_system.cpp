@@ -1,5 +1,6 @@
 #include "crowds/pool_system.h"
 
+#include "crowds/effect_burst.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -14,6 +15,8 @@ void Prewarm(const std::string& templateName, int count, std::vector<Ref<GameObj
     GameObject* copy = Templates::Instantiate(templateName);
     if (!copy) return;  // Instantiate has logged the missing template
     copy->SetActive(false);
+    // An effect gets its buffers now, while the level starts, not at its first showing.
+    if (EffectBurst* burst = copy->GetComponent<EffectBurst>()) burst->Prepare();
     out.emplace_back(copy);
   }
 }

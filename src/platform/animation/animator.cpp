@@ -187,6 +187,10 @@ void Animator::Rebind() {
   _bones = std::move(bones);
   _bindPose = std::move(bind);
   _pose = _bindPose;
+  // The scratch poses are filled every frame; sized now, the first cross-fade of a pooled
+  // figure in the middle of a fight does not allocate.
+  _scratch.reserve(count);
+  _scratchNext.reserve(count);
 }
 
 void Animator::EnterDefaults() {

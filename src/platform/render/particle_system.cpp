@@ -56,8 +56,18 @@ void ParticleSystem::Play() {
   _emitAccumulator = 0;
   _nextBurst = 0;
   _emitted = 0;
-  std::stable_sort(bursts.begin(), bursts.end(),
-                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  // Bursts are nearly always listed in time order already; stable_sort would take a scratch
+  // buffer from the heap on every play of a pooled effect.
+  const auto earlier = [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; };
+  if (!std::is_sorted(bursts.begin(), bursts.end(), earlier)) std::stable_sort(bursts.begin(), bursts.end(), earlier);
+  ReserveParticles();
+}
+
+void ParticleSystem::ReserveParticles() {
+  // The bursts' particles arrive at once; growing the list for them would allocate mid-effect.
+  int burstParticles = 0;
+  for (const ParticleBurst& burst : bursts) burstParticles += std::max(burst.count, 0);
+  _particles.reserve(static_cast<size_t>(std::clamp(burstParticles, 0, std::max(maxParticles, 0))));
 }
 
 void ParticleSystem::Stop() {

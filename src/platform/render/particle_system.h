@@ -75,6 +75,9 @@ class ParticleSystem : public Renderer {
   void Clear();
   // Emits count particles now, regardless of the clock.
   void Emit(int count);
+  // Makes room now for the particles of one cycle's bursts (up to maxParticles); Play does it
+  // too. A pool calls it when it makes a copy, so the copy's first play does not allocate.
+  void ReserveParticles();
   // Advances the emitter by dt seconds (Update calls it with the frame time).
   void Simulate(float dt);
 
