@@ -10,13 +10,7 @@
 
 #include "board/game.h"
 #include "board/tile.h"
-#include "levels/level_set.h"
-#include "levels/levels.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "scenes/boot.h"
-#include "test_support/temp_dir.h"
+#include "test_support/game_harness.h"
 
 namespace hc {
 namespace {
@@ -37,41 +31,12 @@ std::shared_ptr<Level> Corridor(int enemyCount, CellCoord bonusAt) {
   return level;
 }
 
-class AutoplayTest : public ::testing::Test {
+class AutoplayTest : public HeadlessGameTest {
  protected:
-  void SetUp() override {
-    Templates::Clear();
-    Input::Reset();
-    Prefs::Open(dir.path());
-    engine = std::make_unique<Engine>();
-  }
-  void TearDown() override {
-    engine.reset();
-    Templates::Clear();
-    LevelSet::SetCurrent(nullptr);
-    Levels::UnloadRecords();
-    Input::Reset();
-    Prefs::Close();
-  }
-
   Autoplay* Boot(std::vector<std::shared_ptr<Level>> levels) {
-    BootOptions options;
-    options.headless = true;
-    BootGame(*engine, options);
-    auto set = std::make_shared<LevelSet>();
-    set->levels = std::move(levels);
-    LevelSet::SetCurrent(set);
-    Levels::SetLevelIndex(0);
+    BootHeadless(std::move(levels));
     return StartAutoplay();
   }
-
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    return engine->StepUntil(done, kFrame, static_cast<int>(seconds / kFrame));
-  }
-
-  static constexpr float kFrame = 1.0f / 60.0f;
-  TempDir dir;
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {

@@ -25,7 +25,7 @@
 #include "platform/prefs.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
-#include "test_support/temp_dir.h"
+#include "test_support/game_harness.h"
 
 namespace hc {
 
@@ -58,32 +58,12 @@ inline std::shared_ptr<Level> LevelFromRows(const std::vector<std::string>& rows
   return level;
 }
 
-class BoardSceneTest : public ::testing::Test {
+class BoardSceneTest : public HeadlessEngineTest {
  protected:
   void SetUp() override {
-    Templates::Clear();
-    Input::Reset();
-    Prefs::Open(dir.path());
-    engine = std::make_unique<Engine>();
+    HeadlessEngineTest::SetUp();
     InstallPlatform(*engine, true);
     RegisterGameContent();
-  }
-
-  void TearDown() override {
-    engine.reset();
-    Templates::Clear();
-    LevelSet::SetCurrent(nullptr);
-    Levels::UnloadRecords();
-    Input::Reset();
-    Prefs::Close();
-  }
-
-  // Plays these levels, starting at `current`.
-  void UseLevels(std::vector<std::shared_ptr<Level>> levels, int current = 0) {
-    auto set = std::make_shared<LevelSet>();
-    set->levels = std::move(levels);
-    LevelSet::SetCurrent(set);
-    Levels::SetLevelIndex(current);
   }
 
   // Loads the game scene and runs its first frames: the board is built and the first paths are
@@ -94,14 +74,7 @@ class BoardSceneTest : public ::testing::Test {
     return Game::Instance();
   }
 
-  void Step(int frames = 1) { engine->StepFrames(frames, kFrame); }
-  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
-
   Tile* TileAt(CellCoord c) { return Game::Instance()->FindTileAt(c); }
-
-  static constexpr float kFrame = 1.0f / 60.0f;
-  TempDir dir;
-  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace hc

@@ -2,50 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "levels/level.h"
 #include "platform/json.h"
 #include "test_support/temp_dir.h"
+#include "test_support/tool_runner.h"
 
 namespace hc {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kTool = fs::path(HEADCOUNT_BINARY_DIR) / "headcount-levels";
 const fs::path kShippedSet = fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct ToolRun {
-  int exitCode;
-  std::string out;  // what the tool printed (the log goes elsewhere)
-};
-
+// The tool's findings are what it printed; its log goes elsewhere.
 ToolRun RunTool(const TempDir& dir, const std::string& arguments) {
-  const fs::path out = dir.path() / "out.txt", log = dir.path() / "log.txt";
-  const std::string command = "SDL_AUDIODRIVER=dummy " + Quoted(kTool.string()) + " " + arguments + " >" +
-                              Quoted(out.string()) + " 2>" + Quoted(log.string());
-  const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), ReadText(out)};
+  return RunProgram(LevelsTool(), arguments, dir.path(), ProgramOutput::Apart, "SDL_AUDIODRIVER=dummy ");
 }
 
 // The corridor of the autoplay tests: the +5 beside the meeting cell wins in two slides against

@@ -7,75 +7,18 @@
 #include <vector>
 
 #include "board/board_scene_fixture.h"
-#include "platform/render/camera.h"
-#include "platform/screen.h"
+#include "frame/game_events.h"
 #include "platform/ui/button.h"
-#include "platform/ui/rect_transform.h"
+#include "test_support/game_harness.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
 namespace {
 
-class EndToEndBoard : public ::testing::Test {
+class EndToEndBoard : public HeadlessGameTest {
  protected:
-  void SetUp() override {
-    Templates::Clear();
-    Input::Reset();
-    Prefs::Open(dir.path());
-    engine = std::make_unique<Engine>();
-  }
-  void TearDown() override {
-    engine.reset();
-    Templates::Clear();
-    LevelSet::SetCurrent(nullptr);
-    Levels::UnloadRecords();
-    Input::Reset();
-    Prefs::Close();
-  }
-
   // Boots like the program does, with these levels, and waits for the game scene's board.
-  Game* Boot(std::vector<std::shared_ptr<Level>> levels) {
-    BootOptions options;
-    options.headless = true;
-    BootGame(*engine, options);
-    auto set = std::make_shared<LevelSet>();
-    set->levels = std::move(levels);
-    LevelSet::SetCurrent(set);
-    Levels::SetLevelIndex(0);
-    const bool up =
-        engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600);
-    if (!up) return nullptr;
-    // Let the fade finish and the camera settle on the board.
-    engine->StepFrames(90, kFrame);
-    return Game::Instance();
-  }
-
-  void Tap(glm::vec2 at) {
-    Input::InjectPointerDown(at);
-    engine->Step(kFrame);
-    Input::InjectPointerUp(at);
-    engine->Step(kFrame);
-  }
-
-  // A finger put down on `from` and dragged by `travel` over a few frames, then lifted.
-  void Swipe(glm::vec2 from, glm::vec2 travel) {
-    Input::InjectPointerDown(from);
-    engine->Step(kFrame);
-    for (int i = 1; i <= 4; ++i) {
-      Input::InjectPointerMove(from + travel * (static_cast<float>(i) / 4.0f));
-      engine->Step(kFrame);
-    }
-    Input::InjectPointerUp(from + travel);
-    engine->Step(kFrame);
-  }
-
-  static glm::vec2 ScreenPointOf(CellCoord cell) {
-    return glm::vec2(Camera::main()->WorldToScreenPoint(MapToWorld(cell) + glm::vec3(0, 0.5f, 0)));
-  }
-
-  static constexpr float kFrame = 1.0f / 60.0f;
-  TempDir dir;
-  std::unique_ptr<Engine> engine;
+  Game* Boot(std::vector<std::shared_ptr<Level>> levels) { return BootToBoard(std::move(levels)); }
 };
 
 TEST_F(EndToEndBoard, SwipingATileOpensTheRouteAndEnablesStart) {
@@ -86,7 +29,7 @@ TEST_F(EndToEndBoard, SwipingATileOpensTheRouteAndEnablesStart) {
   std::vector<Tile*> changed;
   GameEvents::Instance()->onTileChanged.AddListener(this, 0, [&](Tile* t) { changed.push_back(t); });
 
-  Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+  TapScreenCentre();
   ASSERT_EQ(game->hudSwitcher->value, 0) << "tap to play shows the gameplay HUD";
   Button* start = Engine::Current().world().Find("ButtonPlay")->GetComponent<Button>();
   EXPECT_FALSE(start->interactable);
@@ -104,8 +47,7 @@ TEST_F(EndToEndBoard, SwipingATileOpensTheRouteAndEnablesStart) {
   EXPECT_TRUE(start->interactable) << "the route is open";
 
   // Pressing start puts the start button away and begins the run.
-  const UiRect rect = start->GetComponent<RectTransform>()->screenRect();
-  Tap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+  TapButton(start);
   EXPECT_TRUE(game->DidPlayGame());
   EXPECT_FALSE(start->gameObject()->activeSelf());
 }
@@ -113,7 +55,7 @@ TEST_F(EndToEndBoard, SwipingATileOpensTheRouteAndEnablesStart) {
 TEST_F(EndToEndBoard, ASwipeOnEmptyFloorMovesNothing) {
   Game* game = Boot({LevelFromRows({"P..", ".+.", "..E"}, 60)});
   ASSERT_NE(game, nullptr);
-  Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+  TapScreenCentre();
   const glm::vec2 at = ScreenPointOf({2, 1});
   Swipe(at, {-80, 0});
   engine->StepFrames(15, kFrame);
@@ -125,7 +67,7 @@ TEST_F(EndToEndBoard, ALevelIsLostWhenTheTimeRunsOut) {
   ASSERT_NE(game, nullptr);
   std::vector<std::string> panels;
   game->onShowPanel.AddListener(this, 0, [&](const std::string& p) { panels.push_back(p); });
-  Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+  TapScreenCentre();
   engine->StepFrames(60 * 4, kFrame);
   EXPECT_TRUE(game->DidFinishGame());
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});

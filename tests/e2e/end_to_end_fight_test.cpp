@@ -14,17 +14,8 @@
 #include "crowds/character.h"
 #include "crowds/mob.h"
 #include "frame/game_events.h"
-#include "levels/level_set.h"
-#include "levels/levels.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/render/camera.h"
-#include "platform/screen.h"
 #include "platform/ui/button.h"
-#include "platform/ui/rect_transform.h"
-#include "scenes/boot.h"
-#include "test_support/temp_dir.h"
+#include "test_support/game_harness.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -46,64 +37,18 @@ std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) {
   return level;
 }
 
-class EndToEndFight : public ::testing::Test {
+class EndToEndFight : public HeadlessGameTest {
  protected:
-  void SetUp() override {
-    Templates::Clear();
-    Input::Reset();
-    Prefs::Open(dir.path());
-    engine = std::make_unique<Engine>();
-  }
-  void TearDown() override {
-    engine.reset();
-    Templates::Clear();
-    LevelSet::SetCurrent(nullptr);
-    Levels::UnloadRecords();
-    Input::Reset();
-    Prefs::Close();
-  }
-
   // Boots like the program, plays the corridor, and taps the home screen away.
   Game* Boot(std::shared_ptr<Level> level) {
-    BootOptions options;
-    options.headless = true;
-    BootGame(*engine, options);
-    auto set = std::make_shared<LevelSet>();
-    set->levels = {std::move(level)};
-    LevelSet::SetCurrent(set);
-    Levels::SetLevelIndex(0);
-    if (!engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, kFrame, 600))
-      return nullptr;
-    engine->StepFrames(90, kFrame);
-    Game* game = Game::Instance();
+    Game* game = BootToBoard({std::move(level)});
+    if (!game) return nullptr;
     GameEvents* events = GameEvents::Instance();
     events->onLevelCompleted.AddListener(this, 0, [this](int) { ++completed; });
     events->onLevelFailed.AddListener(this, 0, [this](int) { ++failed; });
     game->onShowPanel.AddListener(this, 0, [this](const std::string& p) { panels.push_back(p); });
-    Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    TapScreenCentre();
     return game;
-  }
-
-  void Tap(glm::vec2 at) {
-    Input::InjectPointerDown(at);
-    engine->Step(kFrame);
-    Input::InjectPointerUp(at);
-    engine->Step(kFrame);
-  }
-
-  void Swipe(glm::vec2 from, glm::vec2 travel) {
-    Input::InjectPointerDown(from);
-    engine->Step(kFrame);
-    for (int i = 1; i <= 4; ++i) {
-      Input::InjectPointerMove(from + travel * (static_cast<float>(i) / 4.0f));
-      engine->Step(kFrame);
-    }
-    Input::InjectPointerUp(from + travel);
-    engine->Step(kFrame);
-  }
-
-  static glm::vec2 ScreenPointOf(CellCoord cell) {
-    return glm::vec2(Camera::main()->WorldToScreenPoint(MapToWorld(cell) + glm::vec3(0, 0.5f, 0)));
   }
 
   // Slides the tile on `cell` one cell to the left with a finger, and presses start.
@@ -117,8 +62,7 @@ class EndToEndFight : public ::testing::Test {
     ASSERT_EQ(tile->coord, CellCoord(cell.x - 1, cell.y)) << "the finger slid the tile";
     Button* start = engine->world().Find("ButtonPlay")->GetComponent<Button>();
     ASSERT_TRUE(start->interactable);
-    const UiRect rect = start->GetComponent<RectTransform>()->screenRect();
-    Tap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+    TapButton(start);
     ASSERT_TRUE(game->DidPlayGame()) << "the tap reached the start button";
   }
 
@@ -133,9 +77,6 @@ class EndToEndFight : public ::testing::Test {
     engine->StepFrames(30, kFrame);
   }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
-  TempDir dir;
-  std::unique_ptr<Engine> engine;
   int completed = 0, failed = 0;
   std::vector<std::string> panels;
 };

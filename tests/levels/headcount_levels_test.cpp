@@ -2,48 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "levels/level.h"
 #include "test_support/temp_dir.h"
+#include "test_support/tool_runner.h"
 
 namespace hc {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kTool = fs::path(HEADCOUNT_BINARY_DIR) / "headcount-levels";
 const fs::path kShippedSet = fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct ToolRun {
-  int exitCode;
-  std::string log;
-};
-
+// Generating reports in log lines, so both streams are kept together in `log`.
 ToolRun Generate(const TempDir& dir, const std::string& arguments) {
-  const fs::path log = dir.path() / "log.txt";
-  const std::string command =
-      Quoted(kTool.string()) + " generate " + arguments + " 2>" + Quoted(log.string()) + " >>" + Quoted(log.string());
-  const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), ReadText(log)};
+  return RunProgram(LevelsTool(), "generate " + arguments, dir.path(), ProgramOutput::IntoLog);
 }
 
 std::set<std::string> FilesIn(const fs::path& dir) {

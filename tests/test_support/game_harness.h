@@ -1,0 +1,124 @@
+#pragma once
+// Fixtures for tests that run the game on a headless engine: an empty preferences store, a level
+// set built in code, stepping at a fixed frame rate, and fingers on the screen through the real
+// input path (pointer events go through the input system and the event system).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "board/board_math.h"
+#include "board/game.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/boot.h"
+#include "test_support/temp_dir.h"
+
+namespace hc {
+
+// A fresh engine per test, with nothing left over from the test before: templates, pointer
+// state, preferences, the current level set and the level records are all process-wide.
+class HeadlessEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Templates::Clear();
+    Input::Reset();
+    Prefs::Open(dir.path());
+    engine = std::make_unique<Engine>();
+  }
+
+  void TearDown() override {
+    engine.reset();
+    Templates::Clear();
+    LevelSet::SetCurrent(nullptr);
+    Levels::UnloadRecords();
+    Input::Reset();
+    Prefs::Close();
+  }
+
+  // Plays these levels, starting at `current`.
+  void UseLevels(std::vector<std::shared_ptr<Level>> levels, int current = 0) {
+    auto set = std::make_shared<LevelSet>();
+    set->levels = std::move(levels);
+    LevelSet::SetCurrent(set);
+    Levels::SetLevelIndex(current);
+  }
+
+  void Step(int frames = 1) { engine->StepFrames(frames, kFrame); }
+  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+  // Steps until `done` holds, for at most `seconds` of game time; answers whether it came to hold.
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    return engine->StepUntil(done, kFrame, static_cast<int>(seconds / kFrame));
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  TempDir dir;
+  std::unique_ptr<Engine> engine;
+};
+
+// The whole game booted the way the program boots it, played with injected fingers.
+class HeadlessGameTest : public HeadlessEngineTest {
+ protected:
+  // Boots like the program does, headless, with these levels and the first of them current.
+  void BootHeadless(std::vector<std::shared_ptr<Level>> levels) {
+    BootOptions options;
+    options.headless = true;
+    BootGame(*engine, options);
+    UseLevels(std::move(levels));
+  }
+
+  // Boots with these levels and waits for the game scene's board; null if it never came up.
+  Game* BootToBoard(std::vector<std::shared_ptr<Level>> levels) {
+    BootHeadless(std::move(levels));
+    const bool up =
+        engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600);
+    if (!up) return nullptr;
+    // Let the fade finish and the camera settle on the board.
+    engine->StepFrames(90, kFrame);
+    return Game::Instance();
+  }
+
+  void Tap(glm::vec2 at) {
+    Input::InjectPointerDown(at);
+    engine->Step(kFrame);
+    Input::InjectPointerUp(at);
+    engine->Step(kFrame);
+  }
+
+  // The tap that takes the home screen away.
+  void TapScreenCentre() { Tap({Screen::width() * 0.5f, Screen::height() * 0.5f}); }
+
+  void TapButton(Button* button) {
+    const UiRect rect = button->GetComponent<RectTransform>()->screenRect();
+    Tap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+  }
+
+  // A finger put down on `from` and dragged by `travel` over a few frames, then lifted.
+  void Swipe(glm::vec2 from, glm::vec2 travel) {
+    Input::InjectPointerDown(from);
+    engine->Step(kFrame);
+    for (int i = 1; i <= 4; ++i) {
+      Input::InjectPointerMove(from + travel * (static_cast<float>(i) / 4.0f));
+      engine->Step(kFrame);
+    }
+    Input::InjectPointerUp(from + travel);
+    engine->Step(kFrame);
+  }
+
+  // Where a cell's tile shows on the screen, through the main camera.
+  static glm::vec2 ScreenPointOf(CellCoord cell) {
+    return glm::vec2(Camera::main()->WorldToScreenPoint(MapToWorld(cell) + glm::vec3(0, 0.5f, 0)));
+  }
+};
+
+}  // namespace hc
