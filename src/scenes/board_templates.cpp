@@ -140,9 +140,10 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
   figure->GetComponent<MeshRenderer>()->blobShadow = true;
   figure->GetComponent<MeshRenderer>()->blobShadowRadius = 0.8f;
 
-  // The crowd's size stands big above its flag, facing the board camera (which looks along +z).
+  // The crowd's size stands big beside its flag, facing the board camera (which looks along +z),
+  // low and pulled back over its own cell so it never reads as part of the tile north of it.
   GameObject* countGo = GameObject::Create("FlagCount", flagPole->transform());
-  countGo->transform()->SetLocalPosition({0.0f, 2.9f, 0.0f});
+  countGo->transform()->SetLocalPosition({0.0f, 0.9f, -1.3f});
   countGo->transform()->SetLocalEulerAngles({40, 0, 0});
   TextLabel* count = countGo->AddComponent<TextLabel>();
   count->fontSize = 2.2f;

@@ -148,12 +148,13 @@ Hud MakeHud() {
   hud.homeButton = home->AddComponent<Button>();
   hud.homeButton->pressedScale = 1.0f;
   GameObject* titleGo = CreateUiObject("Title", home->transform());
-  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 260}, {1000, 220});
-  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 150, kWhite);
+  // Title and prompt keep to the top and bottom edges, clear of the rows of a tall board.
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 130}, {1000, 200});
+  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 136, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
-  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -260}, {900, 120});
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
   Text* prompt = AddText(promptGo, "PromptText", "tap to play", 76, kInk);
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
