@@ -35,7 +35,7 @@ class RoutineMemory {
     return ::operator new(size);
   }
 
-  static void Give(void* p, std::size_t size) noexcept {
+  static void Give(void* p, [[maybe_unused]] std::size_t size) noexcept {
     if (!p) return;
 #ifndef __SANITIZE_ADDRESS__
     if (const std::size_t c = ClassOf(size); c < kClasses) {
