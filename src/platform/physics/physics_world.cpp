@@ -25,6 +25,8 @@ Collider* ColliderOf(const btBroadphaseProxy* proxy) {
   return proxy ? ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
 }
 
+Rigidbody* FindRigidbody(const Collider* c);
+
 int LayerBit(const Collider* c) {
   const int layer = c->gameObject()->layer();
   return layer >= 0 && layer < LayerMask::kLayerCount ? (1 << layer) : 0;
@@ -250,13 +252,19 @@ void PhysicsWorld::Register(Collider* c) {
   c->_kind = Collider::BodyKind::None;
   c->_stepped = false;
   _colliders.push_back(c);
-  ++_generation;
+  // Only a collider that moves with a Rigidbody can change what other colliders are (it may
+  // become the body's simulated one); any other is built on its own, without looking over every
+  // collider's kind again. A crowd member switched on or off in a fight is of that other kind.
+  // Either way the next query hands every moved transform over first.
+  if (FindRigidbody(c)) ++_generation;
+  _syncedFrame = kNotSynced;
   // Built at once, so a collider switched on is found by the very next query.
   Rebuild(c);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
   if (!c->_registered) return;
+  const bool hadBody = c->_rigidbody != nullptr;
   DestroyBody(c);
   c->_registered = false;
   if (c->_rigidbody && c->_rigidbody->_primary == c) c->_rigidbody->_primary = nullptr;
@@ -266,7 +274,9 @@ void PhysicsWorld::Unregister(Collider* c) {
     *it = _colliders.back();
     _colliders.pop_back();
   }
-  ++_generation;
+  // As in Register: without a body it leaves every other collider what it was.
+  if (hadBody) ++_generation;
+  _syncedFrame = kNotSynced;
 }
 
 void PhysicsWorld::Forget(Collider* c) {

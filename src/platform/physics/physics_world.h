@@ -189,7 +189,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Collider*> _colliders;
   std::vector<Rigidbody*> _bodies;
   uint32_t _nextId = 1;
-  uint32_t _generation = 1;                           // bumped when bodies or colliders come and go
+  uint32_t _generation = 1;                           // bumped when what a collider is may change
   uint32_t _ignoreMask[LayerMask::kLayerCount] = {};  // bit j of row i: layers i and j never touch
 
   std::vector<Touch> _touches;  // sorted by key
@@ -198,7 +198,8 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Event> _enterEvents;
   uint32_t _refreshedGeneration = 0;
   float _accumulator = 0.0f;
-  uint64_t _syncedFrame = ~uint64_t{0};
+  static constexpr uint64_t kNotSynced = ~uint64_t{0};
+  uint64_t _syncedFrame = kNotSynced;  // frame of the last full hand-over of the transforms
   bool _dispatching = false;
 };
 
