@@ -225,6 +225,26 @@ TEST_F(TouchTest, TriggerEnterAndExitOncePerTouchOnBothObjects) {
   EXPECT_EQ(engine.GetSystem<PhysicsWorld>()->touchCount(), 1);
 }
 
+TEST_F(TouchTest, FixedColliderMovedOntoAStillMoverTouchesIt) {
+  // A tile slides under a crowd member that stands still: only the fixed collider moves.
+  MoveMemberTo(-3);
+  tile->transform()->SetPosition({-3, 0, 0});
+  engine.StepFrames(3, kFrame);
+  EXPECT_EQ(tileLog->lines, (std::vector<std::string>{"TriggerEnter:member"}));
+  EXPECT_EQ(memberLog->lines, (std::vector<std::string>{"TriggerEnter:tile"}));
+  tile->transform()->SetPosition({3, 0, 0});
+  engine.StepFrames(3, kFrame);
+  EXPECT_EQ(tileLog->lines, (std::vector<std::string>{"TriggerEnter:member", "TriggerExit:member"}));
+  // Switched on where the member stands, it touches it too.
+  tile->SetEnabled(false);
+  tile->transform()->SetPosition({-3, 0, 0});
+  engine.Step(kFrame);
+  tile->SetEnabled(true);
+  engine.StepFrames(3, kFrame);
+  EXPECT_EQ(tileLog->Count("TriggerEnter:member"), 2);
+  EXPECT_EQ(memberLog->Count("TriggerEnter:tile"), 2);
+}
+
 TEST_F(TouchTest, SwitchingOffEndsTheTouchOnce) {
   MoveMemberTo(0);
   ASSERT_EQ(tileLog->Count("TriggerEnter:member"), 1);

@@ -68,7 +68,60 @@ class FilteringDispatcher : public btCollisionDispatcher {
   const PhysicsFilter* _filter;
 };
 
+// Adds the pairs of one collider's tree leaf with every leaf it overlaps, as the broadphase
+// does for a collider that moves.
+struct LeafPairFinder : btDbvt::ICollide {
+  LeafPairFinder(btDbvtBroadphase* broadphase, btDbvtProxy* proxy) : broadphase(broadphase), proxy(proxy) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    auto* pa = static_cast<btDbvtProxy*>(a->data);
+    auto* pb = static_cast<btDbvtProxy*>(b->data);
+    if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+    broadphase->m_paircache->addOverlappingPair(pa, pb);
+    ++broadphase->m_newpairs;
+  }
+  void Process(const btDbvtNode* leaf) override { Process(leaf, proxy->leaf); }
+  btDbvtBroadphase* broadphase;
+  btDbvtProxy* proxy;
+};
+
 }  // namespace
+
+// Fixed colliders never pair with each other (see PairWanted), yet the broadphase looks for
+// pairs around every collider that moves, and a crowd of hundreds of fixed members moves every
+// frame. While this guard stands, a fixed collider is put in place without that search; the
+// world remembers it, and before the next step every moving collider looks for its pairs
+// instead (PhysicsWorld::FindPairsOfMovers), so the step sees the same pairs.
+struct PhysicsWorld::QuietPlacement {
+  QuietPlacement(PhysicsWorld& world, const Collider* c)
+      : broadphase(static_cast<btDbvtBroadphase*>(world._broadphase.get())),
+        quiet(c->_kind == Collider::BodyKind::Static) {
+    if (!quiet) return;
+    broadphase->m_deferedcollide = true;
+    world._placedQuietly = true;
+  }
+  ~QuietPlacement() {
+    if (quiet) broadphase->m_deferedcollide = false;
+  }
+  QuietPlacement(const QuietPlacement&) = delete;
+  QuietPlacement& operator=(const QuietPlacement&) = delete;
+  btDbvtBroadphase* broadphase;
+  bool quiet;
+};
+
+void PhysicsWorld::FindPairsOfMovers() {
+  if (!_placedQuietly) return;
+  _placedQuietly = false;
+  auto* broadphase = static_cast<btDbvtBroadphase*>(_broadphase.get());
+  for (Collider* c : _colliders) {
+    if (c->_kind != Collider::BodyKind::Kinematic && c->_kind != Collider::BodyKind::Dynamic) continue;
+    auto* proxy = c->_object ? static_cast<btDbvtProxy*>(c->_object->getBroadphaseHandle()) : nullptr;
+    if (!proxy || !proxy->leaf) continue;
+    LeafPairFinder finder(broadphase, proxy);
+    for (btDbvt& tree : broadphase->m_sets)
+      if (tree.m_root) tree.collideTTpersistentStack(tree.m_root, proxy->leaf, finder);
+  }
+}
 
 // --- RaycastHit ------------------------------------------------------------------------------
 
@@ -212,6 +265,7 @@ void PhysicsWorld::Readd(Collider* c) {
     }
   } else {
     _world->removeCollisionObject(c->_object);
+    const QuietPlacement quiet(*this, c);
     _world->addCollisionObject(c->_object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   }
 }
@@ -445,6 +499,7 @@ void PhysicsWorld::Rebuild(Collider* c) {
       object->setActivationState(DISABLE_DEACTIVATION);
     }
     c->_object = object;
+    const QuietPlacement quiet(*this, c);
     _world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (rb && rb->_primary == c) rb->_primary = nullptr;
   }
@@ -513,6 +568,7 @@ bool PhysicsWorld::SyncCollider(Collider* c, float dt) {
       c->_object->setWorldTransform(pose);
       c->_object->setInterpolationWorldTransform(pose);
       if (c->_kind == Collider::BodyKind::Dynamic) c->_object->activate(true);
+      const QuietPlacement quiet(*this, c);
       _world->updateSingleAabb(c->_object);
     }
   }
@@ -643,6 +699,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
     ApplyRigidbody(rb);
     rb->Flush();
   }
+  FindPairsOfMovers();
   for (int i = 0; i < steps; ++i) _world->stepSimulation(kFixedStep, 0, kFixedStep);
   for (Collider* c : _colliders)
     if (c->_kind == Collider::BodyKind::Dynamic) WriteBack(c);

@@ -165,6 +165,9 @@ class PhysicsWorld : public EngineSystem {
   friend struct PhysicsFilter;
   friend class Rigidbody;
 
+  struct QuietPlacement;
+  // Looks for the pairs of every moving collider, after fixed ones were placed quietly.
+  void FindPairsOfMovers();
   void RefreshKinds();
   void Rebuild(Collider* c);
   void DestroyBody(Collider* c);
@@ -201,6 +204,7 @@ class PhysicsWorld : public EngineSystem {
   static constexpr uint64_t kNotSynced = ~uint64_t{0};
   uint64_t _syncedFrame = kNotSynced;  // frame of the last full hand-over of the transforms
   bool _dispatching = false;
+  bool _placedQuietly = false;  // a fixed collider was put in place without a pair search
 };
 
 }  // namespace hc
