@@ -39,7 +39,8 @@ void IdleMotion(const MotionInput& in, Pose& pose) {
 // from the walk to the run as "speed" goes from walkSpeed to runSpeed.
 Motion WalkMotion(FigureRigSettings settings) {
   return [settings](const MotionInput& in, Pose& pose) {
-    const float speed = in.animator.GetFloat("speed");
+    static const std::string kSpeed = "speed";  // made once: the walk reads it every frame
+    const float speed = in.animator.GetFloat(kSpeed);
     const float span = std::max(settings.runSpeed - settings.walkSpeed, 1e-6f);
     const float run = std::clamp((speed - settings.walkSpeed) / span, 0.0f, 1.0f);
     const float swing = std::sin(in.normalizedTime * kTau);

@@ -87,6 +87,35 @@ int AnimatorController::BoneIndex(const std::string& bone) const {
   return -1;
 }
 
+const AnimatorIndices& AnimatorController::Indices() const {
+  if (_indexCache.indices) return *_indexCache.indices;
+  auto made = std::make_shared<AnimatorIndices>();
+  AnimatorIndices& x = *made;
+  auto add = [&](int layer, const std::vector<AnimatorTransition>& list) {
+    for (const AnimatorTransition& t : list) {
+      x.destination.push_back(StateIndex(layer, t.destination));
+      x.firstCondition.push_back(static_cast<int>(x.conditionParameter.size()));
+      for (const AnimatorCondition& c : t.conditions) x.conditionParameter.push_back(ParameterIndex(c.parameter));
+    }
+  };
+  int states = 0;
+  for (size_t l = 0; l < layers.size(); ++l) {
+    x.firstState.push_back(states);
+    states += static_cast<int>(layers[l].states.size());
+  }
+  for (size_t l = 0; l < layers.size(); ++l) {
+    const int li = static_cast<int>(l);
+    x.firstAnyTransition.push_back(static_cast<int>(x.destination.size()));
+    add(li, layers[l].anyStateTransitions);
+    for (const AnimatorState& state : layers[l].states) {
+      x.firstStateTransition.push_back(static_cast<int>(x.destination.size()));
+      add(li, state.transitions);
+    }
+  }
+  _indexCache.indices = std::move(made);
+  return *_indexCache.indices;
+}
+
 bool AnimatorController::Validate() const {
   bool ok = true;
   auto fail = [&](const std::string& why) {
@@ -137,6 +166,7 @@ void Animator::OnDisable() {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   _controller = std::move(controller);
+  _indices = _controller ? &_controller->Indices() : nullptr;
   _values.clear();
   _layers.clear();
   _bones.clear();
@@ -386,9 +416,10 @@ float Animator::StateRate(const AnimatorState& state) const {
   return rate;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
+bool Animator::ConditionsHold(const AnimatorTransition& transition, int flat) const {
+  const int* parameter = _indices->conditionParameter.data() + _indices->firstCondition[static_cast<size_t>(flat)];
   for (const AnimatorCondition& c : transition.conditions) {
-    const int p = _controller->ParameterIndex(c.parameter);
+    const int p = *parameter++;
     if (p < 0) return false;
     const float v = _values[static_cast<size_t>(p)];
     bool holds = false;
@@ -417,26 +448,29 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
   return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& transition) {
-  for (const AnimatorCondition& c : transition.conditions) {
-    const int p = _controller->ParameterIndex(c.parameter);
+void Animator::ConsumeTriggers(const AnimatorTransition& transition, int flat) {
+  const int* parameter = _indices->conditionParameter.data() + _indices->firstCondition[static_cast<size_t>(flat)];
+  for (size_t i = 0; i < transition.conditions.size(); ++i) {
+    const int p = *parameter++;
     if (p >= 0 && _controller->parameters[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger)
       _values[static_cast<size_t>(p)] = 0.0f;
   }
 }
 
-bool Animator::TryTransitions(int layerIndex, const std::vector<AnimatorTransition>& transitions, bool fromAnyState,
-                              float previousTime) {
+bool Animator::TryTransitions(int layerIndex, const std::vector<AnimatorTransition>& transitions, int first,
+                              bool fromAnyState, float previousTime) {
   LayerState& L = _layers[static_cast<size_t>(layerIndex)];
   const AnimatorState& current =
       _controller->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(L.current)];
-  for (const AnimatorTransition& t : transitions) {
-    const int destination = _controller->StateIndex(layerIndex, t.destination);
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    const int flat = first + static_cast<int>(i);
+    const int destination = _indices->destination[static_cast<size_t>(flat)];
     if (destination < 0) continue;
     if (fromAnyState && destination == L.current && !t.canTransitionToSelf) continue;
     if (t.hasExitTime && !ExitReached(previousTime, L.currentTime, t.exitTime, current.loop)) continue;
-    if (!ConditionsHold(t)) continue;
-    ConsumeTriggers(t);
+    if (!ConditionsHold(t, flat)) continue;
+    ConsumeTriggers(t, flat);
     StartTransition(layerIndex, destination, t.duration, t.offset);
     return true;
   }
@@ -464,8 +498,11 @@ void Animator::StepLayer(int layerIndex, float deltaTime, glm::vec3& rootMove) {
     return;
   }
   if (layerIndex == 0) rootMove = current.rootVelocity * deltaTime;
-  if (!TryTransitions(layerIndex, layer.anyStateTransitions, true, previous))
-    TryTransitions(layerIndex, current.transitions, false, previous);
+  const size_t l = static_cast<size_t>(layerIndex);
+  if (!TryTransitions(layerIndex, layer.anyStateTransitions, _indices->firstAnyTransition[l], true, previous)) {
+    const size_t state = static_cast<size_t>(_indices->firstState[l] + L.current);
+    TryTransitions(layerIndex, current.transitions, _indices->firstStateTransition[state], false, previous);
+  }
 }
 
 void Animator::Advance(float deltaTime) {
@@ -490,8 +527,13 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
 }
 
 void Animator::Evaluate() {
-  _pose = _bindPose;
-  if (_bindPose.empty()) return;
+  if (_bindPose.empty()) {
+    _pose.clear();
+    return;
+  }
+  // An unmasked first layer replaces the whole pose below; only otherwise does the pose start
+  // from the bind pose.
+  if (_layers.empty() || _layers[0].current < 0 || !_controller->layers[0].mask.empty()) _pose = _bindPose;
   for (int l = 0; l < layerCount(); ++l) {
     const LayerState& L = _layers[static_cast<size_t>(l)];
     const float weight = GetLayerWeight(l);

@@ -104,6 +104,18 @@ struct AnimatorLayer {
   std::vector<AnimatorTransition> anyStateTransitions;  // tried before the current state's own
 };
 
+// A controller's names resolved to indices, for the per-frame work of its Animators. Lists are
+// flat: the states of all layers in order, and the transitions of every layer's any state and of
+// every state, each list after the other.
+struct AnimatorIndices {
+  std::vector<int> firstState;            // per layer: the flat index of its first state
+  std::vector<int> firstAnyTransition;    // per layer: the flat index of its first any-state transition
+  std::vector<int> firstStateTransition;  // per flat state: the flat index of its first transition
+  std::vector<int> destination;           // per flat transition: its destination state, -1 when missing
+  std::vector<int> firstCondition;        // per flat transition: the index of its first condition
+  std::vector<int> conditionParameter;    // per condition: its parameter, -1 when missing
+};
+
 class AnimatorController {
  public:
   std::string name;
@@ -118,6 +130,23 @@ class AnimatorController {
   // Reports (logs) transitions to missing states, conditions on missing parameters and bad
   // lengths; true when the controller can be played as described.
   bool Validate() const;
+
+  // The names above resolved to indices, made when first asked for: a controller is not
+  // changed once it is played, and its Animators then compare no names frame after frame.
+  const AnimatorIndices& Indices() const;
+
+ private:
+  // Not copied with the controller: a copy may still be changed before it is played.
+  struct IndexCache {
+    std::shared_ptr<const AnimatorIndices> indices;
+    IndexCache() = default;
+    IndexCache(const IndexCache&) {}
+    IndexCache& operator=(const IndexCache&) {
+      indices.reset();
+      return *this;
+    }
+  };
+  mutable IndexCache _indexCache;
 };
 
 // --- state queries ---------------------------------------------------------------------------
@@ -221,10 +250,11 @@ class Animator : public Component {
 
   void EnterDefaults();
   void StepLayer(int layerIndex, float deltaTime, glm::vec3& rootMove);
-  bool TryTransitions(int layerIndex, const std::vector<AnimatorTransition>& transitions, bool fromAnyState,
+  // `first` is the flat index of the list's first transition (see AnimatorIndices).
+  bool TryTransitions(int layerIndex, const std::vector<AnimatorTransition>& transitions, int first, bool fromAnyState,
                       float previousTime);
-  bool ConditionsHold(const AnimatorTransition& transition) const;
-  void ConsumeTriggers(const AnimatorTransition& transition);
+  bool ConditionsHold(const AnimatorTransition& transition, int flat) const;
+  void ConsumeTriggers(const AnimatorTransition& transition, int flat);
   void StartTransition(int layerIndex, int destination, float duration, float normalizedTime);
   float StateRate(const AnimatorState& state) const;
   void Evaluate();
@@ -235,7 +265,8 @@ class Animator : public Component {
   AnimatorStateInfo InfoOf(int layer, int state, float normalizedTime) const;
 
   std::shared_ptr<const AnimatorController> _controller;
-  std::vector<float> _values;  // one per parameter; bools and triggers as 0 / 1
+  const AnimatorIndices* _indices = nullptr;  // the controller's, while it is bound
+  std::vector<float> _values;                 // one per parameter; bools and triggers as 0 / 1
   std::vector<LayerState> _layers;
   std::vector<Ref<GameObject>> _bones;  // empty Ref for a bone not found
   Pose _bindPose;
