@@ -37,7 +37,7 @@ struct LifeToken {
 // Weak handle to a GameObject or Component. Reads as empty once its target is destroyed.
 template <typename T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target);  // defined below, once GameObject and Component are complete
@@ -55,7 +55,7 @@ public:
     _token.reset();
   }
 
-private:
+ private:
   template <typename U>
   friend class Ref;
   T* _target = nullptr;
@@ -64,7 +64,7 @@ private:
 
 // Position, rotation and scale relative to the parent, with the world matrix cached.
 class Transform {
-public:
+ public:
   explicit Transform(GameObject* owner) : _owner(owner) {}
 
   GameObject* gameObject() const { return _owner; }
@@ -116,7 +116,7 @@ public:
   // Bumped every time the world pose of this transform may have changed.
   uint32_t version() const { return _version; }
 
-private:
+ private:
   friend class GameObject;
   friend class World;
   void MarkDirty();
@@ -141,7 +141,7 @@ struct Collision {
 };
 
 class Component {
-public:
+ public:
   Component() : _token(std::make_shared<LifeToken>()) {}
   virtual ~Component();
   Component(const Component&) = delete;
@@ -193,7 +193,7 @@ public:
 
   const std::shared_ptr<LifeToken>& lifeToken() const { return _token; }
 
-private:
+ private:
   friend class GameObject;
   friend class World;
   enum Callbacks : uint8_t { kUpdate = 1, kLateUpdate = 2 };
@@ -209,7 +209,7 @@ private:
 };
 
 class GameObject {
-public:
+ public:
   // Creates an object in the current world, optionally under a parent (local pose kept at zero).
   static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
   // Creates an inactive object, for builders that add components before the first activation.
@@ -224,7 +224,14 @@ public:
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return _tag == tag; }
   int layer() const { return _layer; }
-  void SetLayer(int layer) { _layer = layer; }
+  void SetLayer(int layer) {
+    if (layer == _layer) return;
+    _layer = layer;
+    ++_layerChanges;
+  }
+  // Grows whenever any object changes layer, so that a system keeping objects per layer (the
+  // physics queries) can tell its counts are out of date without being told by each object.
+  static uint32_t layerChanges() { return _layerChanges; }
 
   Transform* transform() { return &_transform; }
   const Transform* transform() const { return &_transform; }
@@ -254,7 +261,7 @@ public:
   const std::shared_ptr<LifeToken>& lifeToken() const { return _token; }
   uint64_t id() const { return _id; }
 
-private:
+ private:
   friend class World;
   friend class Transform;
   friend class Component;
@@ -264,6 +271,8 @@ private:
   void RefreshActive(bool parentActive);
   void ActivateComponents();
   void DeactivateComponents();
+
+  static inline uint32_t _layerChanges = 0;
 
   std::string _name;
   std::string _tag = "Untagged";
@@ -338,8 +347,7 @@ template <typename T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !_activeInHierarchy) return;
   GetComponents<T>(out);
-  for (Transform* child : _transform.children())
-    child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+  for (Transform* child : _transform.children()) child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 template <typename T>

@@ -80,6 +80,7 @@ class Collider : public Component {
   Rigidbody* _rigidbody = nullptr;
   uint32_t _kindGeneration = 0;
   bool _btTrigger = false;
+  int _countedLayer = -1;  // the layer it is counted on for the queries (PhysicsWorld::_perLayer)
 
   // What was last synced, to spot changes of the transform or of the fields.
   uint32_t _syncedVersion = 0;

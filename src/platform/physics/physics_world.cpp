@@ -296,6 +296,28 @@ bool PhysicsWorld::QueryAccepts(const Collider* c, int layerMask, bool includeTr
   return includeTriggers || !c->isTrigger;
 }
 
+bool PhysicsWorld::AnyOnLayers(int layerMask) {
+  if (_countedLayerChanges != GameObject::layerChanges()) {
+    std::fill(std::begin(_perLayer), std::end(_perLayer), 0);
+    _countedLayerChanges = GameObject::layerChanges();
+    for (Collider* c : _colliders) CountIn(c);
+  }
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer)
+    if (_perLayer[layer] > 0 && (layerMask & (1 << layer)) != 0) return true;
+  return false;
+}
+
+void PhysicsWorld::CountIn(Collider* c) {
+  const int layer = c->gameObject()->layer();
+  c->_countedLayer = layer >= 0 && layer < LayerMask::kLayerCount ? layer : -1;
+  if (c->_countedLayer >= 0) ++_perLayer[c->_countedLayer];
+}
+
+void PhysicsWorld::CountOut(Collider* c) {
+  if (c->_countedLayer >= 0) --_perLayer[c->_countedLayer];
+  c->_countedLayer = -1;
+}
+
 // --- bookkeeping -----------------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider* c) {
@@ -306,6 +328,8 @@ void PhysicsWorld::Register(Collider* c) {
   c->_kind = Collider::BodyKind::None;
   c->_stepped = false;
   _colliders.push_back(c);
+  // Counts out of date are made again in full at the next query.
+  if (_countedLayerChanges == GameObject::layerChanges()) CountIn(c);
   // Only a collider that moves with a Rigidbody can change what other colliders are (it may
   // become the body's simulated one); any other is built on its own, without looking over every
   // collider's kind again. A crowd member switched on or off in a fight is of that other kind.
@@ -321,6 +345,7 @@ void PhysicsWorld::Unregister(Collider* c) {
   const bool hadBody = c->_rigidbody != nullptr;
   DestroyBody(c);
   c->_registered = false;
+  if (_countedLayerChanges == GameObject::layerChanges()) CountOut(c);
   if (c->_rigidbody && c->_rigidbody->_primary == c) c->_rigidbody->_primary = nullptr;
   c->_rigidbody = nullptr;
   auto it = std::find(_colliders.begin(), _colliders.end(), c);
@@ -815,6 +840,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
                                 bool includeTriggers) {
   if (results.empty() || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
   SyncForQuery();
+  if (!AnyOnLayers(layerMask)) return 0;
   struct Gather : public btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       if (count >= results.size()) return false;

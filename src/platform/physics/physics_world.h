@@ -180,6 +180,10 @@ class PhysicsWorld : public EngineSystem {
   void Deliver(const Event& e);
   bool PairWanted(const Collider* a, const Collider* b) const;
   bool QueryAccepts(const Collider* c, int layerMask, bool includeTriggers) const;
+  // Whether any registered collider is on a layer of the mask.
+  bool AnyOnLayers(int layerMask);
+  void CountIn(Collider* c);
+  void CountOut(Collider* c);
   void SyncForQuery();
 
   std::unique_ptr<btCollisionConfiguration> _config;
@@ -205,6 +209,11 @@ class PhysicsWorld : public EngineSystem {
   uint64_t _syncedFrame = kNotSynced;  // frame of the last full hand-over of the transforms
   bool _dispatching = false;
   bool _placedQuietly = false;  // a fixed collider was put in place without a pair search
+  // Registered colliders per layer, so that a query on layers nobody is on answers at once (a
+  // member's checks look for trap and bonus tiles every time). Counted again when any object
+  // changed layer since the last count.
+  int _perLayer[LayerMask::kLayerCount] = {};
+  uint32_t _countedLayerChanges = ~0u;
 };
 
 }  // namespace hc
