@@ -130,6 +130,29 @@ TEST_F(PhysicsTest, SwitchedOffCollidersAreNotFound) {
   EXPECT_TRUE(here().empty());
 }
 
+TEST_F(PhysicsTest, QueriesFollowLayerChangesAtOnce) {
+  // A pooled member is put on its team's layer while it is switched off, and an object may
+  // change layer between two queries of the same frame.
+  auto* member = Make<SphereCollider>("member", {0, 0, 0}, LayerMask::Player);
+  auto on = [&](int layer) { return Overlap({0, 0, 0}, 0.2f, LayerMask::Bit(layer), true); };
+  const std::set<std::string> found{"member"};
+  ASSERT_EQ(on(LayerMask::Player), found);
+  EXPECT_TRUE(on(LayerMask::Enemy).empty());
+
+  member->gameObject()->SetLayer(LayerMask::Enemy);
+  EXPECT_EQ(on(LayerMask::Enemy), found);
+  EXPECT_TRUE(on(LayerMask::Player).empty());
+
+  member->gameObject()->SetActive(false);
+  member->gameObject()->SetLayer(LayerMask::Player);
+  EXPECT_TRUE(on(LayerMask::Player).empty());
+  member->gameObject()->SetActive(true);
+  EXPECT_EQ(on(LayerMask::Player), found);
+  EXPECT_TRUE(on(LayerMask::Enemy).empty());
+  member->SetEnabled(false);
+  EXPECT_TRUE(on(LayerMask::Player).empty());
+}
+
 TEST_F(PhysicsTest, QueriesSeeObjectsMovedSinceTheLastFrame) {
   auto* tile = Make<BoxCollider>("tile", {0, 0, 0});
   engine.Step(kFrame);
