@@ -52,6 +52,9 @@ bool Game::FindClosestTileCoord(CellCoord coord, CellCoord& result) const {
 void Game::OnBeginDrag(const PointerEventData& e) {
   if (_isAnyTileMoving) return;
   _draggingTile = nullptr;
+  // The board is frozen once the crowds walk and once the level is decided (won, lost or out of
+  // time): a slide then would retrace the paths under walking crowds or change a finished board.
+  if (_didPlayGame || _didFinishGame) return;
   Camera* camera = Camera::main();
   if (!camera) return;
   const Ray ray = camera->ScreenPointToRay(e.position);
@@ -71,7 +74,7 @@ void Game::OnSwipe(CellCoord dir) {
   Tile* tile = _draggingTile;
   // One drag slides a tile at most once, and a refused swipe ends the drag's pick.
   _draggingTile = nullptr;
-  if (!tile) return;
+  if (!tile || _didPlayGame || _didFinishGame) return;
   const CellCoord target = tile->coord + dir;
   if (!CheckHasInitialTileAt(target) || _board.IsCrowdCell(target) || FindTileAt(target)) return;
   _isAnyTileMoving = true;

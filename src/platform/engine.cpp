@@ -207,11 +207,17 @@ void World::DestroyForLoad() {
 }
 
 void World::DestroyAll() {
+  // The scene leaves before the services that outlive scenes, as it does on a load: what a
+  // scene object does as it goes (a result panel paying out its coins and moving the progress
+  // on when the game is closed over it) still finds the services it writes through.
   std::vector<GameObject*> roots;
-  for (auto& o : _objects)
-    if (!o->_transform._parent && o->_token->alive) roots.push_back(o.get());
-  for (GameObject* o : roots)
-    if (o->_token->alive) DestroyNow(o);
+  for (int pass = 0; pass < 2; ++pass) {
+    roots.clear();
+    for (auto& o : _objects)
+      if (!o->_transform._parent && o->_token->alive && o->_survivesLoad == (pass == 1)) roots.push_back(o.get());
+    for (GameObject* o : roots)
+      if (o->_token->alive) DestroyNow(o);
+  }
   _destroyQueue.clear();
   _componentDestroyQueue.clear();
   _pendingStart.clear();

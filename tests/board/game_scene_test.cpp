@@ -190,6 +190,33 @@ TEST_F(GameSceneTest, RefusedSlides) {
   }
 }
 
+TEST_F(GameSceneTest, NoSlideOnceTheRunStartsOrTheLevelIsDecided) {
+  struct Case {
+    const char* when;
+    void (*decide)(Game*);
+  } cases[] = {
+      {"after start", [](Game* game) { game->Play(); }},
+      {"after a win", [](Game* game) { game->CompleteGame(0, nullptr); }},
+      {"after the time ran out", [](Game* game) { game->FailGame(0); }},
+  };
+  for (const Case& c : cases) {
+    UseLevels({LevelFromRows({"P..", "+..", "..E"})});
+    Game* game = StartGame();
+    Listen();
+    Tile* tile = TileAt({0, 1});
+    ASSERT_NE(tile, nullptr);
+    c.decide(game);
+    PointerEventData e;
+    e.position = glm::vec2(Camera::main()->WorldToScreenPoint(tile->transform()->position() + glm::vec3(0, 0.5f, 0)));
+    game->OnBeginDrag(e);
+    EXPECT_EQ(game->draggingTile(), nullptr) << c.when;
+    game->OnSwipe({1, 0});
+    StepSeconds(0.3f);
+    EXPECT_EQ(tile->coord, CellCoord(0, 1)) << c.when;
+    EXPECT_TRUE(changed.empty()) << c.when;
+  }
+}
+
 TEST_F(GameSceneTest, NoNewPickWhileATileSlides) {
   UseLevels({LevelFromRows({"P..", "+.+", "..E"})});
   Game* game = StartGame();

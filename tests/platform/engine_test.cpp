@@ -140,5 +140,21 @@ TEST_F(EngineTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
   EXPECT_EQ(FindObjectOfType<Recorder>(true), hidden);
 }
 
+TEST_F(EngineTest, ClosingTheEngineTakesTheSceneAwayBeforeTheServicesThatOutliveIt) {
+  {
+    Engine engine;
+    // The service is made first, so a plain walk in creation order would take it first.
+    GameObject* service = GameObject::Create("service");
+    service->AddComponent<Recorder>()->id = "service";
+    DontDestroyOnLoad(service);
+    GameObject* scene = GameObject::Create("scene");
+    scene->AddComponent<Recorder>()->id = "scene";
+    engine.Step(0.1f);
+    trace.clear();
+  }
+  std::erase_if(trace, [](const std::string& t) { return t.find("OnDisable") == std::string::npos; });
+  EXPECT_EQ(trace, (std::vector<std::string>{"scene.OnDisable", "service.OnDisable"}));
+}
+
 }  // namespace
 }  // namespace hc
