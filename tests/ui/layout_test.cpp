@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/screen.h"
+#include "platform/ui/safe_area.h"
 #include "ui/ui_fixture.h"
 
 namespace hc {
@@ -126,6 +127,22 @@ TEST_F(LayoutTest, SafeAreaOnADegenerateScreenStaysFinite) {
   glm::vec2 min, max;
   SafeAreaAnchors(UiRect{0, 0, 0, 0}, glm::vec2(0, 0), min, max);
   EXPECT_TRUE(std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y));
+}
+
+TEST_F(LayoutTest, SafeAreaComponentFollowsTheNotchAndTheWindowWithinAFrame) {
+  Screen::SetSize(1080, 2340);
+  Screen::SetSafeArea(UiRect{0, 90, 1080, 2160});
+  GameObject* root = CreateUiObject("root", canvas->transform());
+  root->AddComponent<SafeArea>();
+  auto* rect = root->GetComponent<RectTransform>();
+  EXPECT_FLOAT_EQ(rect->anchorMin.y, 90.0f / 2340.0f) << "fitted when created";
+  EXPECT_FLOAT_EQ(rect->anchorMax.y, 2250.0f / 2340.0f);
+  ExpectRect(rect->screenRect(), 0, 90, 1080, 2160);
+  // The window changes shape (the safe area follows the whole window again): refitted next frame.
+  Screen::ResetSafeArea();
+  Screen::SetSize(540, 960);
+  Step();
+  ExpectRect(rect->screenRect(), 0, 0, 540, 960);
 }
 
 TEST_F(LayoutTest, RectangleOutsideAnyCanvasIsPlacedInScreenPixels) {

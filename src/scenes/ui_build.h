@@ -1,0 +1,49 @@
+#pragma once
+// Small builders for the game's screens, so every panel and HUD shares one look: pastel rounded
+// shapes, big bold labels with an ink outline, and pill buttons with an icon and a label.
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/ui/ui_draw.h"
+
+namespace hc {
+
+class Button;
+class GameObject;
+class Image;
+class Text;
+
+namespace UiLook {
+constexpr glm::vec4 ink{0.24f, 0.22f, 0.36f, 1.0f};
+constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 card{1.0f, 0.99f, 0.97f, 1.0f};
+constexpr glm::vec4 green{0.36f, 0.78f, 0.52f, 1.0f};
+constexpr glm::vec4 orange{1.0f, 0.66f, 0.36f, 1.0f};
+constexpr glm::vec4 sky{0.45f, 0.72f, 0.98f, 1.0f};
+constexpr glm::vec4 gold{1.0f, 0.80f, 0.22f, 1.0f};
+constexpr glm::vec4 dim{0.16f, 0.14f, 0.26f, 0.62f};
+}  // namespace UiLook
+
+// A new UI object placed at one anchor point of its parent (see RectTransform::Place).
+GameObject* AddUiBox(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                     glm::vec2 size);
+// A label filling its object; outlined when outline > 0.
+Text* AddLabel(GameObject* object, const std::string& text, float size, glm::vec4 color, float outline = 0);
+// An image filling its object.
+Image* AddImage(GameObject* object, UiSprite sprite, glm::vec4 color, float cornerRadius = 0);
+
+// A pill button: a coloured body with a soft shadow, an optional icon on the left and a label.
+struct PillButton {
+  GameObject* object = nullptr;
+  Button* button = nullptr;
+  Text* label = nullptr;
+};
+PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                         glm::vec2 size, glm::vec4 color, const std::string& text, UiSprite icon = UiSprite::kNone,
+                         glm::vec4 textColor = UiLook::white);
+// A round icon button (close, settings, shop).
+PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                          float size, glm::vec4 color, UiSprite icon, glm::vec4 iconColor = UiLook::white);
+
+}  // namespace hc
