@@ -55,7 +55,17 @@ bool Bgm::hasClip() {
 void Bgm::play(std::shared_ptr<const AudioClip> clip) {
   AudioSource* source = audioSource.Get();
   if (!source) return;
-  if (source->isPlaying() && source->clip == clip) return;
+  if (source->isPlaying() && source->clip == clip) {
+    // The same music still sounds while a pause or stop fades it out: asking for it again
+    // cancels that fade and brings the volume back, without starting the clip over. Left alone,
+    // the fade would silence the music the caller has just asked for.
+    if (!_fadingOut && !_stopCo.IsRunning()) return;
+    _stopCo.Stop();
+    _fadeCo.Stop();
+    _fadingOut = false;
+    _fadeCo = StartRoutine(fadeTo(1, fadeTime, nullptr));
+    return;
+  }
   // Silent before it starts, so not one block plays at the old volume.
   source->volume = 0;
   source->clip = std::move(clip);
@@ -63,13 +73,16 @@ void Bgm::play(std::shared_ptr<const AudioClip> clip) {
   // A stop that is still fading out would stop this new music when it ends.
   _stopCo.Stop();
   _fadeCo.Stop();
+  _fadingOut = false;
   _fadeCo = StartRoutine(fadeTo(1, fadeTime, nullptr));
 }
 
 void Bgm::pause() {
   _fadeCo.Stop();
   Ref<AudioSource> source = audioSource;
-  _fadeCo = StartRoutine(fadeTo(0, fadeTime, [source] {
+  _fadingOut = true;
+  _fadeCo = StartRoutine(fadeTo(0, fadeTime, [this, source] {
+    _fadingOut = false;
     if (source) source->Pause();
   }));
 }

@@ -56,6 +56,7 @@ class Bgm : public SingletonComponent<Bgm> {
  private:
   RoutineHandle _fadeCo;  // the running fade of play or pause
   RoutineHandle _stopCo;  // the running fade of stop
+  bool _fadingOut = false;  // the recorded fade is a pause's fade-out
 };
 
 }  // namespace hc

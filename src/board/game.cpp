@@ -25,6 +25,8 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_group.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -48,8 +50,6 @@ float Smoothstep01(float x) {
   return x * x * (3.0f - 2.0f * x);
 }
 
-// Analytics events go to the developer log until the analytics facade is part of the scene.
-void LogAnalytics(const std::string& name) { Log::Info(Format("Analytics: {0}", name)); }
 
 }  // namespace
 
@@ -327,21 +327,41 @@ void Game::MoveToNextLevel() {
     LoadScene(GAME_CHALLENGE_LEVEL_INDEX);
 }
 
+// The ads facade may answer frames later (simulated ads), when this controller may be gone with
+// its scene: every callback holds a weak handle and does nothing once it reads empty.
 void Game::Interstitial_Show() {
-  // The advertising facade grants at once: the ad has closed as soon as it was asked for.
-  Interstitial_Success();
+  AdManager* ads = AdManager::Instance();
+  if (!ads) {
+    Interstitial_Success();
+    return;
+  }
+  Ref<Game> self(this);
+  ads->ShowVideoAd([self] {
+    if (Game* game = self.Get()) game->Interstitial_Success();
+  });
 }
 
 void Game::Interstitial_Success() {
-  LogAnalytics(Format("IN_{0,0:D3}", Levels::LevelIndex()));
+  AnalyticsManager::SendEvent(Format("IN_{0,0:D3}", Levels::LevelIndex()));
   LoadGameScene();
 }
 
 void Game::RV_Show() {
   if (CanvasGroup* hud = hudGroup.Get()) hud->interactable = false;
-  LogAnalytics(Format("RV_skip_{0:D3}", Levels::LevelIndex() + 1));
-  // The advertising facade grants the reward at once.
-  RV_Success();
+  AdManager* ads = AdManager::Instance();
+  if (!ads) {
+    RV_Failed();
+    return;
+  }
+  Ref<Game> self(this);
+  ads->ShowRewardedAd(
+      [self] {
+        if (Game* game = self.Get()) game->RV_Success();
+      },
+      [self] {
+        if (Game* game = self.Get()) game->RV_Failed();
+      },
+      AdManager::RV_SKIP, Levels::LevelIndex() + 1);
 }
 
 void Game::RV_Success() {
@@ -372,12 +392,12 @@ void Game::LoadGameScene() { LoadScene(GAME_CHALLENGE_LEVEL_INDEX); }
 void Game::ShowMainHud() {
   if (UISwitcher* hud = hudSwitcher.Get(); hud && hud->value != 0) hud->SetView(0, true);
   if (GameEvents* events = GameEvents::Instance()) events->onLevelReady.Invoke(_levelIndex);
-  LogAnalytics("screen Gameplay");
+  AnalyticsManager::LogScreen(AnalyticsManager::ScreenGameplay);
 }
 
 void Game::ShowIntroHud() {
   if (UISwitcher* hud = hudSwitcher.Get(); hud && hud->value != 1) hud->SetView(1, true);
-  LogAnalytics("screen Home");
+  AnalyticsManager::LogScreen(AnalyticsManager::ScreenHome);
 }
 
 void Game::OnHudChanged(int view) {

@@ -10,13 +10,19 @@ namespace hc {
 
 void GameSystemsStarter::Awake() {
   // The services come up in this order; one that cannot be made is logged and start-up goes on.
-  // The analytics and advertising facades are not part of this game yet: they are reported as
-  // missing, the way a service without a template is.
   CoinsManager::WarmUp();
-  for (const char* name : {"AnalyticsManager", "AdManager"}) {
-    Log::Error(Format("COuldn't find instance {0}", name));
-  }
+  for (const std::string& name : serviceTemplates) WarmUpByTemplate(name);
   Sfx::WarmUp();
+}
+
+void GameSystemsStarter::WarmUpByTemplate(const std::string& name) {
+  // A service already in the scene (or kept from an earlier boot) is not made twice.
+  if (Engine::Current().world().Find(name)) return;
+  if (!Templates::Has(name)) {
+    Log::Error(Format("COuldn't find instance {0}", name));
+    return;
+  }
+  if (GameObject* made = Templates::Instantiate(name)) made->SetName(name);
 }
 
 void GameSystemsStarter::Start() { StartRoutine(GoToGame()); }

@@ -9,6 +9,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/window.h"
 #include "scenes/scenes.h"
+#include "services/ad_manager.h"
 
 namespace hc {
 
@@ -32,6 +33,7 @@ bool ApplyBootOptions(const BootOptions& options) {
     }
   }
   if (options.level >= 0) Levels::SetLevelIndex(options.level);
+  AdManager::SetSimulatedAdSeconds(options.simulateAds);
   return ok;
 }
 

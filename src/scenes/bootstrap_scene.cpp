@@ -8,6 +8,8 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/game_scene.h"
 #include "scenes/scenes.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
 
 namespace hc {
 namespace {
@@ -39,7 +41,9 @@ void BuildBootstrapScene() {
   SceneManager::Instance();
   BuildSplash();
   GameObject* boot = GameObject::CreateInactive("GameSystemsStarter");
-  boot->AddComponent<GameSystemsStarter>()->waitAndGotogame = true;
+  auto* starter = boot->AddComponent<GameSystemsStarter>();
+  starter->waitAndGotogame = true;
+  starter->serviceTemplates = {AnalyticsManager::TYPE_NAME, AdManager::TYPE_NAME};
   boot->SetActive(true);
 }
 
@@ -49,6 +53,8 @@ void RegisterGameContent() {
   RegisterFrameTemplates();
   RegisterProgressionTemplates();
   RegisterAudioTemplates();
+  RegisterAnalyticsTemplates();
+  RegisterAdTemplates();
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
   RegisterBoardTemplates();
   Scenes::Register(GAME_SCENE_INDEX, BuildGameScene);

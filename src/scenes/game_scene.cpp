@@ -3,6 +3,8 @@
 // the home screen, tap to play).
 #include "scenes/game_scene.h"
 
+#include "levels/settings.h"
+
 #include "audio/game_audio.h"
 #include "board/button_start_simulation.h"
 #include "board/custom_camera_controller.h"
@@ -11,6 +13,7 @@
 #include "board/time_controller.h"
 #include "frame/game_events.h"
 #include "levels/levels.h"
+#include "levels/settings.h"
 #include "maze/game_materials.h"
 #include "platform/format.h"
 #include "platform/layer_mask.h"
@@ -231,6 +234,7 @@ void BuildGameScene() {
   hud.group->gameObject()->SetActive(true);
   gameGo->SetActive(true);
   hud.switcher->gameObject()->SetActive(true);
+  GameObject::Create("SettingsLoader")->AddComponent<SettingsLoader>();
 }
 
 }  // namespace hc

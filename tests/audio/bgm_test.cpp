@@ -107,6 +107,30 @@ TEST_F(BgmTest, PlayDuringThePauseFadeCancelsThePause) {
   EXPECT_EQ(source->volume, 1.0f);
 }
 
+// Back on the home screen while the music is still fading out for the gameplay: the same music
+// asked for again keeps sounding, from where it is, instead of going silent at the fade's end.
+TEST_F(BgmTest, PlayOfTheSameClipDuringAFadeOutCancelsItWithoutStartingOver) {
+  for (void (*fadeOut)() : {&Bgm::Pause, &Bgm::Stop}) {
+    Bgm::Play(song);
+    Frames(15);
+    const float before = source->time();
+    fadeOut();
+    Frames(5);
+    EXPECT_NEAR(source->volume, 0.5f, 1e-4f);
+    Bgm::Play(song);
+    Frames(20);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->clip, song);
+    EXPECT_EQ(source->volume, 1.0f);
+    EXPECT_NEAR(source->time(), before + 2.5f, 1e-3f) << "not started over";
+    // And a later pause still pauses.
+    Bgm::Pause();
+    Frames(11);
+    EXPECT_FALSE(source->isPlaying());
+    source->Stop();
+  }
+}
+
 TEST_F(BgmTest, ResumeContinuesWherePausedAtTheSameVolume) {
   Bgm::Play(song);
   Frames(15);

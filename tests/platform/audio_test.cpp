@@ -132,6 +132,49 @@ TEST_F(VoiceMixerTest, MuteWhilePlayingGlidesToSilence) {
   EXPECT_EQ(Peak(out, VoiceMixer::kGainRampFrames * VoiceMixer::kChannels), 0);
 }
 
+// The master limiter: a loud sum stays under full scale without going silent, a quiet signal is
+// left exactly as it was, and the gain comes back once the loud part is over.
+TEST_F(VoiceMixerTest, MasterLimiterHoldsLoudSumsUnderFullScaleAndLeavesQuietOnesAlone) {
+  std::vector<float> wave(static_cast<size_t>(kRate));
+  for (size_t i = 0; i < wave.size(); ++i)
+    wave[i] = 0.8f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / kRate);
+  const auto sine = AudioClip::Create("sine", wave);
+
+  std::vector<VoiceMixer::VoiceId> loud;
+  for (int i = 0; i < 6; ++i) loud.push_back(Voice(i % 2 ? sine : ConstantClip(1, 0.9f)));
+  for (auto voice : loud) mixer.Play(voice);
+  device.ClearCapture();
+  device.Advance(0.5f);
+  EXPECT_LE(Peak(device.captured()), PeakLimiter::kCeiling);
+  EXPECT_GT(Peak(device.captured()), 0.9f) << "limited, not muted";
+  for (auto voice : loud) mixer.Release(voice);
+
+  // Two seconds of quiet bring the gain back; from then on nothing is changed.
+  const auto quiet = Voice(ConstantClip(4, 0.5f));
+  mixer.Play(quiet);
+  device.Advance(2.0f);
+  device.ClearCapture();
+  device.Advance(0.2f);
+  const auto& out = device.captured();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(*std::min_element(out.begin(), out.end()), 0.5f);
+  EXPECT_EQ(Peak(out), 0.5f);
+}
+
+TEST(PeakLimiter, FollowsEachFrameAndSilencesBrokenSamples) {
+  PeakLimiter limiter(kRate);
+  // A quiet frame, a loud one, a broken one, in one block.
+  std::vector<float> block{0.25f, -0.5f, 3.0f, -1.5f, NAN, 0.1f};
+  limiter.Process(block.data(), 3);
+  EXPECT_EQ(block[0], 0.25f);
+  EXPECT_EQ(block[1], -0.5f);
+  EXPECT_NEAR(block[2], PeakLimiter::kCeiling, 1e-6f);
+  EXPECT_NEAR(block[3], -PeakLimiter::kCeiling / 2, 1e-6f) << "both sides by the same gain";
+  EXPECT_EQ(block[4], 0.0f);
+  EXPECT_EQ(block[5], 0.0f);
+  EXPECT_LT(limiter.gain(), 1.0f);
+}
+
 TEST_F(VoiceMixerTest, PitchResamplesTheClip) {
   // A half-second clip lasts 0.5 / pitch seconds.
   for (float pitch : {1.0f, 2.0f, 0.5f, 1.5f}) {

@@ -22,6 +22,7 @@ VoiceMixer::VoiceMixer(int sampleRate)
       _queue(kQueueCapacity),
       _controls(kMaxVoices),
       _renders(kMaxVoices),
+      _limiter(_sampleRate),
       _published(new std::atomic<uint64_t>[kMaxVoices]) {
   _free.reserve(kMaxVoices);
   for (VoiceId v = kMaxVoices - 1; v >= 0; --v) _free.push_back(v);
@@ -312,9 +313,38 @@ void VoiceMixer::Mix(float* out, int frames) {
     MixVoice(r, out, frames);
     Publish(v, _appliedSeq);
   }
-  // Many loud voices at once may pass full scale; clip here rather than wrap in the driver.
-  for (ptrdiff_t i = 0, n = static_cast<ptrdiff_t>(frames) * kChannels; i < n; ++i)
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  _limiter.Process(out, frames);
+}
+
+// --- master limiter --------------------------------------------------------------------------
+
+PeakLimiter::PeakLimiter(int sampleRate)
+    : _release(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(sampleRate, 1))))) {}
+
+void PeakLimiter::Process(float* stereo, int frames) {
+  static_assert(VoiceMixer::kChannels == 2, "the limiter reads frames of two samples");
+  for (int i = 0; i < frames; ++i) {
+    float* frame = stereo + static_cast<ptrdiff_t>(i) * VoiceMixer::kChannels;
+    const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+    if (_gain < 1.0f) {
+      _gain += (1.0f - _gain) * _release;
+      // The last tenth of a percent (under 0.01 dB) is let go in one step, so the gain does
+      // come back to exactly 1 instead of nearing it for ever.
+      if (_gain > 0.999f) _gain = 1.0f;
+    }
+    // Attack at once: no frame ever passes the ceiling.
+    if (std::isfinite(peak) && peak * _gain > kCeiling) _gain = kCeiling / peak;
+    if (_gain < 1.0f) {
+      // Clamped as well: ceiling / peak * peak may round a hair above the ceiling.
+      frame[0] = std::clamp(frame[0] * _gain, -kCeiling, kCeiling);
+      frame[1] = std::clamp(frame[1] * _gain, -kCeiling, kCeiling);
+    }
+    // A voice gone wrong (a NaN) must not reach the device as noise at full scale.
+    if (!std::isfinite(frame[0]) || !std::isfinite(frame[1])) {
+      frame[0] = 0.0f;
+      frame[1] = 0.0f;
+    }
+  }
 }
 
 void VoiceMixer::MixVoice(Render& r, float* out, int frames) {

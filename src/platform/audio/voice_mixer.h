@@ -29,6 +29,25 @@
 
 namespace hc {
 
+// The master bus limiter. Many loud voices at once can sum past full scale, and a hard clip there
+// is heard as a crackle. One gain for both channels (so the stereo picture holds) drops at once to
+// what keeps every sample at or under the ceiling, and glides back to 1 over the release time.
+// A signal that never passes the ceiling goes through untouched.
+class PeakLimiter {
+ public:
+  static constexpr float kCeiling = 0.944f;        // about -0.5 dB of full scale
+  static constexpr float kReleaseSeconds = 0.25f;  // back to within 1/e of full gain
+
+  explicit PeakLimiter(int sampleRate);
+  // Limits frames of interleaved stereo in place.
+  void Process(float* stereo, int frames);
+  float gain() const { return _gain; }
+
+ private:
+  float _gain = 1.0f;
+  float _release;  // the share of the distance to 1 won back each frame
+};
+
 class VoiceMixer {
  public:
   using VoiceId = int;
@@ -172,6 +191,7 @@ class VoiceMixer {
   // audio side
   std::vector<Render> _renders;
   uint32_t _appliedSeq = 0;
+  PeakLimiter _limiter;
 
   // shared
   std::unique_ptr<std::atomic<uint64_t>[]> _published;

@@ -1,0 +1,117 @@
+#include "platform/services/analytics_sink.h"
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace hc {
+
+// --- the file --------------------------------------------------------------------------------
+
+std::filesystem::path AnalyticsSink::FilePath() {
+  if (!Prefs::IsOpen()) return {};
+  return Prefs::FilePath().parent_path() / FILE_NAME;
+}
+
+bool AnalyticsSink::Append(const std::string& service, const std::string& event, const Json& params) {
+  const std::filesystem::path file = FilePath();
+  if (file.empty()) {
+    Log::Warning(Format("Analytics: no data folder; \"{0}\" not written", event));
+    return false;
+  }
+  Json line = Json::object();
+  line["service"] = service;
+  line["event"] = event;
+  line["params"] = params.is_object() ? params : Json::object();
+  line["level"] = levelNumber ? levelNumber() : 0;
+  line["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+  const std::string text = ToJsonLine(line) + "\n";
+
+  // Rotate before the file would pass its limit, so neither file ever holds more than 1 MiB.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > 0 && size + text.size() > MAX_FILE_BYTES) {
+    std::filesystem::rename(file, file.parent_path() / OLD_FILE_NAME, ec);
+    if (ec) Log::Warning(Format("Analytics: could not rotate {0}: {1}", file.filename().string(), ec.message()));
+  }
+
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (out) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+  }
+  if (!out) {
+    Log::Warning(Format("Analytics: could not write \"{0}\" to {1}", event, file.filename().string()));
+    return false;
+  }
+  return true;
+}
+
+// --- the platform analytics service ----------------------------------------------------------
+
+namespace {
+
+void Standard(const char* event, Json params) {
+  params["standard"] = true;
+  AnalyticsSink::Append(PlatformAnalytics::SERVICE, event, params);
+}
+
+}  // namespace
+
+void PlatformAnalytics::CustomEvent(const std::string& name, const Json& params) {
+  AnalyticsSink::Append(SERVICE, name, params);
+}
+
+void PlatformAnalytics::LevelFail(int levelNumber) { Standard(LEVEL_FAIL, {{"level", levelNumber}}); }
+void PlatformAnalytics::LevelSkip(int levelNumber) { Standard(LEVEL_SKIP, {{"level", levelNumber}}); }
+void PlatformAnalytics::LevelQuit(int levelNumber) { Standard(LEVEL_QUIT, {{"level", levelNumber}}); }
+void PlatformAnalytics::ScreenVisit(const std::string& screenName) {
+  Standard(SCREEN_VISIT, {{"screen", screenName}});
+}
+
+// --- the app-events SDK ----------------------------------------------------------------------
+
+namespace {
+
+struct AppEventsState {
+  bool initialized = false;
+  std::function<void(bool)> onHideGame;
+};
+
+AppEventsState& State() {
+  static AppEventsState state;
+  return state;
+}
+
+}  // namespace
+
+bool AppEvents::IsInitialized() { return State().initialized; }
+
+void AppEvents::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideGame) {
+  AppEventsState& s = State();
+  s.initialized = !failInit;
+  if (onHideGame) s.onHideGame = std::move(onHideGame);
+  if (onInitComplete) onInitComplete();
+}
+
+void AppEvents::ActivateApp() {}
+
+void AppEvents::LogEvent(const std::string& name, const Json& params) {
+  if (!IsInitialized()) throw std::runtime_error(Format("app events: \"{0}\" sent before initialisation", name));
+  AnalyticsSink::Append(SERVICE, name, params);
+}
+
+void AppEvents::RaiseHideGame(bool shown) {
+  if (State().onHideGame) State().onHideGame(shown);
+}
+
+void AppEvents::Reset() { State() = {}; }
+
+}  // namespace hc
