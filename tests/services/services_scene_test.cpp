@@ -22,7 +22,7 @@ namespace hc {
 namespace {
 
 class ServicesSceneTest : public HeadlessGameTest {
-protected:
+ protected:
   void SetUp() override {
     HeadlessGameTest::SetUp();
     AppEvents::Reset();
