@@ -54,8 +54,8 @@ class Bgm : public SingletonComponent<Bgm> {
   void Awake() override;
 
  private:
-  RoutineHandle _fadeCo;  // the running fade of play or pause
-  RoutineHandle _stopCo;  // the running fade of stop
+  RoutineHandle _fadeCo;    // the running fade of play or pause
+  RoutineHandle _stopCo;    // the running fade of stop
   bool _fadingOut = false;  // the recorded fade is a pause's fade-out
 };
 

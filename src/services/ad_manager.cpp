@@ -28,14 +28,14 @@ void AdManager::ShowRewardedAd(std::function<void()> onRewarded, std::function<v
                                const std::string& eventId) {
   _eventRewadredID = eventId;
   if (AdScreen* screen = SimulatedScreen()) {
-    screen->SetRewardedID(eventId)->Show(true, [onRewarded = std::move(onRewarded),
-                                                onNotRewarded = std::move(onNotRewarded)](bool rewarded) {
-      if (rewarded) {
-        if (onRewarded) onRewarded();
-      } else if (onNotRewarded) {
-        onNotRewarded();
-      }
-    });
+    screen->SetRewardedID(eventId)->Show(
+        true, [onRewarded = std::move(onRewarded), onNotRewarded = std::move(onNotRewarded)](bool rewarded) {
+          if (rewarded) {
+            if (onRewarded) onRewarded();
+          } else if (onNotRewarded) {
+            onNotRewarded();
+          }
+        });
     return;
   }
   Log::Info("Reawrd video not available");

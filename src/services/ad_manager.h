@@ -16,7 +16,7 @@
 namespace hc {
 
 class AdManager : public SingletonComponent<AdManager> {
-public:
+ public:
   static constexpr const char* TYPE_NAME = "AdManager";
 
   // placement event ids; the number filled in is the level number unless the caller says else
@@ -29,8 +29,8 @@ public:
 
   // requests
   // Formats the event id with `value` and asks for the rewarded ad.
-  void ShowRewardedAd(std::function<void()> onRewarded, std::function<void()> onNotRewarded,
-                      const std::string& eventId, int value);
+  void ShowRewardedAd(std::function<void()> onRewarded, std::function<void()> onNotRewarded, const std::string& eventId,
+                      int value);
   void ShowRewardedAd(std::function<void()> onRewarded, std::function<void()> onNotRewarded,
                       const std::string& eventId);
   // The interstitial; `onClosed` runs once when it has closed.
@@ -43,7 +43,7 @@ public:
   // The event id of the last rewarded request.
   const std::string& eventRewardedId() const { return _eventRewadredID; }
 
-private:
+ private:
   // The simulated screen for a request, with its length set; null when ads are not simulated.
   static class AdScreen* SimulatedScreen();
 

@@ -30,7 +30,7 @@ bool AdScreen::isShowing() const {
 
 AdScreen* AdScreen::SetRewardedID(const std::string& id) {
   SetOverlay(true);
-  _rewardedId = id;
+  rewardedId = id;
   _didSendResult = false;
   if (Text* label = textId.Get()) label->text = "REWARDED [" + id + "]";
   return this;

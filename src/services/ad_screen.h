@@ -15,7 +15,7 @@
 namespace hc {
 
 class AdScreen : public SingletonComponent<AdScreen> {
-public:
+ public:
   static constexpr const char* TYPE_NAME = "AdScreen";
   static constexpr const char* TIME_FORMAT = "Ad will finish in {0} seconds";
   static constexpr int SORT_ORDER = 1000;  // above every panel and the scene loader's fade
@@ -25,6 +25,7 @@ public:
   Ref<Text> textId;
   float time = 60.0f;  // seconds of real time
   Ref<CanvasGroup> overlayGroup;
+  std::string rewardedId;  // the id set by SetRewardedID
 
   // Shows the overlay labelled as the rewarded ad `id`; returns the screen for chaining.
   AdScreen* SetRewardedID(const std::string& id);
@@ -33,13 +34,12 @@ public:
   // The close button: hides the overlay and reports the interstitial's result.
   void OnClick();
 
-  const std::string& rewardedId() const { return _rewardedId; }
   bool isShowing() const;
   bool isCountdownRunning() const { return _lastCo.IsRunning(); }
 
   void Awake() override;
 
-private:
+ private:
   Routine ShowRewardedCo(std::function<void(bool)> success);
   Routine ShowInterstitialCo(std::function<void(bool)> success);
   void SetOverlay(bool shown);
@@ -51,7 +51,6 @@ private:
   bool _result = false;
   bool _didSendResult = false;
   std::function<void(bool)> _Callback;
-  std::string _rewardedId;
 };
 
 // Registers the stored template "AdScreen": its overlay canvas, labels and close button.

@@ -13,9 +13,7 @@ namespace hc {
 
 int AnalyticsManager::CurrentLevelNumber() { return Levels::LevelIndex() + 1; }
 
-Json AnalyticsManager::LevelParams(int levelNumber) {
-  return Json{{PARAM_LEVEL_NAME, std::to_string(levelNumber)}};
-}
+Json AnalyticsManager::LevelParams(int levelNumber) { return Json{{PARAM_LEVEL_NAME, std::to_string(levelNumber)}}; }
 
 namespace {
 

@@ -13,7 +13,7 @@
 namespace hc {
 
 class AnalyticsManager : public SingletonComponent<AnalyticsManager> {
-public:
+ public:
   static constexpr const char* TYPE_NAME = "AnalyticsManager";
 
   // event and parameter names
@@ -62,7 +62,7 @@ public:
   void Start() override;
   void OnDestroy() override;
 
-private:
+ private:
   Routine StartCo();
   void Subscribe();
   void Unsubscribe();

@@ -1,12 +1,13 @@
 // The ads facade: every request ends in exactly one callback, at once without an ad network and
 // at the end of (or on closing) the simulated ad screen when ads are simulated.
 
+#include "services/ad_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/log.h"
-#include "services/ad_manager.h"
 #include "services/ad_screen.h"
 #include "test_support/game_harness.h"
 
@@ -14,7 +15,7 @@ namespace hc {
 namespace {
 
 class AdManagerTest : public HeadlessEngineTest {
-protected:
+ protected:
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     RegisterAdTemplates();
@@ -56,10 +57,10 @@ TEST_F(AdManagerTest, StoresThePlacementIdFilledWithTheValue) {
     int value;
     const char* id;
   };
-  for (const Case& c : {Case{AdManager::RV_DOUBLE_COINS, 12, "RV_WinScreen_250coins_012"},
-                        Case{AdManager::RV_SKIP, 7, "RV_skip_007"},
-                        Case{AdManager::RV_SKIP_FAILED, 1234, "RV_skip_fail_window_1234"},
-                        Case{AdManager::RV_SHOP_GET_SKIN_COINS, 0, "RV_Shop_250coins_000"}}) {
+  for (const Case& c :
+       {Case{AdManager::RV_DOUBLE_COINS, 12, "RV_WinScreen_250coins_012"}, Case{AdManager::RV_SKIP, 7, "RV_skip_007"},
+        Case{AdManager::RV_SKIP_FAILED, 1234, "RV_skip_fail_window_1234"},
+        Case{AdManager::RV_SHOP_GET_SKIN_COINS, 0, "RV_Shop_250coins_000"}}) {
     ads->ShowRewardedAd(nullptr, nullptr, c.format, c.value);
     EXPECT_EQ(ads->eventRewardedId(), c.id) << c.format;
   }

@@ -1,6 +1,8 @@
 // Analytics: what reaches the platform analytics service and the app-events SDK, read back from
 // the analytics.jsonl file they write, in the order of the calls.
 
+#include "services/analytics_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +14,6 @@
 #include "levels/levels.h"
 #include "platform/log.h"
 #include "platform/services/analytics_sink.h"
-#include "services/analytics_manager.h"
 #include "test_support/game_harness.h"
 
 namespace hc {
@@ -42,7 +43,7 @@ std::ostream& operator<<(std::ostream& os, const Sent& s) {
 }
 
 class AnalyticsTest : public HeadlessEngineTest {
-protected:
+ protected:
   void SetUp() override {
     HeadlessEngineTest::SetUp();
     AppEvents::Reset();
@@ -76,7 +77,8 @@ TEST_F(AnalyticsTest, LevelStartedReachesBothServicesWithTheLevelNumber) {
   LogCapture log;
   events->onLevelStarted.Invoke(0);
   const Json params{{"level_name", "1"}};
-  EXPECT_EQ(SentSoFar(), (std::vector<Sent>{{"analytics", "level_begin", params}, {"app_events", "level_begin", params}}));
+  EXPECT_EQ(SentSoFar(),
+            (std::vector<Sent>{{"analytics", "level_begin", params}, {"app_events", "level_begin", params}}));
   EXPECT_TRUE(log.Contains("Analytics: level_begin_001", LogLevel::Info));
 
   // Every line is a whole record: service, event, params, the current level number, a time.
@@ -97,16 +99,32 @@ TEST_F(AnalyticsTest, EachLevelEventSendsItsNamesInOrder) {
   };
   const Json n5{{"level_name", "5"}};
   const std::vector<Case> cases = {
-      {&GameEvents::onLevelReady, 4, {"analytics", "level_ready", n5}, {"app_events", "level_ready", n5}, "level_ready_005"},
-      {&GameEvents::onLevelCompleted, 4, {"analytics", "level_finish", n5}, {"app_events", "level_finish", n5},
+      {&GameEvents::onLevelReady,
+       4,
+       {"analytics", "level_ready", n5},
+       {"app_events", "level_ready", n5},
+       "level_ready_005"},
+      {&GameEvents::onLevelCompleted,
+       4,
+       {"analytics", "level_finish", n5},
+       {"app_events", "level_finish", n5},
        "level_finish_005"},
       // Failures, skips and restarts are the platform's standard events, not custom ones.
-      {&GameEvents::onLevelFailed, 4, {"analytics", "level_fail", {{"level", 5}, {"standard", true}}},
-       {"app_events", "level_fail", n5}, "level_fail_005"},
-      {&GameEvents::onLevelSkipped, 4, {"analytics", "level_skip", {{"level", 5}, {"standard", true}}},
-       {"app_events", "level_skip", n5}, "level_skip_005"},
-      {&GameEvents::onLevelRestarted, 11, {"analytics", "level_quit", {{"level", 12}, {"standard", true}}},
-       {"app_events", "level_restart", {{"level_name", "12"}}}, "level_restart_012"},
+      {&GameEvents::onLevelFailed,
+       4,
+       {"analytics", "level_fail", {{"level", 5}, {"standard", true}}},
+       {"app_events", "level_fail", n5},
+       "level_fail_005"},
+      {&GameEvents::onLevelSkipped,
+       4,
+       {"analytics", "level_skip", {{"level", 5}, {"standard", true}}},
+       {"app_events", "level_skip", n5},
+       "level_skip_005"},
+      {&GameEvents::onLevelRestarted,
+       11,
+       {"analytics", "level_quit", {{"level", 12}, {"standard", true}}},
+       {"app_events", "level_restart", {{"level_name", "12"}}},
+       "level_restart_012"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(File());

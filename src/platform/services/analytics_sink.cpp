@@ -29,9 +29,9 @@ bool AnalyticsSink::Append(const std::string& service, const std::string& event,
   line["event"] = event;
   line["params"] = params.is_object() ? params : Json::object();
   line["level"] = levelNumber ? levelNumber() : 0;
-  line["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+  line["time"] =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const std::string text = ToJsonLine(line) + "\n";
 
   // Rotate before the file would pass its limit, so neither file ever holds more than 1 MiB.
@@ -72,9 +72,7 @@ void PlatformAnalytics::CustomEvent(const std::string& name, const Json& params)
 void PlatformAnalytics::LevelFail(int levelNumber) { Standard(LEVEL_FAIL, {{"level", levelNumber}}); }
 void PlatformAnalytics::LevelSkip(int levelNumber) { Standard(LEVEL_SKIP, {{"level", levelNumber}}); }
 void PlatformAnalytics::LevelQuit(int levelNumber) { Standard(LEVEL_QUIT, {{"level", levelNumber}}); }
-void PlatformAnalytics::ScreenVisit(const std::string& screenName) {
-  Standard(SCREEN_VISIT, {{"screen", screenName}});
-}
+void PlatformAnalytics::ScreenVisit(const std::string& screenName) { Standard(SCREEN_VISIT, {{"screen", screenName}}); }
 
 // --- the app-events SDK ----------------------------------------------------------------------
 

@@ -20,7 +20,7 @@
 namespace hc {
 
 class AnalyticsSink {
-public:
+ public:
   static constexpr const char* FILE_NAME = "analytics.jsonl";
   static constexpr const char* OLD_FILE_NAME = "analytics.jsonl.1";
   static constexpr std::uintmax_t MAX_FILE_BYTES = 1u << 20;  // rotate before passing 1 MiB
@@ -36,7 +36,7 @@ public:
 
 // The platform analytics service.
 class PlatformAnalytics {
-public:
+ public:
   static constexpr const char* SERVICE = "analytics";
   static constexpr const char* LEVEL_FAIL = "level_fail";
   static constexpr const char* LEVEL_SKIP = "level_skip";
@@ -54,7 +54,7 @@ public:
 // The app-events SDK. Initialisation completes at once here; the hide-game callback is kept and
 // raised by whatever hides the game (RaiseHideGame), with false while hidden and true when shown.
 class AppEvents {
-public:
+ public:
   static constexpr const char* SERVICE = "app_events";
 
   static bool IsInitialized();
