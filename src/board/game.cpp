@@ -25,7 +25,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_group.h"
-#include "ui/ui_switcher.h"
+#include "platform/ui/ui_switcher.h"
 
 namespace hc {
 
