@@ -15,7 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/ui_switcher.h"
+#include "platform/ui/ui_switcher.h"
 
 namespace hc {
 

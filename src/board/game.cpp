@@ -25,9 +25,9 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_switcher.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
-#include "ui/ui_switcher.h"
 
 namespace hc {
 

@@ -22,9 +22,9 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/crowd_templates.h"
-#include "ui/ui_switcher.h"
 
 namespace hc {
 

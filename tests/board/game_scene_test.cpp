@@ -21,7 +21,7 @@
 #include "platform/render/text_label.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "ui/ui_switcher.h"
+#include "platform/ui/ui_switcher.h"
 
 namespace hc {
 namespace {

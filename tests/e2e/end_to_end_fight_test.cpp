@@ -15,8 +15,8 @@
 #include "crowds/mob.h"
 #include "frame/game_events.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_switcher.h"
 #include "test_support/game_harness.h"
-#include "ui/ui_switcher.h"
 
 namespace hc {
 namespace {

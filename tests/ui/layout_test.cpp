@@ -152,5 +152,31 @@ TEST_F(LayoutTest, RectangleOutsideAnyCanvasIsPlacedInScreenPixels) {
   ExpectRect(loose->GetComponent<RectTransform>()->screenRect(), 10, 20, 500, 900);
 }
 
+// Putting a pivot at a point of the parent's layout, whatever the anchors, and finding the layout
+// point under a screen point through a scaled parent on a half-size screen.
+TEST_F(LayoutTest, PivotGoesToALayoutPointAndScreenPointsMapBack) {
+  Screen::SetSize(540, 960);  // canvas scale 0.5
+  Image* parent = Box("parent", nullptr, {100, 200}, {400, 300});
+  parent->transform()->SetLocalScale(glm::vec3(2, 2, 1));  // about the top-left pivot
+  GameObject* child = CreateUiObject("child", parent->transform());
+  auto* rect = child->GetComponent<RectTransform>();
+  for (glm::vec2 anchor : {glm::vec2(0, 0), glm::vec2(0.5f, 0.5f), glm::vec2(1, 0.25f)}) {
+    SCOPED_TRACE(anchor.x);
+    rect->Place(anchor, {13, -7}, {20, 20});
+    rect->pivot = glm::vec2(0.5f);
+    rect->SetPivotPosition({150, 260});
+    EXPECT_NEAR(rect->pivotPosition().x, 150, 1e-3f);
+    EXPECT_NEAR(rect->pivotPosition().y, 260, 1e-3f);
+    const UiRect r = rect->screenRect();
+    const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    // Layout (150, 260) is (50, 60) inside the parent, doubled, on a half-size screen.
+    EXPECT_NEAR(centre.x, (100 + 2 * 50) * 0.5f, 1e-3f);
+    EXPECT_NEAR(centre.y, (200 + 2 * 60) * 0.5f, 1e-3f);
+    const glm::vec2 back = rect->ScreenToParentLayout(centre);
+    EXPECT_NEAR(back.x, 150, 1e-3f);
+    EXPECT_NEAR(back.y, 260, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace hc

@@ -47,6 +47,32 @@ UiFrame RectTransform::FrameIn(const UiFrame& parent) const {
   return f;
 }
 
+namespace {
+// The anchor box of a rectangle inside its parent's layout rectangle.
+void AnchorBox(const RectTransform& rect, const UiRect& parent, glm::vec2& min, glm::vec2& size) {
+  glm::vec2 pMin(parent.x, parent.y);
+  glm::vec2 pSize(parent.width, parent.height);
+  min = pMin + rect.anchorMin * pSize;
+  size = (rect.anchorMax - rect.anchorMin) * pSize;
+}
+}  // namespace
+
+glm::vec2 RectTransform::pivotPosition() const {
+  glm::vec2 min, size;
+  AnchorBox(*this, ChildFrameOf(transform()->parent()).local, min, size);
+  return min + size * pivot + anchoredPosition;
+}
+
+void RectTransform::SetPivotPosition(glm::vec2 point) {
+  glm::vec2 min, size;
+  AnchorBox(*this, ChildFrameOf(transform()->parent()).local, min, size);
+  anchoredPosition = point - min - size * pivot;
+}
+
+glm::vec2 RectTransform::ScreenToParentLayout(glm::vec2 screenPoint) const {
+  return ChildFrameOf(transform()->parent()).ToLayout(screenPoint);
+}
+
 UiFrame RectTransform::ChildFrameOf(const Transform* t) {
   // The nearest canvas or rect transform at or above t decides; objects without either pass
   // their parent's frame through.

@@ -70,6 +70,14 @@ class RectTransform : public Component {
 
   // The frame of a rect transform placed in a parent frame.
   UiFrame FrameIn(const UiFrame& parent) const;
+
+  // Where the pivot sits in the parent's layout space (canvas units), and the move that puts it
+  // at a given point of that space (by anchoredPosition; anchors and size stay), for effects that
+  // fly elements between places computed from other rectangles.
+  glm::vec2 pivotPosition() const;
+  void SetPivotPosition(glm::vec2 point);
+  // The parent's layout space point under a screen point (pixels).
+  glm::vec2 ScreenToParentLayout(glm::vec2 screenPoint) const;
 };
 
 class Canvas : public Component {

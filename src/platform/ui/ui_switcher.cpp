@@ -1,4 +1,4 @@
-#include "ui/ui_switcher.h"
+#include "platform/ui/ui_switcher.h"
 
 #include <algorithm>
 

@@ -1,0 +1,38 @@
+#pragma once
+// Coin counters. CoinsText writes a number into a label through a composite format ("{0}",
+// "+{0}"); Coins is a CoinsText that always shows the player's balance and follows every
+// announced change of it. A write that announces nothing (CoinsManager::AddCoinsDirect) shows on
+// the next enable or the next announcement, when the balance is read again.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/object.h"
+
+namespace hc {
+
+class Text;
+
+class CoinsText : public Component {
+ public:
+  Ref<Text> textCoins;  // optional: without it the number is only stored
+  std::string format = "{0}";
+  int32_t value = 10;
+  bool autoSetOnEnable = false;  // rewrite the label from `value` each time it is enabled
+
+  // Stores the number and shows it through `format`.
+  virtual void SetValue(int32_t v);
+  void OnEnable() override;
+};
+
+class Coins : public CoinsText {
+ public:
+  // Shows the stored balance and starts following the hub's coin announcements.
+  void OnEnable() override;
+  // Stops following; never makes a hub during teardown.
+  void OnDisable() override;
+  // The announced total is not trusted: the balance is read again.
+  void OnCoinsChanged(int coins);
+};
+
+}  // namespace hc
