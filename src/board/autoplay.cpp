@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 
+
 namespace hc {
 
 namespace {
@@ -33,6 +34,9 @@ constexpr float kStartTimeout = 2.0f;
 // frame, and autoplay waits for that at most kCameraTimeout seconds of real time.
 constexpr float kCameraStill = 0.002f;
 constexpr float kCameraTimeout = 4.0f;
+// Seconds of real time a result panel's button may take to come up (the completed panel shows
+// Continue two seconds after it opens).
+constexpr float kPanelTimeout = 8.0f;
 
 // Finger travel in pixels of a 960-pixel-high screen: the press starts this far behind the tile
 // so that the drag (which picks the tile where it begins) begins on the tile itself, past the
@@ -115,16 +119,53 @@ Routine Autoplay::RunCo() {
     _busy = false;
     if (!continueAfterResult) co_return;
 
-    // Let the result show, then go on the way the result panels do; a level that cannot be
-    // played is skipped, so that autoplay never stands still.
+    // Let the result show, then go on through the result panel as a player would: Continue
+    // after a win, Retry after a loss. A level that cannot be played is given up (the way the
+    // timer would end it) and skipped from the failed panel, so that autoplay never stands still.
     co_await WaitRealtime(resultPause);
     if (!(_lastGame == game)) continue;
-    if (outcome == Outcome::Completed)
-      game->MoveToNextLevel();
-    else if (outcome == Outcome::Failed)
-      game->ReloadThisLevel();
-    else
-      game->SkipLevel();
+    if (outcome == Outcome::GaveUp) game->FailGame(0);
+    const char* const choice = outcome == Outcome::Completed ? kButtonContinue
+                               : outcome == Outcome::Failed  ? kButtonRetry
+                                                             : kButtonSkip;
+    bool tapped = false;
+    co_await TapPanelButtonCo(choice, tapped);
+    if (!tapped && outcome == Outcome::GaveUp) {
+      // The last level has no skip; there is nothing further to play.
+      Log::Error(Format("Autoplay: level {0} cannot be won and cannot be skipped; stopping", game->levelIndex() + 1));
+      co_return;
+    }
+    if (!tapped) Log::Error(Format("Autoplay: the result panel's {0} never came up", choice));
+  }
+}
+
+GameObject* Autoplay::FindPanelButton(const char* name) {
+  GameObject* go = Engine::Current().world().Find(name);
+  if (!go) return nullptr;
+  Button* button = go->GetComponent<Button>();
+  if (!button || !button->IsInteractable()) return nullptr;
+  // Shown, and not still fading in behind the panel's show animation.
+  const UiRect r = go->GetComponent<RectTransform>()->screenRect();
+  const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  Graphic* hit = EventSystem::RaycastUi(centre);
+  for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t == go->transform()) return go;
+  return nullptr;
+}
+
+Routine Autoplay::TapPanelButtonCo(const char* name, bool& tapped) {
+  tapped = false;
+  for (float waited = 0.0f; waited < kPanelTimeout; waited += Time::unscaledDeltaTime()) {
+    if (GameObject* go = FindPanelButton(name)) {
+      // The show animation scales the panel: tap once it stands still.
+      co_await WaitRealtime(0.3f);
+      if (!(go = FindPanelButton(name))) continue;
+      const UiRect r = go->GetComponent<RectTransform>()->screenRect();
+      co_await TapCo({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+      tapped = true;
+      co_return;
+    }
+    co_await NextFrame();
   }
 }
 

@@ -6,7 +6,8 @@
 // then goes on: to the next level after a win, the same level again after a loss.
 //
 // Put it on an object that survives scene loads: every level is a new game scene, and autoplay
-// picks up each new game controller as it appears.
+// picks up each new game controller as it appears. After a result it goes on through the result
+// panel's buttons (found by name), so the panels are exercised too.
 //
 // Every input goes through the platform's pointer stream, so the gestures, the picking ray, the
 // sliding rules and the start button are exercised exactly as under a finger.
@@ -26,6 +27,11 @@ class Tile;
 
 class Autoplay : public Component {
  public:
+  // The result panels' buttons autoplay taps, by object name.
+  static constexpr const char* kButtonContinue = "ButtonContinue";
+  static constexpr const char* kButtonRetry = "ButtonRetry";
+  static constexpr const char* kButtonSkip = "ButtonSkip";
+
   enum class Outcome { Completed, Failed, GaveUp };
 
   // One level as autoplay played it.
@@ -67,6 +73,10 @@ class Autoplay : public Component {
   Routine PlayLevelCo(Game* game, LevelRun& run);
   Routine CameraSettledCo();
   Routine TapCo(glm::vec2 point);
+  // Waits for the named panel button to show and take input, then taps its middle; tapped says
+  // whether it came up in time.
+  Routine TapPanelButtonCo(const char* name, bool& tapped);
+  static GameObject* FindPanelButton(const char* name);
   Routine SlideCo(glm::vec2 from, glm::vec2 direction);
   void Finish(LevelRun run);
 

@@ -25,6 +25,7 @@
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/crowd_templates.h"
+#include "scenes/front_end.h"
 
 namespace hc {
 
@@ -84,6 +85,7 @@ struct Hud {
   GameObject* startButton = nullptr;
   TimeController* timer = nullptr;
   Button* homeButton = nullptr;
+  GameObject* homeView = nullptr;
 };
 
 Hud MakeHud() {
@@ -149,11 +151,12 @@ Hud MakeHud() {
   Image* veil = home->AddComponent<Image>();
   veil->color = {1.0f, 1.0f, 1.0f, 0.18f};
   hud.homeButton = home->AddComponent<Button>();
+  hud.homeView = home;
   hud.homeButton->pressedScale = 1.0f;
   GameObject* titleGo = CreateUiObject("Title", home->transform());
   // Title and prompt keep to the top and bottom edges, clear of the rows of a tall board.
-  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 130}, {1000, 200});
-  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 136, kWhite);
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 190}, {1000, 180});
+  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 122, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
@@ -228,6 +231,7 @@ void BuildGameScene() {
   game->tileInnerHole = BoardTemplates::InnerHole;
   InstallCrowds(game);
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
+  BuildFrontEnd(game, hud.homeView);
 
   // The HUD wakes with both views up, then the controller, which must hear the switcher's first
   // view change.

@@ -1,0 +1,227 @@
+#include "scenes/front_end.h"
+
+#include "board/autoplay.h"
+#include "board/game.h"
+#include "levels/remote_config.h"
+#include "platform/format.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
+#include "platform/ui/show_hide_animator.h"
+#include "platform/ui/ui_switcher.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/ui_build.h"
+#include "ui/coins_animation.h"
+#include "ui/coins_text.h"
+#include "ui/panel_level_completed.h"
+#include "ui/panel_level_failed.h"
+#include "ui/panel_manager.h"
+
+namespace hc {
+
+namespace {
+
+constexpr int kPanelsSortOrder = 10;
+constexpr int kFlyingCoins = 10;
+
+// A stretched child of `parent`.
+GameObject* AddFill(GameObject* parent, const std::string& name) {
+  GameObject* go = CreateUiObject(name, parent->transform());
+  go->GetComponent<RectTransform>()->Stretch();
+  return go;
+}
+
+struct CoinCounter {
+  Coins* coins = nullptr;
+  RectTransform* icon = nullptr;
+};
+
+// The balance in a pill at the top right: a coin and the number, following every change.
+CoinCounter AddCoinCounter(GameObject* parent) {
+  CoinCounter c;
+  GameObject* pill = AddUiBox(parent, "CoinCounter", {1.0f, 0.0f}, {-36, 40}, {320, 112});
+  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
+  GameObject* icon = AddUiBox(pill, "CoinIcon", {0.0f, 0.5f}, {18, 0}, {92, 92});
+  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
+  AddImage(icon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
+  GameObject* number = CreateUiObject("Number", pill->transform());
+  number->GetComponent<RectTransform>()->Stretch(124, 0, 28, 0);
+  Text* text = AddLabel(number, "0", 64, UiLook::ink);
+  text->alignX = UiAlignX::kRight;
+  c.coins = pill->AddComponent<Coins>();
+  c.coins->textCoins = text;
+  c.icon = icon->GetComponent<RectTransform>();
+  return c;
+}
+
+// A panel root: full safe area, hidden until the manager shows it.
+GameObject* AddPanelRoot(GameObject* parent, const std::string& name) {
+  GameObject* root = GameObject::CreateInactive(name, parent->transform());
+  RectTransform* rect = root->AddComponent<RectTransform>();
+  rect->Stretch();
+  root->AddComponent<CanvasGroup>();
+  root->AddComponent<ShowHideAnimator>();
+  return root;
+}
+
+Text* AddTitle(GameObject* parent, const std::string& text, float y) {
+  GameObject* box = AddUiBox(parent, "Title", {0.5f, 0.0f}, {0, y}, {1040, 190});
+  Text* title = AddLabel(box, text, 118, UiLook::white, 9);
+  title->shadowOffset = {0, 8};
+  title->shadowColor = {0, 0, 0, 0.25f};
+  return title;
+}
+
+GameObject* AddCard(GameObject* parent, float y, glm::vec2 size) {
+  GameObject* card = AddUiBox(parent, "Card", {0.5f, 0.0f}, {0, y}, size);
+  card->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+  AddImage(card, UiSprite::kRoundedRect, UiLook::card, 64)->raycastTarget = false;
+  return card;
+}
+
+void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter counter) {
+  GameObject* root = AddPanelRoot(parent, "Panel-Level-Completed");
+  PanelLevelCompleted* panel = root->AddComponent<PanelLevelCompleted>();
+
+  GameObject* result = AddFill(root, "ResultView");
+  // Three stars over the title.
+  for (int i = 0; i < 3; ++i) {
+    const float x = (i - 1) * 190.0f;
+    const float y = i == 1 ? 150.0f : 190.0f;
+    const float size = i == 1 ? 190.0f : 150.0f;
+    GameObject* star = AddUiBox(result, "Star", {0.5f, 0.0f}, {x, y + size * 0.5f}, {size, size});
+    AddImage(star, UiSprite::kStar, UiLook::gold)->raycastTarget = false;
+  }
+  AddTitle(result, "LEVEL COMPLETE!", 460);
+
+  // The card is the reward group: it goes away when the coins are gathered.
+  GameObject* card = AddCard(result, 600, {860, 470});
+  GameObject* caption = AddUiBox(card, "Caption", {0.5f, 0.0f}, {0, 90}, {760, 90});
+  AddLabel(caption, "REWARD", 60, {0.55f, 0.52f, 0.66f, 1});
+  GameObject* coinIcon = AddUiBox(card, "RewardCoin", {0.5f, 0.0f}, {-190, 280}, {170, 170});
+  AddImage(coinIcon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
+  GameObject* amount = AddUiBox(card, "Reward", {0.5f, 0.0f}, {90, 280}, {380, 190});
+  Text* amountText = AddLabel(amount, "+20", 140, UiLook::gold, 8);
+  CoinsText* youGot = amount->AddComponent<CoinsText>();
+  youGot->textCoins = amountText;
+  youGot->format = "+{0}";
+
+  const int doubled = RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed);
+  PillButton dbl = AddPillButton(result, "ButtonDouble", {0.5f, 0.0f}, {0, 1240}, {800, 176}, UiLook::green,
+                                 Format("CLAIM {0}", doubled), UiSprite::kVideo);
+  PillButton next = AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky,
+                                  "CONTINUE");
+
+  auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
+  UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
+  switcher->views = {result};
+  switcher->value = 0;
+  switcherGo->SetActive(true);
+
+  // The fly-over: coins leave the reward and land on the counter.
+  GameObject* flyRoot = AddFill(flyLayer, "CoinsFly");
+  flyRoot->SetActive(false);
+  CanvasGroup* flyGroup = flyRoot->AddComponent<CanvasGroup>();
+  CoinsAnimation* fly = flyRoot->AddComponent<CoinsAnimation>();
+  fly->coinsAnimationCg = flyGroup;
+  fly->coinsGeneral = counter.coins;
+  fly->source = coinIcon->GetComponent<RectTransform>();
+  fly->target = counter.icon;
+  fly->startRadius = 70;
+  fly->endRadius = 20;
+  fly->minTime = 0.55f;
+  fly->maxTime = 0.9f;
+  fly->timeBefore = 0.15f;
+  fly->timeAfter = 0.3f;
+  for (int i = 0; i < kFlyingCoins; ++i) {
+    GameObject* coin = AddUiBox(flyRoot, "FlyingCoin", {0.0f, 0.0f}, {0, 0}, {104, 104});
+    // The flight writes the colour (white, fading at take-off and landing); the tint keeps the gold.
+    Image* image = AddImage(coin, UiSprite::kCoin, UiLook::white);
+    image->tint = UiLook::gold;
+    image->raycastTarget = false;
+    fly->images.emplace_back(image);
+  }
+
+  panel->switcher = switcher;
+  panel->textYouGot = youGot;
+  panel->buttonDouble = dbl.button;
+  panel->buttonContinue = next.button;
+  panel->coinsAnimation = fly;
+}
+
+void BuildFailedPanel(GameObject* parent) {
+  GameObject* root = AddPanelRoot(parent, "Panel-Level-Failed");
+  PanelLevelFailed* panel = root->AddComponent<PanelLevelFailed>();
+  AddTitle(root, "LEVEL FAILED", 460);
+  GameObject* heart = AddUiBox(root, "BrokenHeart", {0.5f, 0.0f}, {0, 760}, {260, 260});
+  AddImage(heart, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1})->raycastTarget = false;
+
+  GameObject* choice = AddFill(root, "ChoiceView");
+  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green,
+                                   "RETRY", UiSprite::kRefresh);
+  PillButton skip = AddPillButton(choice, "ButtonSkip", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange,
+                                  "SKIP LEVEL", UiSprite::kVideo);
+  GameObject* busy = AddFill(root, "BusyView");
+  GameObject* busyText = AddUiBox(busy, "Busy", {0.5f, 0.0f}, {0, 1240}, {800, 140});
+  AddLabel(busyText, "...", 110, UiLook::white, 7);
+
+  auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
+  UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
+  switcher->views = {choice, busy};
+  switcher->value = 0;
+  switcherGo->SetActive(true);
+
+  panel->switcher = switcher;
+  panel->buttonReload = retry.button;
+  panel->buttonSkip = skip.button;
+}
+
+}  // namespace
+
+void BuildFrontEnd(Game* game, GameObject* homeView) {
+  // --- home view: the balance and the markers of the current group of five levels
+  if (homeView) {
+    AddCoinCounter(homeView);
+  }
+
+  // --- the panels, above the HUD
+  GameObject* canvasGo = CreateUiObject("Panels");
+  canvasGo->SetActive(false);
+  canvasGo->GetComponent<RectTransform>()->Stretch();
+  canvasGo->AddComponent<Canvas>()->sortOrder = kPanelsSortOrder;
+
+  GameObject* overlay = AddFill(canvasGo, "Overlay");
+  AddImage(overlay, UiSprite::kNone, UiLook::dim);  // catches every touch meant for the board
+  CanvasGroup* overlayGroup = overlay->AddComponent<CanvasGroup>();
+
+  GameObject* safe = AddFill(canvasGo, "PanelsSafeArea");
+  safe->AddComponent<SafeArea>();
+  // The panels' own coin counter sits where the home view's does; the coins fly onto it.
+  GameObject* top = AddFill(safe, "PanelsTop");
+  CoinCounter counter = AddCoinCounter(top);
+  top->SetActive(false);
+  BuildCompletedPanel(safe, safe, counter);
+  BuildFailedPanel(safe);
+
+  GameObject* managerGo = GameObject::CreateInactive(PanelManager::TYPE_NAME, canvasGo->transform());
+  PanelManager* manager = managerGo->AddComponent<PanelManager>();
+  manager->overlay = overlayGroup;
+  for (const char* name : {"Panel-Level-Completed", "Panel-Level-Failed"})
+    if (Transform* panel = safe->transform()->Find(name))
+      manager->panels.emplace_back(panel->gameObject()->GetComponent<ShowHideAnimator>());
+  managerGo->SetActive(true);
+  canvasGo->SetActive(true);
+
+  if (game) {
+    Ref<PanelManager> panels(manager);
+    Ref<GameObject> topRef(top);
+    game->onShowPanel.AddListener(manager, 0, [panels, topRef](const std::string& title) {
+      if (GameObject* t = topRef.Get()) t->SetActive(true);
+      if (PanelManager* m = panels.Get()) m->showPanel(title);
+    });
+  }
+}
+
+}  // namespace hc

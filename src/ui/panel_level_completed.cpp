@@ -1,0 +1,232 @@
+#include "ui/panel_level_completed.h"
+
+#include <algorithm>
+
+#include "audio/sfx.h"
+#include "board/game.h"
+#include "levels/coins_manager.h"
+#include "levels/levels.h"
+#include "levels/remote_config.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_switcher.h"
+#include "services/ad_manager.h"
+#include "ui/coins_animation.h"
+#include "ui/coins_text.h"
+
+namespace hc {
+
+namespace {
+
+// Longest the move on waits for coins still in the air after the gathering step.
+constexpr float kLandingWaitLimit = 2.5f;
+
+void SetActive(const Ref<Button>& button, bool on) {
+  if (Button* b = button.Get()) b->gameObject()->SetActive(on);
+}
+
+void SetInteractable(const Ref<Button>& button, bool on) {
+  if (Button* b = button.Get()) b->interactable = on;
+}
+
+}  // namespace
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void PanelLevelCompleted::Awake() {
+  if (Button* b = buttonContinue.Get()) b->onClick.AddListener(this, &PanelLevelCompleted::OnContinue);
+  if (Button* b = buttonDouble.Get()) b->onClick.AddListener(this, &PanelLevelCompleted::OnDouble);
+}
+
+void PanelLevelCompleted::OnEnable() {
+  _didClaim = false;
+  _didChangeLevel = false;
+  _coinsGiven = 0;
+  _coinsLandBy = 0;
+  _levelIndex = Levels::LevelIndex();
+  if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
+  _coinsToGive = _initialCoinsGiven = GetBaseReward();
+  // A negative reward from the remote table is replaced by 10 coins; the label shows what is paid.
+  if (_coinsToGive < 0) _coinsToGive = 10;
+  if (CoinsText* reward = textYouGot.Get()) {
+    reward->SetValue(_coinsToGive);
+    reward->transform()->SetLocalScale(glm::vec3(1.0f));
+    if (Transform* group = reward->transform()->parent()) group->gameObject()->SetActive(true);
+  }
+  SetActive(buttonDouble, false);
+  SetActive(buttonContinue, false);
+  SetInteractable(buttonDouble, true);
+  SetInteractable(buttonContinue, true);
+  StartRoutine(ShowButtonsCo(1.0f));
+  if (GameObject* thanks = thankYouForPlaying.Get()) thanks->SetActive(false);
+  if (_coinsToGive != 0) StartRoutine(WaitAndGiveCoins(2.0f));
+  StartRoutine(FadeCheerCo());
+}
+
+void PanelLevelCompleted::OnDisable() {
+  // The catch-all for a panel that goes away without its buttons (the game closed over it): the
+  // progress moves on once and no pending coin is lost.
+  if (!_didChangeLevel) {
+    if (Levels::HasInstance()) Levels::Instance()->AdvanceLevel();
+    _didChangeLevel = true;
+  }
+  if (_coinsToGive > 0) {
+    CoinsManager::AddCoinsDirect(_coinsToGive);
+    _coinsGiven += _coinsToGive;
+    _coinsToGive = 0;
+  }
+}
+
+// --- rewards ---------------------------------------------------------------------------------
+
+int PanelLevelCompleted::GetBaseReward() { return RemoteConfig::GetInt(RemoteConfig::k_reward_level_completed); }
+
+int PanelLevelCompleted::GetDoubleReward() {
+  return RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed);
+}
+
+int32_t PanelLevelCompleted::GrantPending() {
+  if (_coinsToGive <= 0) return 0;
+  const int32_t amount = _coinsToGive;
+  _coinsToGive = 0;
+  const int before = CoinsManager::Coins();
+  if (CoinsManager* coins = CoinsManager::Instance())
+    coins->AddCoins(amount);
+  else
+    CoinsManager::AddCoinsDirect(amount);
+  _coinsGiven += amount;
+  if (CoinsAnimation* fly = coinsAnimation.Get()) {
+    // The counter jumped to the new balance with the coins event; it counts up again from the old
+    // one as the coins land.
+    if (CoinsText* counter = fly->coinsGeneral.Get()) counter->SetValue(before);
+    fly->gameObject()->SetActive(true);
+    fly->Play(amount, nullptr);
+    // The last coin leaves at most timeBefore + maxTime / 3 after the start and flies at most
+    // maxTime.
+    _coinsLandBy = std::max(_coinsLandBy, Time::time() + fly->timeBefore + fly->maxTime * (4.0f / 3.0f));
+  }
+  return amount;
+}
+
+Routine PanelLevelCompleted::ShowButtonsCo(float t) {
+  co_await Wait(t);
+  SetActive(buttonDouble, true);
+  co_await Wait(t);
+  SetActive(buttonContinue, true);
+}
+
+Routine PanelLevelCompleted::WaitAndGiveCoins(float delay) {
+  co_await WaitRealtime(delay);
+  Ref<GameObject> reward;
+  if (CoinsText* text = textYouGot.Get()) reward = Ref<GameObject>(text->gameObject());
+  co_await ScaleCo(reward, 1.0f, 1.2f, 0.25f);
+  if (GrantPending() > 0) Sfx::Play(Sfx::SfxID::CoinsAdd);
+  StartRoutine(ScaleCo(reward, 1.2f, 0.0f, 0.125f));
+}
+
+Routine PanelLevelCompleted::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
+  for (float elapsed = 0; elapsed < t; elapsed += Time::deltaTime()) {
+    if (!target) co_return;
+    const float k = std::clamp(elapsed / t, 0.0f, 1.0f);  // eased by the identity
+    target->transform()->SetLocalScale(glm::vec3(from + (to - from) * k));
+    co_await NextFrame();
+  }
+  if (target) target->transform()->SetLocalScale(glm::vec3(to));
+}
+
+Routine PanelLevelCompleted::FadeCheerCo() {
+  Sfx* sfx = Sfx::HasInstance() ? Sfx::Instance() : nullptr;
+  if (!sfx) co_return;
+  std::vector<Ref<AudioSource>> sources;
+  for (AudioSource* s : sfx->findAllActiveObjects(Sfx::SfxID::MobWin)) sources.emplace_back(s);
+  if (sources.empty()) co_return;
+  const float from = sources.front()->volume;
+  constexpr float kFade = 0.5f;
+  for (float elapsed = 0; elapsed < kFade; elapsed += Time::deltaTime()) {
+    const float v = from + (0.0f - from) * std::clamp(elapsed / kFade, 0.0f, 1.0f);
+    for (auto& s : sources)
+      if (s) s->volume = v;
+    co_await NextFrame();
+  }
+  for (auto& s : sources)
+    if (s) s->volume = 0.0f;
+}
+
+// --- the double claim ------------------------------------------------------------------------
+
+void PanelLevelCompleted::OnDouble() {
+  SetActive(buttonDouble, false);
+  REWARDED_VIDEO_SHOW();
+}
+
+void PanelLevelCompleted::REWARDED_VIDEO_SHOW() {
+  SetInteractable(buttonContinue, false);
+  AdManager* ads = AdManager::Instance();
+  Ref<PanelLevelCompleted> self(this);
+  if (!ads) {
+    ON_REWARDER_FAILED();
+    return;
+  }
+  ads->ShowRewardedAd([self] { if (self) self->ON_REWARDER_SUCCESS(); },
+                      [self] { if (self) self->ON_REWARDER_FAILED(); }, AdManager::RV_DOUBLE_COINS,
+                      Levels::LevelIndex() + 1);
+}
+
+void PanelLevelCompleted::ON_REWARDER_SUCCESS() {
+  _didClaim = true;
+  // The claim raises the total to the double reward, counting what was already paid.
+  _coinsToGive = std::max(0, GetDoubleReward() - _coinsGiven);
+  SetInteractable(buttonContinue, true);
+  OnContinue();
+}
+
+void PanelLevelCompleted::ON_REWARDER_FAILED() { SetInteractable(buttonContinue, true); }
+
+// --- moving on -------------------------------------------------------------------------------
+
+void PanelLevelCompleted::OnContinue() {
+  if (_didChangeLevel) return;
+  SetInteractable(buttonContinue, false);
+  if (_coinsToGive > 0)
+    StartRoutine(GatherAndMoveOn(0.5f));
+  else if (Time::time() < _coinsLandBy)
+    StartRoutine(LandAndMoveOn());
+  else
+    MoveToNextLevel();
+}
+
+Routine PanelLevelCompleted::LandAndMoveOn() {
+  // Coins of the automatic grant are still in the air: let them land on the counter first.
+  for (float waited = 0; Time::time() < _coinsLandBy && waited < kLandingWaitLimit; waited += Time::deltaTime())
+    co_await NextFrame();
+  MoveToNextLevel();
+}
+
+Routine PanelLevelCompleted::GatherAndMoveOn(float time) {
+  SetInteractable(buttonContinue, false);
+  SetInteractable(buttonDouble, false);
+  if (CoinsText* reward = textYouGot.Get())
+    if (Transform* group = reward->transform()->parent()) group->gameObject()->SetActive(false);
+  const float gathering = time * 0.25f * 3.0f;
+  co_await Wait(gathering);
+  if (GrantPending() > 0) Sfx::Play(Sfx::SfxID::CoinsAdd);
+  co_await Wait(gathering);
+  co_await LandAndMoveOn();
+}
+
+void PanelLevelCompleted::MoveToNextLevel() {
+  if (_didChangeLevel) return;
+  if (UISwitcher* s = switcher.Get()) s->SetView(-1, true);
+  _didChangeLevel = true;
+  if (Game* game = Game::Instance()) game->MoveToNextLevel();
+}
+
+void PanelLevelCompleted::ReloadThisLevel() {
+  if (_didChangeLevel) return;
+  if (UISwitcher* s = switcher.Get()) s->SetView(-1, true);
+  _didChangeLevel = true;
+  if (Game* game = Game::Instance()) game->ReloadThisLevel();
+}
+
+}  // namespace hc
