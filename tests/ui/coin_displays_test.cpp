@@ -2,10 +2,12 @@
 
 #include "frame/game_events.h"
 #include "levels/coins_manager.h"
+#include "levels/levels.h"
 #include "platform/prefs.h"
 #include "test_support/temp_dir.h"
 #include "ui/coins_text.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_mystery_box_progress.h"
 
 namespace hc {
 namespace {
@@ -94,6 +96,102 @@ TEST_F(CoinDisplayTest, CoinsFollowTheAnnouncedBalance) {
   ASSERT_FALSE(GameEvents::HasInstance());
   coins->gameObject()->SetActive(false);
   EXPECT_FALSE(GameEvents::HasInstance());
+}
+
+constexpr const char* kMarker = "CoinDisplayTest-Marker";
+const glm::vec4 kDone(0, 1, 0, 1);
+const glm::vec4 kNext(0, 0, 1, 1);
+
+class MysteryBoxProgressTest : public CoinDisplayTest {
+ protected:
+  MysteryBoxProgressTest() {
+    Templates::Register(kMarker, [](Transform* parent) {
+      GameObject* root = CreateUiObject("Marker", parent);
+      auto* marker = root->AddComponent<UIMysteryBoxProgressNumber>();
+      marker->root = root->GetComponent<RectTransform>();
+      marker->imageInner = CreateUiObject("Inner", root->transform())->AddComponent<Image>();
+      marker->text = CreateUiObject("Number", root->transform())->AddComponent<Text>();
+      return root;
+    });
+  }
+  ~MysteryBoxProgressTest() override { Templates::Clear(); }
+
+  UIMysteryBoxProgress* Build(int levelIndex) {
+    Levels::SetLevelIndex(levelIndex);
+    GameObject* object = CreateUiObject("Progress", canvas->transform());
+    auto* progress = object->AddComponent<UIMysteryBoxProgress>();
+    progress->numberTemplate = kMarker;
+    progress->colorDone = kDone;
+    progress->colorNext = kNext;
+    Step();
+    return progress;
+  }
+  static std::vector<UIMysteryBoxProgressNumber*> Markers(const UIMysteryBoxProgress* progress) {
+    std::vector<UIMysteryBoxProgressNumber*> out;
+    progress->gameObject()->GetComponentsInChildren(out);
+    return out;
+  }
+  static float Scale(const UIMysteryBoxProgressNumber* marker) { return marker->root->transform()->localScale().x; }
+};
+
+TEST_F(MysteryBoxProgressTest, MarkersNumberColourAndPulseTheGroupOfFive) {
+  struct Case {
+    int levelIndex;
+    std::vector<const char*> numbers;
+    int nextColoured;  // the first markers, of levels behind the player, take colorNext
+    int pulsing;
+  };
+  for (const Case& c : {Case{0, {"1", "2", "3", "4", "5"}, 0, 0}, Case{7, {"6", "7", "8", "9", "10"}, 2, 2},
+                        Case{4, {"1", "2", "3", "4", "5"}, 4, 4}, Case{10, {"11", "12", "13", "14", "15"}, 0, 0}}) {
+    SCOPED_TRACE(c.levelIndex);
+    UIMysteryBoxProgress* progress = Build(c.levelIndex);
+    auto markers = Markers(progress);
+    ASSERT_EQ(markers.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      const auto* marker = markers[size_t(i)];
+      EXPECT_EQ(marker->text->text, c.numbers[size_t(i)]);
+      EXPECT_EQ(marker->imageInner->color, i < c.nextColoured ? kNext : kDone);
+    }
+    ASSERT_EQ(progress->boxes().size(), 1u);
+    EXPECT_EQ(progress->boxes()[0].Get(), markers[size_t(c.pulsing)]->root.Get());
+    Step(15);  // a quarter of a second into the rise
+    for (int i = 0; i < 5; ++i) {
+      if (i == c.pulsing) {
+        EXPECT_NEAR(Scale(markers[size_t(i)]), 1.15f, 0.01f);
+      } else {
+        EXPECT_FLOAT_EQ(Scale(markers[size_t(i)]), 1.0f);
+      }
+    }
+    Destroy(progress->gameObject());
+    Step();
+  }
+}
+
+// A pulse rises to 1.3 in half a second of game time and falls back in the next half; it stops
+// while the component is disabled and starts over from 1 when it is enabled again.
+TEST_F(MysteryBoxProgressTest, PulseFollowsGameTimeAndRestartsOnEnable) {
+  UIMysteryBoxProgress* progress = Build(2);
+  const UIMysteryBoxProgressNumber* marker = Markers(progress)[2];
+  Step(30);
+  EXPECT_NEAR(Scale(marker), 1.3f, 0.01f);
+  Step(30);
+  EXPECT_NEAR(Scale(marker), 1.0f, 0.01f);
+  Time::SetTimeScale(0);
+  Step(10);
+  EXPECT_NEAR(Scale(marker), 1.0f, 0.01f) << "game time: paused, no pulse";
+  Time::SetTimeScale(1);
+  Step(12);
+  const float before = Scale(marker);
+  EXPECT_GT(before, 1.1f);
+  progress->SetEnabled(false);
+  Step(10);
+  EXPECT_FLOAT_EQ(Scale(marker), before) << "the pulse ended with the component disabled";
+  progress->SetEnabled(true);
+  Step();
+  EXPECT_NEAR(Scale(marker), 1.0f, 0.02f) << "started over";
+  Step(15);
+  EXPECT_NEAR(Scale(marker), 1.15f, 0.02f);
+  EXPECT_EQ(Markers(progress).size(), 5u) << "enabling again builds nothing more";
 }
 
 }  // namespace

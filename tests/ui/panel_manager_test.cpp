@@ -369,5 +369,29 @@ TEST_F(ShowHideAnimatorTest, DeactivatedMidHideComesBackFromHidden) {
   EXPECT_TRUE(animator->GetBool("visible"));
 }
 
+// A panel told to show again halfway through its hide (and the other way round) turns round from
+// the pose it has, without a jump, and still takes no longer than a whole animation.
+TEST_F(ShowHideAnimatorTest, TurningRoundMidWayCarriesOnFromThePoseShown) {
+  object->SetActive(true);
+  for (bool visible : {false, true}) {
+    SCOPED_TRACE(visible);
+    animator->SetBool("visible", !visible);
+    Step(20);  // settled in the other pose
+    animator->SetBool("visible", visible);
+    Step(6);
+    const float before = Alpha();
+    ASSERT_GT(before, 0.0f);
+    ASSERT_LT(before, 1.0f);
+    animator->SetBool("visible", !visible);
+    EXPECT_NEAR(animator->Shown(), before, 1e-4f) << "the pose is kept at the turn";
+    Step();
+    EXPECT_TRUE(visible ? Alpha() < before : Alpha() > before) << "and moves the new way";
+    EXPECT_NEAR(Alpha(), before, 0.2f) << "without a jump";
+    Step(15);
+    EXPECT_FLOAT_EQ(Alpha(), visible ? 0.0f : 1.0f);
+    EXPECT_FALSE(animator->isAnimating());
+  }
+}
+
 }  // namespace
 }  // namespace hc

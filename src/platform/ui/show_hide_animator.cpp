@@ -1,6 +1,7 @@
 #include "platform/ui/show_hide_animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,8 +23,16 @@ void ShowHideAnimator::SetBool(const std::string& name, bool value) {
     return;
   }
   if (value == _visible) return;
+  // Turning round mid-way carries on from the pose shown now, so the panel never jumps.
+  const float shown = Shown();
   _visible = value;
+  _progress = _visible ? 1.0f - std::cbrt(1.0f - shown) : std::cbrt(shown);
   _animating = true;
+}
+
+float ShowHideAnimator::Shown() const {
+  // Showing eases out towards shown; hiding eases out towards hidden.
+  return _visible ? EaseOut(_progress) : 1.0f - EaseOut(1.0f - _progress);
 }
 
 bool ShowHideAnimator::GetBool(const std::string& name) const { return name == VISIBLE && _visible; }
@@ -56,9 +65,7 @@ void ShowHideAnimator::Update() {
 }
 
 void ShowHideAnimator::ApplyPose() {
-  const float eased = EaseOut(_visible ? _progress : 1.0f - _progress);
-  // Showing eases out towards shown; hiding eases out towards hidden.
-  const float shown = _visible ? eased : 1.0f - eased;
+  const float shown = Shown();
   if (CanvasGroup* group = _group.Get()) group->alpha = shown;
   const float scale = hiddenScale + (1.0f - hiddenScale) * shown;
   transform()->SetLocalScale(glm::vec3(scale, scale, 1.0f));

@@ -35,8 +35,8 @@ class ShowHideAnimator : public Component {
   bool GetBool(const std::string& name) const;
   // True while the pose is still moving towards the one the parameter asks for.
   bool isAnimating() const { return _animating; }
-  // How far the pose is from hidden (0) to shown (1), before easing.
-  float progress() const { return _progress; }
+  // The pose now, from hidden (0) to shown (1): the group's opacity.
+  float Shown() const;
 
   void Awake() override;
   void OnDisable() override;
@@ -48,7 +48,7 @@ class ShowHideAnimator : public Component {
   Ref<CanvasGroup> _group;
   bool _visible = false;
   bool _animating = false;
-  float _progress = 0;  // 0 hidden .. 1 shown, linear in time
+  float _progress = 0;  // 0 hidden .. 1 shown, linear in time (eased into the pose)
 };
 
 }  // namespace hc
