@@ -12,8 +12,10 @@
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "levels/settings.h"
+#include "platform/screen.h"
 #include "platform/services/analytics_sink.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "services/ad_manager.h"
 #include "services/ad_screen.h"
 #include "services/analytics_manager.h"
@@ -129,10 +131,21 @@ TEST_F(ServicesSceneTest, SimulatedInterstitialLoadsTheNextLevelOnceClosed) {
   Levels::SetLevelIndex(1);
   game->Interstitial_Show();
   Step(5);
+  // The ad covers the game: a touch anywhere lands on its veil, not on the board or the HUD.
+  AdScreen* screen = AdScreen::Instance();
+  auto onAdScreen = [screen](glm::vec2 at) {
+    Graphic* hit = EventSystem::RaycastUi(at);
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+      if (t == screen->transform()) return true;
+    return false;
+  };
+  EXPECT_TRUE(onAdScreen({Screen::width() * 0.5f, Screen::height() * 0.5f}));
+  EXPECT_TRUE(onAdScreen({Screen::width() * 0.5f, Screen::height() * 0.9f}));
   EXPECT_FALSE(SceneManager::IsLoading());
   EXPECT_FALSE(Sent("IN_001"));
   ASSERT_TRUE(RunUntil([] { return SceneManager::IsLoading(); }, 2.0f));
   EXPECT_TRUE(Sent("IN_001"));
+  EXPECT_FALSE(onAdScreen({Screen::width() * 0.5f, Screen::height() * 0.5f}));
 }
 
 TEST_F(ServicesSceneTest, AStoredMusicOffSilencesTheMusicWhenTheGameSceneLoads) {
