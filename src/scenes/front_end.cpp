@@ -17,7 +17,10 @@
 #include "ui/coins_text.h"
 #include "ui/panel_level_completed.h"
 #include "ui/panel_level_failed.h"
+#include "platform/engine.h"
+#include "platform/ui/layout_group.h"
 #include "ui/panel_manager.h"
+#include "ui/ui_mystery_box_progress.h"
 
 namespace hc {
 
@@ -25,6 +28,42 @@ namespace {
 
 constexpr int kPanelsSortOrder = 10;
 constexpr int kFlyingCoins = 10;
+constexpr const char* kMysteryBoxNumber = "MysteryBoxNumber";
+constexpr float kMarkerSize = 104;
+
+// One marker of the mystery-box row: a disc with a soft ring and the level's number.
+GameObject* BuildMysteryBoxNumber(Transform* parent) {
+  GameObject* marker = GameObject::CreateInactive(kMysteryBoxNumber, parent);
+  RectTransform* rect = marker->AddComponent<RectTransform>();
+  rect->sizeDelta = {kMarkerSize, kMarkerSize};
+  AddImage(marker, UiSprite::kCircle, {1, 1, 1, 0.55f})->raycastTarget = false;
+  GameObject* inner = CreateUiObject("Inner", marker->transform());
+  inner->GetComponent<RectTransform>()->Stretch(10, 10, 10, 10);
+  Image* innerImage = AddImage(inner, UiSprite::kCircle, UiLook::white);
+  innerImage->raycastTarget = false;
+  GameObject* number = CreateUiObject("Number", marker->transform());
+  number->GetComponent<RectTransform>()->Stretch();
+  Text* text = AddLabel(number, "1", 52, UiLook::ink);
+  UIMysteryBoxProgressNumber* n = marker->AddComponent<UIMysteryBoxProgressNumber>();
+  n->root = rect;
+  n->text = text;
+  n->imageInner = innerImage;
+  return marker;
+}
+
+// The row of five markers of the current group of levels, with the box the group leads to.
+void AddMysteryBoxProgress(GameObject* homeView) {
+  if (!Templates::Has(kMysteryBoxNumber)) Templates::Register(kMysteryBoxNumber, BuildMysteryBoxNumber);
+  GameObject* row = AddUiBox(homeView, "MysteryBoxProgress", {0.5f, 1.0f}, {-60, -300}, {640, kMarkerSize});
+  LayoutGroup* layout = row->AddComponent<LayoutGroup>();
+  layout->spacing = 22;
+  UIMysteryBoxProgress* progress = row->AddComponent<UIMysteryBoxProgress>();
+  progress->numberTemplate = kMysteryBoxNumber;
+  progress->colorNext = UiLook::green;  // levels behind the player
+  progress->colorDone = UiLook::white;  // the current level and those ahead
+  GameObject* box = AddUiBox(homeView, "MysteryBox", {0.5f, 1.0f}, {330, -300}, {120, 120});
+  AddImage(box, UiSprite::kGift, UiLook::orange)->raycastTarget = false;
+}
 
 // A stretched child of `parent`.
 GameObject* AddFill(GameObject* parent, const std::string& name) {
@@ -184,6 +223,7 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   // --- home view: the balance and the markers of the current group of five levels
   if (homeView) {
     AddCoinCounter(homeView);
+    AddMysteryBoxProgress(homeView);
   }
 
   // --- the panels, above the HUD
