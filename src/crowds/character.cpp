@@ -10,6 +10,7 @@
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
+#include "levels/crowd_count.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/nav_mesh_agent.h"
@@ -244,8 +245,10 @@ void Character::OnBonusContact(Collider* other) {
   const int n = tile->GetCount(crowd->teamId);
   if (n <= 0) return;
   const bool multiply = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
-  // A factor N makes the crowd N times as large.
-  const int gain = multiply ? (n - 1) * crowd->Count() : n;
+  // A factor N makes the crowd N times as large, saturating as the solver's forecast does.
+  const int64_t members = crowd->Count();
+  const int gain = static_cast<int>(
+      CrowdCount::After(multiply ? LevelEntityType::GoalMul : LevelEntityType::Goal, members, n) - members);
   tile->SetCount(crowd->teamId, 0);
   crowd->AddCount(gain);
   RaiseCharactersChanged(crowd);
@@ -262,7 +265,10 @@ void Character::OnTrapContact(Collider* other) {
   if (n >= 0) return;
   const bool divide = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
   // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
-  const int loss = divide ? crowd->Count() / -n : -n;
+  const int64_t members = crowd->Count();
+  const int loss = static_cast<int>(
+      members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
+                                  -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
   Game* game = SceneGame();
   ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());

@@ -2,6 +2,7 @@
 // deaths, the radar, path steps and the end of the level.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -146,6 +147,8 @@ TEST_F(CrowdTest, FlagShowsTheMemberCountAfterEveryChangeOfEitherCrowd) {
 
 // --- tiles -----------------------------------------------------------------------------------
 
+constexpr int kIntMax = std::numeric_limits<int32_t>::max();
+
 struct TileCase {
   const char* name;
   int value;  // the tile's count: positive bonus, negative trap
@@ -182,7 +185,12 @@ TEST_P(TileContactTest, ChangesTheCrowdOncePerTeam) {
 INSTANTIATE_TEST_SUITE_P(Tiles, TileContactTest,
                          ::testing::Values(TileCase{"plus5", 5, false, 7, 12}, TileCase{"times3", 3, true, 7, 21},
                                            TileCase{"minus2", -2, false, 7, 5}, TileCase{"minus9", -9, false, 4, 0},
-                                           TileCase{"div2", -2, true, 7, 4}, TileCase{"div3", -3, true, 10, 7}),
+                                           TileCase{"div2", -2, true, 7, 4}, TileCase{"div3", -3, true, 10, 7},
+                                           // Saturating: the crowd takes what the pool lends.
+                                           TileCase{"timesIntMax", kIntMax, true, 4, kMembersPoolSize},
+                                           TileCase{"plusIntMax", kIntMax, false, 4, kMembersPoolSize},
+                                           TileCase{"div1", -1, true, 7, 0},
+                                           TileCase{"minusIntMax", -kIntMax, false, 4, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrowdTest, ATileOfTheWrongSignDoesNothing) {
