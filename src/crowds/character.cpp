@@ -6,6 +6,7 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "board/tile.h"
+#include "crowds/crowd_clock.h"
 #include "crowds/mob.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
@@ -73,7 +74,7 @@ void Character::Start() {
 }
 
 void Character::OnEnable() {
-  _timeSinceLastCheck = Time::timeSinceLevelLoad();
+  _lastCheckStep = CrowdClock::Now();
   if (GameEvents* events = GameEvents::Instance()) {
     events->onLevelCompleted.AddListener(this, &Character::OnLevelCompleted);
     events->onLevelFailed.AddListener(this, &Character::OnLevelCompleted);
@@ -205,9 +206,17 @@ void Character::ExtractAnimationFromMovement() {
 void Character::UpdateTriggers() {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
-  const float now = Time::timeSinceLevelLoad();
-  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
-  _timeSinceLastCheck = now;
+  // Counted in fixed steps, so a second holds the same checks at every frame time.
+  // A check is due on the first step after the interval; a frame that spans several steps
+  // makes the check it owes and counts the next interval from the step it was due, so the
+  // cadence does not drift with the frame time. A member that was not checking (idle) starts
+  // the count again from now.
+  const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
+  const int64_t now = CrowdClock::Now();
+  const int64_t due = _lastCheckStep + interval + 1;
+  if (now < due) return;
+  _lastCheckStep = now - due > interval ? now : due;
+  ++_contactChecks;
 
   const glm::vec3 position = transform()->position();
   // Only the user's members start fights; the enemy's die by their checks (or on traps).
@@ -292,7 +301,7 @@ void Character::Die(bool spawnEffect, float delay, float time) {
     _mob.Reset();
   if (time > 0.0f) {
     _deathStep = DeathStep::WaitSlash;
-    _deathStepAt = Time::timeAsDouble() + delay;
+    _deathStepDue = CrowdClock::Now() + CrowdClock::Steps(delay);
     _deathTimeActive = time;
     return;
   }
@@ -310,12 +319,12 @@ void Character::Die(bool spawnEffect, float delay, float time) {
 void Character::StepDeath() {
   // As a timed wait: due on the first frame at which the time has passed, never on the frame
   // the wait began.
-  const double now = Time::timeAsDouble();
-  if (now < _deathStepAt) return;
+  const int64_t now = CrowdClock::Now();
+  if (now < _deathStepDue) return;
   if (_deathStep == DeathStep::WaitSlash) {
     playRandomEffect();
     _deathStep = DeathStep::WaitHit;
-    _deathStepAt = now + _deathTimeActive;
+    _deathStepDue += CrowdClock::Steps(_deathTimeActive);
     return;
   }
   _deathStep = DeathStep::None;
@@ -371,8 +380,8 @@ void EnemyRadar::Update() {
   if (!member || !member->mob()) return;
   // A member already attacking keeps its target.
   if (member->enabled() && member->mode != Character::Mode::FollowMob) return;
-  const float now = Time::timeSinceLevelLoad();
-  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
+  const int64_t now = CrowdClock::Now();
+  if (now - _lastCheckStep <= CrowdClock::Steps(timeBetweenChecks)) return;
   if (Physics::OverlapSphere(transform()->position(), distanceToCheck, _SPHERE_CAST_COLLIDERS,
                              member->getEnemyLayerMask(), true) > 0) {
     Character* enemy = _SPHERE_CAST_COLLIDERS[0]->GetComponent<Character>();
@@ -382,7 +391,7 @@ void EnemyRadar::Update() {
       return;
     }
   }
-  _timeSinceLastCheck = now;
+  _lastCheckStep = now;
 }
 
 void EnemyRadar::OnTriggerEnter(Collider* other) {
