@@ -207,13 +207,13 @@ void Character::UpdateTriggers() {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
   // Counted in fixed steps, so a second holds the same checks at every frame time.
-  // A check is due on the first step after the interval; a frame that spans several steps
+  // A check is due once the interval has passed; a frame that spans several steps
   // makes the check it owes and counts the next interval from the step it was due, so the
   // cadence does not drift with the frame time. A member that was not checking (idle) starts
   // the count again from now.
   const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
   const int64_t now = CrowdClock::Now();
-  const int64_t due = _lastCheckStep + interval + 1;
+  const int64_t due = _lastCheckStep + interval;
   if (now < due) return;
   _lastCheckStep = now - due > interval ? now : due;
   ++_contactChecks;
@@ -381,7 +381,7 @@ void EnemyRadar::Update() {
   // A member already attacking keeps its target.
   if (member->enabled() && member->mode != Character::Mode::FollowMob) return;
   const int64_t now = CrowdClock::Now();
-  if (now - _lastCheckStep <= CrowdClock::Steps(timeBetweenChecks)) return;
+  if (now - _lastCheckStep < CrowdClock::Steps(timeBetweenChecks)) return;
   if (Physics::OverlapSphere(transform()->position(), distanceToCheck, _SPHERE_CAST_COLLIDERS,
                              member->getEnemyLayerMask(), true) > 0) {
     Character* enemy = _SPHERE_CAST_COLLIDERS[0]->GetComponent<Character>();

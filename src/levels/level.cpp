@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "levels/json_fields.h"
+#include "platform/json.h"
 
 namespace hc {
 
@@ -475,16 +476,22 @@ LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::strin
 LevelResult Level::LoadFile(const std::filesystem::path& path) {
   LevelResult result;
   const std::string name = path.string();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    result.error = {name, "", std::string("cannot open the file: ") + std::strerror(errno)};
+  std::string reason;
+  std::optional<std::string> text = ReadTextFile(name, &reason);
+  if (!text) {
+    // "cannot open file: ..." reads as the other broken-file reasons do.
+    if (reason.starts_with("cannot open file")) reason.replace(0, 16, "cannot open the file");
+    result.error = {name, "", reason};
     return result;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  return FromText(*text, name);
+}
+
+LevelResult Level::FromText(const std::string& text, const std::string& path) {
+  LevelResult result;
   nlohmann::ordered_json json;
-  if (!ParseJson(text.str(), name, json, result.error)) return result;
-  return FromJson(json, name);
+  if (!ParseJson(text, path, json, result.error)) return result;
+  return FromJson(json, path);
 }
 
 bool Level::SaveFile(const std::filesystem::path& path, LevelError* error) const {

@@ -272,6 +272,8 @@ class Level {
   std::string ToJsonText() const;
   // Reads a level record; path only names the source in errors. Never throws.
   static LevelResult FromJson(const nlohmann::ordered_json& json, const std::string& path = "");
+  // Reads a level file's text; path only names the source in errors. Never throws.
+  static LevelResult FromText(const std::string& text, const std::string& path = "");
   static LevelResult LoadFile(const std::filesystem::path& path);
   // Writes ToJsonText; false with the error filled in when the file cannot be written.
   bool SaveFile(const std::filesystem::path& path, LevelError* error = nullptr) const;

@@ -1,4 +1,5 @@
 #include "levels/level.h"
+#include "platform/json.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,18 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
   EXPECT_EQ(missing.error.path, (dir.path() / "nowhere.json").string());
   EXPECT_NE(missing.error.reason.find("cannot open"), std::string::npos);
   EXPECT_EQ(missing.error.ToString(), missing.error.path + ": " + missing.error.reason);
+
+  // A path that is not a plain file (an endless device, a folder) is refused, not read.
+  for (const std::filesystem::path& odd : {std::filesystem::path("/dev/zero"), dir.path()}) {
+    LevelResult r = Level::LoadFile(odd);
+    ASSERT_FALSE(r.ok()) << odd;
+    EXPECT_NE(r.error.reason.find("not a regular file"), std::string::npos) << r.error.reason;
+  }
+  // And so is a file far larger than any level.
+  WriteText(dir.path() / "huge.json", std::string(MAX_DATA_FILE_BYTES + 1, ' '));
+  LevelResult huge = Level::LoadFile(dir.path() / "huge.json");
+  ASSERT_FALSE(huge.ok());
+  EXPECT_NE(huge.error.reason.find("more than the"), std::string::npos) << huge.error.reason;
 }
 
 TEST(LevelFiles, TheLargestLevelsWithinTheLimitsRead) {
