@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "board/autoplay.h"
@@ -29,6 +30,9 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "headcount-data";
 }
 
+// The longest step one frame may advance the game by, in seconds.
+constexpr double kMaxFrameTime = 0.1;
+
 struct Options {
   bool headless = false;
   double fixedDt = 0;
@@ -49,9 +53,30 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Headcount"};
   app.add_flag("--headless", o.headless, "No window and no sound device");
-  app.add_option("--fixed-dt", o.fixedDt, "Advance the game by this many seconds every frame")
+  // The real clock is capped at kMaxFrameTime per frame; a fixed step above it would throw the
+  // simulation forward by more than any frame may, so it is refused rather than quietly cut.
+  app.add_option("--fixed-dt", o.fixedDt,
+                 hc::Format("Advance the game by this many seconds every frame (more than 0, at most {0})",
+                            kMaxFrameTime))
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            double value = -1;
+            try {
+              size_t used = 0;
+              value = std::stod(text, &used);
+              if (used != text.size()) value = -1;
+            } catch (const std::exception&) {
+              value = -1;
+            }
+            if (!(value > 0.0 && value <= kMaxFrameTime))
+              return hc::Format("--fixed-dt must be more than 0 and at most {0} seconds (a frame is never longer), "
+                                "not {1}",
+                                kMaxFrameTime, text);
+            return "";
+          },
+          "SECONDS"));
+  app.add_option("--frames", o.frames, "Quit after this many frames; 0 (the default) runs until the window is closed")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
   app.add_flag("--autoplay", o.autoplay, "Solve each level, press start and go on through the panels");
   app.add_option("--level", o.level, "Make this level index current before start-up")->check(CLI::NonNegativeNumber);
   app.add_option("--levelset", o.levelset, "Play another level set file");
@@ -93,7 +118,7 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
       // A long stall (a breakpoint, a dragged window) must not throw the game forward.
-      if (dt > 0.1f) dt = 0.1f;
+      if (dt > kMaxFrameTime) dt = static_cast<float>(kMaxFrameTime);
       if (o.headless && dt < 1.0f / 60.0f) {
         usleep(static_cast<useconds_t>((1.0f / 60.0f - dt) * 1e6f));
         dt = 1.0f / 60.0f;

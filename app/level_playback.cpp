@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <random>
 #include <system_error>
 
 #include "board/autoplay.h"
@@ -15,21 +16,22 @@ namespace hc {
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 // Start-up, the slides, the walk and the fight of a board take well under a minute of game time.
-constexpr int kMaxFrames = 60 * 150;
+constexpr float kMaxGameSeconds = 150.0f;
 
 }  // namespace
 
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
-                         const std::vector<SolverMove>& expected) {
+                         const std::vector<SolverMove>& expected, const PlaybackClock& clock) {
   // A folder of its own, so that the check neither reads nor changes the player's progress.
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / Format("headcount-verify-{0}-{1}", ::getpid(), levelIndex);
   std::error_code ignored;
   std::filesystem::remove_all(dataDir, ignored);
   Prefs::Open(dataDir);
-  Random::Seed(1);
+  Random::Seed(clock.seed);
+  std::mt19937 jitter(clock.seed);
+  std::uniform_real_distribution<float> jitterTime(clock.jitterMin, clock.jitterMax);
 
   PlaybackResult result;
   {
@@ -43,9 +45,16 @@ PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
     Autoplay* autoplay = StartAutoplay();
     autoplay->continueAfterResult = false;
 
-    const bool done = engine.StepUntil([&] { return !autoplay->runs().empty(); }, kFrameTime, kMaxFrames);
+    bool done = false;
+    int frames = 0;
+    for (float played = 0.0f; !done && played < kMaxGameSeconds; ++frames) {
+      const float dt = clock.jitter ? jitterTime(jitter) : clock.frameTime;
+      engine.Step(dt);
+      played += dt;
+      done = !autoplay->runs().empty();
+    }
     if (!done) {
-      result.detail = Format("no result after {0} frames", kMaxFrames);
+      result.detail = Format("no result after {0} frames ({1} s of game time)", frames, kMaxGameSeconds);
     } else {
       const Autoplay::LevelRun& run = autoplay->runs().front();
       result.won = run.outcome == Autoplay::Outcome::Completed && run.levelIndex == levelIndex;

@@ -170,6 +170,7 @@ int RunShow(const ShowCommand& command) {
 struct VerifyCommand {
   std::string levelSet;
   bool noPlay = false;
+  PlaybackClock clock;
   SearchLimits limits;
 };
 
@@ -211,7 +212,7 @@ int RunVerify(const VerifyCommand& command) {
     }
     std::string played = "not played";
     if (!command.noPlay) {
-      const PlaybackResult run = PlayLevel(setFile, indexInGame, result.moves);
+      const PlaybackResult run = PlayLevel(setFile, indexInGame, result.moves, command.clock);
       if (!run.won) {
         fail("the solution does not win in the game: " + run.detail);
         continue;
@@ -251,6 +252,11 @@ void AddLevelToolCommands(CLI::App& app, int& result) {
   verifyCommand->add_option("--levelset", verify.levelSet, "Level set to check (the shipped one by default)")
       ->check(CLI::ExistingFile);
   verifyCommand->add_flag("--no-play", verify.noPlay, "Check with the solver only, without playing the game");
+  verifyCommand->add_option("--fixed-dt", verify.clock.frameTime, "Seconds per frame of the played game (1/60 by default)")
+      ->check(CLI::Range(0.001f, 0.1f));
+  verifyCommand->add_flag("--jitter", verify.clock.jitter,
+                          "Play with a frame time drawn anew every frame, from 1/144 to 1/30 s");
+  verifyCommand->add_option("--seed", verify.clock.seed, "Seed of the played game's random source (1 by default)");
   AddLimitOptions(verifyCommand, verify.limits);
   verifyCommand->callback([&result] { result = RunVerify(verify); });
 }

@@ -5,15 +5,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "levels/crowd_count.h"
 #include "platform/format.h"
 
 namespace hc {
 
 namespace {
-
-// Crowds this large are far past anything a board can show; the cap keeps a chain of multiplies
-// from overflowing.
-constexpr int64_t kMemberCap = 1'000'000'000;
 
 // The order the game controller finds its tiles in: traps, divides, bonuses, multiplies, then
 // obstacles, each group in entity order (the board builder makes them in that order).
@@ -34,22 +31,9 @@ std::string DescribeMove(const SolverMove& move) {
 // --- tiles -----------------------------------------------------------------------------------
 
 int64_t SolverTile::Apply(int64_t members) const {
-  // A tile acts only in the sense its layer allows: a bonus with a negative count and a trap
-  // with a positive one (a negative value in the file) do nothing.
-  if (value <= 0) return members;
-  switch (type) {
-    case LevelEntityType::Goal:
-      return std::min(kMemberCap, members + value);
-    case LevelEntityType::GoalMul:
-      return std::min(kMemberCap, members * value);
-    case LevelEntityType::Trap:
-      return std::max<int64_t>(0, members - value);
-    case LevelEntityType::TrapDiv:
-      // The crowd loses members / N, truncated: 7 on /2 keeps 4, 10 on /3 keeps 7.
-      return members - members / value;
-    default:
-      return members;
-  }
+  // The same saturating arithmetic as the crowd members in the game; a tile acts only in the
+  // sense its layer allows (a bonus with a negative count, a trap with a positive one do nothing).
+  return CrowdCount::After(type, members, value);
 }
 
 std::string SolverTile::Label() const {

@@ -6,10 +6,12 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "board/tile.h"
+#include "crowds/crowd_clock.h"
 #include "crowds/mob.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
+#include "levels/crowd_count.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/nav_mesh_agent.h"
@@ -72,7 +74,7 @@ void Character::Start() {
 }
 
 void Character::OnEnable() {
-  _timeSinceLastCheck = Time::timeSinceLevelLoad();
+  _lastCheckStep = CrowdClock::Now();
   if (GameEvents* events = GameEvents::Instance()) {
     events->onLevelCompleted.AddListener(this, &Character::OnLevelCompleted);
     events->onLevelFailed.AddListener(this, &Character::OnLevelCompleted);
@@ -204,9 +206,17 @@ void Character::ExtractAnimationFromMovement() {
 void Character::UpdateTriggers() {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
-  const float now = Time::timeSinceLevelLoad();
-  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
-  _timeSinceLastCheck = now;
+  // Counted in fixed steps, so a second holds the same checks at every frame time.
+  // A check is due once the interval has passed; a frame that spans several steps
+  // makes the check it owes and counts the next interval from the step it was due, so the
+  // cadence does not drift with the frame time. A member that was not checking (idle) starts
+  // the count again from now.
+  const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
+  const int64_t now = CrowdClock::Now();
+  const int64_t due = _lastCheckStep + interval;
+  if (now < due) return;
+  _lastCheckStep = now - due > interval ? now : due;
+  ++_contactChecks;
 
   const glm::vec3 position = transform()->position();
   // Only the user's members start fights; the enemy's die by their checks (or on traps).
@@ -244,8 +254,10 @@ void Character::OnBonusContact(Collider* other) {
   const int n = tile->GetCount(crowd->teamId);
   if (n <= 0) return;
   const bool multiply = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
-  // A factor N makes the crowd N times as large.
-  const int gain = multiply ? (n - 1) * crowd->Count() : n;
+  // A factor N makes the crowd N times as large, saturating as the solver's forecast does.
+  const int64_t members = crowd->Count();
+  const int gain = static_cast<int>(
+      CrowdCount::After(multiply ? LevelEntityType::GoalMul : LevelEntityType::Goal, members, n) - members);
   tile->SetCount(crowd->teamId, 0);
   crowd->AddCount(gain);
   RaiseCharactersChanged(crowd);
@@ -262,7 +274,10 @@ void Character::OnTrapContact(Collider* other) {
   if (n >= 0) return;
   const bool divide = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
   // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
-  const int loss = divide ? crowd->Count() / -n : -n;
+  const int64_t members = crowd->Count();
+  const int loss = static_cast<int>(
+      members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
+                                  -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
   Game* game = SceneGame();
   ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());
@@ -286,7 +301,7 @@ void Character::Die(bool spawnEffect, float delay, float time) {
     _mob.Reset();
   if (time > 0.0f) {
     _deathStep = DeathStep::WaitSlash;
-    _deathStepAt = Time::timeAsDouble() + delay;
+    _deathStepDue = CrowdClock::Now() + CrowdClock::Steps(delay);
     _deathTimeActive = time;
     return;
   }
@@ -304,12 +319,12 @@ void Character::Die(bool spawnEffect, float delay, float time) {
 void Character::StepDeath() {
   // As a timed wait: due on the first frame at which the time has passed, never on the frame
   // the wait began.
-  const double now = Time::timeAsDouble();
-  if (now < _deathStepAt) return;
+  const int64_t now = CrowdClock::Now();
+  if (now < _deathStepDue) return;
   if (_deathStep == DeathStep::WaitSlash) {
     playRandomEffect();
     _deathStep = DeathStep::WaitHit;
-    _deathStepAt = now + _deathTimeActive;
+    _deathStepDue += CrowdClock::Steps(_deathTimeActive);
     return;
   }
   _deathStep = DeathStep::None;
@@ -365,8 +380,8 @@ void EnemyRadar::Update() {
   if (!member || !member->mob()) return;
   // A member already attacking keeps its target.
   if (member->enabled() && member->mode != Character::Mode::FollowMob) return;
-  const float now = Time::timeSinceLevelLoad();
-  if (now - _timeSinceLastCheck <= timeBetweenChecks) return;
+  const int64_t now = CrowdClock::Now();
+  if (now - _lastCheckStep < CrowdClock::Steps(timeBetweenChecks)) return;
   if (Physics::OverlapSphere(transform()->position(), distanceToCheck, _SPHERE_CAST_COLLIDERS,
                              member->getEnemyLayerMask(), true) > 0) {
     Character* enemy = _SPHERE_CAST_COLLIDERS[0]->GetComponent<Character>();
@@ -376,7 +391,7 @@ void EnemyRadar::Update() {
       return;
     }
   }
-  _timeSinceLastCheck = now;
+  _lastCheckStep = now;
 }
 
 void EnemyRadar::OnTriggerEnter(Collider* other) {

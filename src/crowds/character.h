@@ -89,6 +89,8 @@ class Character : public Component {
   void OnCollidedWithPlayer(Collider* other);
   void OnTrapContact(Collider* other);
   void OnBonusContact(Collider* other);
+  // Contact checks made since the member was made (the checks' cadence is tested).
+  uint32_t contactChecks() const { return _contactChecks; }
 
   // --- lifecycle
   void Awake() override;
@@ -113,14 +115,15 @@ class Character : public Component {
   Ref<Character> _targetCharacter;
   glm::vec3 _lastPos{0.0f};
   float _lastSpeed = 0.0f;
-  float _timeSinceLastCheck = 0.0f;
+  int64_t _lastCheckStep = 0;  // fixed step (crowd_clock.h) of the last contact check
+  uint32_t _contactChecks = 0;
   int32_t _otherTeamLayerId = 0;
   bool _isDead = false;
   bool _subscribed = false;
   // The delayed death (waitAndDisable): stepped every frame instead of a routine, so a fight
   // of hundreds of members allocates nothing per death.
   DeathStep _deathStep = DeathStep::None;
-  double _deathStepAt = 0.0;  // game time at which the next death step is due
+  int64_t _deathStepDue = 0;  // fixed step at which the next death step is due
   float _deathTimeActive = 0.0f;
 
   // One shared result slot: only the first volume a check finds counts.
@@ -142,7 +145,7 @@ class EnemyRadar : public Component {
 
  private:
   Ref<Character> _character;
-  float _timeSinceLastCheck = 0.0f;
+  int64_t _lastCheckStep = 0;  // fixed step (crowd_clock.h) of the last look that found nothing
   static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
 };
 

@@ -1,12 +1,14 @@
 #include "crowds/mob.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "board/player.h"
 #include "crowds/character.h"
+#include "crowds/crowd_clock.h"
 #include "crowds/pool_system.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
@@ -29,6 +31,9 @@ namespace {
 Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
 
 constexpr float kFirstStepSpeed = 3.0f;
+// A path step begins on the step the previous one handed over when that lies at most this many
+// fixed steps back (a frame of 0.1 s at most); later than that, it begins now.
+constexpr int64_t kMaxPathCatchUp = 6;
 // How far the spawn point may be snapped to reach the walking surface.
 constexpr float kSnapReach = 500.0f;
 // The board's walking surface is built on area 0.
@@ -187,12 +192,27 @@ Routine Mob::MoveToNextPathPointCo(Ref<Player> player, float speed) {
   const glm::vec3 from = trs->localPosition();
   glm::vec3 target = points.front();
   target.y = from.y;
-  const float duration = speed > 0.0f ? glm::distance(from, target) / speed : 0.0f;
-  co_await MoveLocalCo(trs, from, target, duration, [](float k) { return k; }, {});
+  const double duration = speed > 0.0f ? glm::distance(from, target) / speed : 0.0;
+  // The step runs on the crowd clock's fixed steps (crowd_clock.h): it takes a whole number of
+  // steps, begins on the step the previous one was due to hand over (when that was within the
+  // last frame), and says it arrived one step after it did. So a walk of many cells takes the
+  // same simulated time at any frame time; frames only sample it.
+  const int64_t now = CrowdClock::Now();
+  const int64_t begin = _pathStepDue >= 0 && now >= _pathStepDue && now - _pathStepDue <= kMaxPathCatchUp ? _pathStepDue : now;
+  const int64_t steps = static_cast<int64_t>(std::ceil(duration / CrowdClock::STEP - 1e-6));
+  for (int64_t elapsed = now - begin; elapsed < steps; elapsed = CrowdClock::Now() - begin) {
+    const float k = static_cast<float>(CrowdClock::Seconds(elapsed) / duration);
+    trs->SetLocalPosition(from + (target - from) * std::clamp(k, 0.0f, 1.0f));
+    co_await NextFrame();
+  }
+  trs->SetLocalPosition(target);
   if (!player) co_return;
   player->coord = Game::WorldToMap(trs->localPosition());
-  co_await NextFrame();
-  if (!player) co_return;
+  _pathStepDue = begin + steps + 1;
+  while (CrowdClock::Now() < _pathStepDue) {
+    co_await NextFrame();
+    if (!player) co_return;
+  }
   if (GameEvents* events = GameEvents::Instance()) events->onPlayerMoved.Invoke(player.Get(), player->coord);
 }
 

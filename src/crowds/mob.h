@@ -62,6 +62,9 @@ class Mob : public Component {
  private:
   Routine WaitForBeginPlayingAndSpawnAll();
   Routine MoveToNextPathPointCo(Ref<Player> player, float speed);
+
+  // The fixed step (crowd_clock.h) at which the last path step handed over to the next, or -1.
+  int64_t _pathStepDue = -1;
 };
 
 // The flag above a crowd cell: shows the crowd's size, from its spawn count at start and its

@@ -84,15 +84,15 @@ Json Unlockables::ToJson() const {
 }
 
 std::optional<Unlockables> Unlockables::FromJson(const Json& json, std::string& reason) {
-  std::vector<int> types;
+  std::vector<int32_t> types;
   std::vector<int32_t> indices;
-  try {
-    types = json.at("unlockedItemsTypes").get<std::vector<int>>();
-    indices = json.at("unlockedItemsIndices").get<std::vector<int32_t>>();
-  } catch (const Json::exception& e) {
-    reason = e.what();
+  if (!json.is_object() || !json.contains("unlockedItemsTypes") || !json.contains("unlockedItemsIndices")) {
+    reason = "not an object holding \"unlockedItemsTypes\" and \"unlockedItemsIndices\"";
     return std::nullopt;
   }
+  if (!StoredRecord::IntList(json["unlockedItemsTypes"], "unlockedItemsTypes", types, reason) ||
+      !StoredRecord::IntList(json["unlockedItemsIndices"], "unlockedItemsIndices", indices, reason))
+    return std::nullopt;
   const std::string key = ItemsManager::PLAYER_PREFS_UNLOCKABLES_KEY;
   if (types.size() != indices.size()) {
     // An entry is only whole with both halves; the unmatched tail cannot say what it unlocks.

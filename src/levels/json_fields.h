@@ -78,6 +78,18 @@ class JsonFields {
     return true;
   }
 
+  // Reads an int32 from min to max; true when a valid value was read.
+  bool IntIn(std::string_view name, int32_t& out, int32_t min, int32_t max, bool required = false) {
+    int32_t value = out;
+    if (!Int(name, value, std::numeric_limits<int32_t>::min(), required)) return false;
+    if (value < min || value > max)
+      return Fail(name, "must be " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
+                            std::to_string(value)),
+             false;
+    out = value;
+    return true;
+  }
+
   bool Float(std::string_view name, float& out, bool required = false) {
     const nlohmann::ordered_json* v = Member(name, required);
     if (!v) return false;

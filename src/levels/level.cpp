@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "levels/json_fields.h"
+#include "platform/json.h"
 
 namespace hc {
 
@@ -392,16 +393,25 @@ LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::strin
   LevelResult result;
   JsonFields in(json, path, "");
   Level level;
-  in.Int("width", level.width, 1, kRequired);
-  in.Int("height", level.height, 1, kRequired);
+  using L = LevelLimits;
+  // Sizes are checked against the larger (maze) limit here and against the board limit once the
+  // entities tell which kind of level this is.
+  in.IntIn("width", level.width, 1, L::MAX_MAZE_SIZE, kRequired);
+  in.IntIn("height", level.height, 1, L::MAX_MAZE_SIZE, kRequired);
+  const int32_t cells = level.width * level.height;
   in.Int("time", level.time, kAny, kRequired);
-  in.Int("spikes", level.spikes, 0, kRequired);
-  in.Int("slidingDoors", level.slidingDoors, 0, kRequired);
-  in.Int("laserWalls", level.laserWalls, 0, kRequired);
-  in.Int("flameThrowerWalls", level.flameThrowerWalls, 0, kRequired);
-  in.Int("trapHoles", level.trapHoles, 0, kRequired);
-  in.Int("collectibles", level.collectibles, 0, kRequired);
-  in.Int("powerUps", level.powerUps, 0, kRequired);
+  in.IntIn("spikes", level.spikes, 0, cells, kRequired);
+  in.IntIn("slidingDoors", level.slidingDoors, 0, cells, kRequired);
+  in.IntIn("laserWalls", level.laserWalls, 0, cells, kRequired);
+  in.IntIn("flameThrowerWalls", level.flameThrowerWalls, 0, cells, kRequired);
+  in.IntIn("trapHoles", level.trapHoles, 0, cells, kRequired);
+  in.IntIn("collectibles", level.collectibles, 0, cells, kRequired);
+  in.IntIn("powerUps", level.powerUps, 0, cells, kRequired);
+  if (!in.failed() && json.is_object() && json.contains("entities") && json["entities"].is_array() &&
+      json["entities"].size() > static_cast<size_t>(L::MAX_ENTITIES))
+    in.Fail("entities", "holds " + std::to_string(json["entities"].size()) + " entities, more than the " +
+                            std::to_string(L::MAX_ENTITIES) + " a level may hold");
+  bool mazePieces = false;
   in.Array(
       "entities",
       [&](const nlohmann::ordered_json& item, const std::string& field) {
@@ -414,16 +424,27 @@ LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::strin
         e.Object(
             "position",
             [&](JsonFields& p) {
-              p.Int("x", entity.position.x, kAny, kRequired);
-              p.Int("y", entity.position.y, kAny, kRequired);
+              // Every entity stands on the grid: the board and maze builders size their passes
+              // from the positions they find.
+              const std::string grid =
+                  " (the grid is " + std::to_string(level.width) + " by " + std::to_string(level.height) + ")";
+              if (p.Int("x", entity.position.x, kAny, kRequired) &&
+                  (entity.position.x < 0 || entity.position.x >= level.width))
+                p.Fail("x", "lies outside the grid: " + std::to_string(entity.position.x) + grid);
+              if (p.Int("y", entity.position.y, kAny, kRequired) &&
+                  (entity.position.y < 0 || entity.position.y >= level.height))
+                p.Fail("y", "lies outside the grid: " + std::to_string(entity.position.y) + grid);
               p.NoOtherFields({"x", "y"});
             },
             kRequired);
         if (e.Int("direction", entity.direction, kAny, kRequired) && (entity.direction < 0 || entity.direction > 3))
           e.Fail("direction", "must be 0 to 3, not " + std::to_string(entity.direction));
-        e.Int("count", entity.count, kAny, kRequired);
+        e.IntIn("count", entity.count, -L::MAX_ENTITY_COUNT, L::MAX_ENTITY_COUNT, kRequired);
         e.NoOtherFields({"type", "position", "direction", "count"});
-        if (!e.failed()) level.entities.push_back(std::make_unique<LevelEntity>(entity));
+        if (!e.failed()) {
+          mazePieces = mazePieces || ContainsType(WALLS, entity.type) || ContainsType(ITEMS, entity.type);
+          level.entities.push_back(std::make_unique<LevelEntity>(entity));
+        }
         return e.error();
       },
       kRequired);
@@ -435,6 +456,15 @@ LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::strin
   in.NoOtherFields({"width", "height", "time", "spikes", "slidingDoors", "laserWalls", "flameThrowerWalls", "trapHoles",
                     "collectibles", "powerUps", "entities", "zone", "energyNeededTopowerUp", "cameraOrthoSize",
                     "specialAbilities"});
+  if (!in.failed() && !mazePieces) {
+    const auto board = [&](const char* name, int32_t value) {
+      if (value > L::MAX_BOARD_SIZE)
+        in.Fail(name, "a board level (one without maze pieces) has at most " + std::to_string(L::MAX_BOARD_SIZE) +
+                          ", not " + std::to_string(value));
+    };
+    board("width", level.width);
+    board("height", level.height);
+  }
   if (in.failed()) {
     result.error = in.error();
     return result;
@@ -446,16 +476,22 @@ LevelResult Level::FromJson(const nlohmann::ordered_json& json, const std::strin
 LevelResult Level::LoadFile(const std::filesystem::path& path) {
   LevelResult result;
   const std::string name = path.string();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    result.error = {name, "", std::string("cannot open the file: ") + std::strerror(errno)};
+  std::string reason;
+  std::optional<std::string> text = ReadTextFile(name, &reason);
+  if (!text) {
+    // "cannot open file: ..." reads as the other broken-file reasons do.
+    if (reason.starts_with("cannot open file")) reason.replace(0, 16, "cannot open the file");
+    result.error = {name, "", reason};
     return result;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  return FromText(*text, name);
+}
+
+LevelResult Level::FromText(const std::string& text, const std::string& path) {
+  LevelResult result;
   nlohmann::ordered_json json;
-  if (!ParseJson(text.str(), name, json, result.error)) return result;
-  return FromJson(json, name);
+  if (!ParseJson(text, path, json, result.error)) return result;
+  return FromJson(json, path);
 }
 
 bool Level::SaveFile(const std::filesystem::path& path, LevelError* error) const {

@@ -100,6 +100,25 @@ class TypeList {
   std::span<const LevelEntityType> _kinds;
 };
 
+// Limits a level file keeps to; a file beyond them is refused when read (see the README's level
+// format notes). Board levels are small by design, but the limits leave room for much larger
+// ones; they exist so that a damaged or hostile file cannot make a pass over the grid or a count
+// run away.
+struct LevelLimits {
+  // Columns and rows of a board level (one without maze pieces).
+  static constexpr int32_t MAX_BOARD_SIZE = 64;
+  // Columns and rows of a maze level (one holding walls, doors or pickups) and of a range row.
+  static constexpr int32_t MAX_MAZE_SIZE = 128;
+  // The number an entity carries (a crowd's size or a tile's value), either sign.
+  static constexpr int32_t MAX_ENTITY_COUNT = 9999;
+  // Entities of one level: a full 128 by 128 maze (a floor cell and four wall sides per cell)
+  // stays well inside.
+  static constexpr int32_t MAX_ENTITIES = 131072;
+  // Levels of one range row.
+  static constexpr int32_t MAX_RANGE_LENGTH = 1000;
+  // The generator's counts (spikes, doors, pickups, ...) are at most the number of cells.
+};
+
 // Why a level file or record could not be read: the file, the field (a JSON path such as
 // "entities[3].position.x", empty for the whole document) and the reason.
 struct LevelError {
@@ -253,6 +272,8 @@ class Level {
   std::string ToJsonText() const;
   // Reads a level record; path only names the source in errors. Never throws.
   static LevelResult FromJson(const nlohmann::ordered_json& json, const std::string& path = "");
+  // Reads a level file's text; path only names the source in errors. Never throws.
+  static LevelResult FromText(const std::string& text, const std::string& path = "");
   static LevelResult LoadFile(const std::filesystem::path& path);
   // Writes ToJsonText; false with the error filled in when the file cannot be written.
   bool SaveFile(const std::filesystem::path& path, LevelError* error = nullptr) const;

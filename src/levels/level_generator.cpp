@@ -571,18 +571,21 @@ bool LevelRangeData::FromJson(const nlohmann::ordered_json& json, LevelRangeData
                               const std::string& path, const std::string& field) {
   JsonFields in(json, path, field);
   LevelRangeData row;
-  in.Int("length", row.length);
+  using L = LevelLimits;
+  in.IntIn("length", row.length, 0, L::MAX_RANGE_LENGTH);
   in.Int("zone", row.zone);
-  in.Int("width", row.width, 1);
-  in.Int("height", row.height, 1);
+  in.IntIn("width", row.width, 1, L::MAX_MAZE_SIZE);
+  in.IntIn("height", row.height, 1, L::MAX_MAZE_SIZE);
+  // The generator's counts are at most one per cell of the row's levels.
+  const int32_t cells = row.width * row.height;
   in.Int("time", row.time);
-  in.Int("spikes", row.spikes, 0);
-  in.Int("slidingDoors", row.slidingDoors, 0);
-  in.Int("laserWalls", row.laserWalls, 0);
-  in.Int("flameThrowerWalls", row.flameThrowerWalls, 0);
-  in.Int("trapHoles", row.trapHoles, 0);
-  in.Int("collectibles", row.collectibles, 0);
-  in.Int("powerUps", row.powerUps, 0);
+  in.IntIn("spikes", row.spikes, 0, cells);
+  in.IntIn("slidingDoors", row.slidingDoors, 0, cells);
+  in.IntIn("laserWalls", row.laserWalls, 0, cells);
+  in.IntIn("flameThrowerWalls", row.flameThrowerWalls, 0, cells);
+  in.IntIn("trapHoles", row.trapHoles, 0, cells);
+  in.IntIn("collectibles", row.collectibles, 0, cells);
+  in.IntIn("powerUps", row.powerUps, 0, cells);
   in.Int("energyNeededTopowerUp", row.energyNeededTopowerUp);
   in.Abilities("specialAbilities", row.specialAbilities);
   in.NoOtherFields({"length", "zone", "width", "height", "time", "spikes", "slidingDoors", "laserWalls",

@@ -119,7 +119,19 @@ void LevelSet::AddError(LevelError error) {
 
 std::shared_ptr<LevelSet> LevelSet::LoadFile(const std::filesystem::path& path) {
   std::string reason;
-  std::optional<Json> json = ReadJsonFile(path.string(), &reason);
+  std::optional<std::string> text = ReadTextFile(path.string(), &reason);
+  if (!text) {
+    auto set = std::make_shared<LevelSet>();
+    set->file = path;
+    set->AddError({path.string(), "", reason});
+    return set;
+  }
+  return FromText(*text, path);
+}
+
+std::shared_ptr<LevelSet> LevelSet::FromText(const std::string& text, const std::filesystem::path& path) {
+  std::string reason;
+  std::optional<Json> json = ParseJson(text, &reason);
   if (!json) {
     auto set = std::make_shared<LevelSet>();
     set->file = path;

@@ -66,6 +66,8 @@ class LevelSet {
   // kept in errors, and the set holds what could be read (an empty set when the file itself is
   // unreadable).
   static std::shared_ptr<LevelSet> LoadFile(const std::filesystem::path& path);
+  // Reads a level set file's text; its level files are looked for beside path.
+  static std::shared_ptr<LevelSet> FromText(const std::string& text, const std::filesystem::path& path);
   // Reads a level set record; path names the file in errors, and its folder is where the level
   // files are looked for.
   static std::shared_ptr<LevelSet> FromJson(const nlohmann::ordered_json& json, const std::filesystem::path& path);

@@ -30,17 +30,22 @@ LevelsRecords LevelsRecords::Load() {
   LevelsRecords store;
   std::optional<Json> json = StoredRecord::Read(KEY);
   if (!json) return store;
+  std::string reason;
   try {
     for (const Json& r : json->at("records")) {
       LevelRecord record;
-      record.levelIndex = r.value("levelIndex", 0);
-      record.lastPlayedIndex = r.value("lastPlayedIndex", 0);
-      record.maxScore = r.value("maxScore", 0);
-      record.totalScore = r.value("totalScore", 0);
+      if (!StoredRecord::IntMember(r, "levelIndex", record.levelIndex, reason) ||
+          !StoredRecord::IntMember(r, "lastPlayedIndex", record.lastPlayedIndex, reason) ||
+          !StoredRecord::IntMember(r, "maxScore", record.maxScore, reason) ||
+          !StoredRecord::IntMember(r, "totalScore", record.totalScore, reason))
+        break;
       store.records.push_back(record);
     }
   } catch (const Json::exception& e) {
-    StoredRecord::SetAside(KEY, e.what());
+    reason = e.what();
+  }
+  if (!reason.empty()) {
+    StoredRecord::SetAside(KEY, reason);
     store.records.clear();
   }
   return store;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "levels/stored_record.h"
 #include "platform/audio/audio_mixer.h"
@@ -23,6 +24,12 @@ template <typename T>
 bool Member(const Json& json, const char* name, T& out, std::string& reason) {
   auto it = json.find(name);
   if (it == json.end()) return true;
+  // Numbers are taken only when they are whole numbers of the field's range.
+  if constexpr (std::is_same_v<T, int32_t>) {
+    return StoredRecord::IntMember(json, name, out, reason);
+  } else if constexpr (std::is_same_v<T, std::vector<int32_t>>) {
+    return StoredRecord::IntList(*it, name, out, reason);
+  }
   try {
     out = it->get<T>();
     return true;

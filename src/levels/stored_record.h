@@ -6,8 +6,10 @@
 // player the rest of their data, nor crash the game: it is logged as a warning naming its key,
 // moved under BackupKey(key) so nothing is thrown away, and the owner starts from its defaults.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 
@@ -25,6 +27,17 @@ class StoredRecord {
   static void SetAside(const std::string& key, const std::string& reason);
   // Stores the record as one line under key and flushes the store.
   static void Write(const std::string& key, const Json& record);
+
+  // --- reading numbers
+  // A stored number is only taken when it is a whole number of the field's range: anything
+  // else (1.8e21, 2.5, a string) would be converted with undefined behaviour or silently wrapped.
+  // True with the value for a JSON integer, or a number with no fraction, from -2^31 to 2^31 - 1.
+  static bool ToInt(const Json& value, int32_t& out);
+  // Reads the member `name` of object into out; an absent member leaves out as it is. False,
+  // with a reason naming the member, for any other kind or range.
+  static bool IntMember(const Json& object, const char* name, int32_t& out, std::string& reason);
+  // Reads a list of such integers; false, with a reason naming the member and the element.
+  static bool IntList(const Json& list, const char* name, std::vector<int32_t>& out, std::string& reason);
 };
 
 }  // namespace hc

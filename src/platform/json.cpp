@@ -1,6 +1,9 @@
 #include "platform/json.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,15 +39,33 @@ std::optional<std::vector<int>> ParseIntList(const std::string& text) {
   return out;
 }
 
-std::optional<Json> ReadJsonFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open file";
+std::optional<std::string> ReadTextFile(const std::string& path, std::string* error, size_t maxBytes) {
+  auto fail = [error](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
     return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseJson(text.str(), error);
+  };
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return fail("cannot open file: " + (ec ? ec.message() : std::strerror(ENOENT)));
+  if (!std::filesystem::is_regular_file(status)) return fail("cannot open file: not a regular file");
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return fail("cannot open file: " + ec.message());
+  if (size > maxBytes)
+    return fail("the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                " a data file may hold");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open file");
+  std::string text;
+  text.resize(static_cast<size_t>(size));
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+std::optional<Json> ReadJsonFile(const std::string& path, std::string* error) {
+  std::optional<std::string> text = ReadTextFile(path, error);
+  if (!text) return std::nullopt;
+  return ParseJson(*text, error);
 }
 
 bool WriteJsonFile(const std::string& path, const Json& value, int indent) {

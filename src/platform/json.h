@@ -17,6 +17,13 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error = null
 std::string ToJsonLine(const Json& value);
 // Parses a JSON list of integers ("[1,2,3]", a trailing comma tolerated); nothing on failure.
 std::optional<std::vector<int>> ParseIntList(const std::string& text);
+// The largest data file read (levels, level sets): far above any real one, and a bound on what a
+// wrong path can make the game read.
+constexpr size_t MAX_DATA_FILE_BYTES = 16u << 20;
+// Reads a whole regular file of at most maxBytes; nothing (with the reason) otherwise, so a path
+// to a device or a pipe never makes the reader wait or read without end.
+std::optional<std::string> ReadTextFile(const std::string& path, std::string* error = nullptr,
+                                        size_t maxBytes = MAX_DATA_FILE_BYTES);
 // Reads a whole file; nothing (with the reason) when it cannot be read or parsed.
 std::optional<Json> ReadJsonFile(const std::string& path, std::string* error = nullptr);
 // Writes atomically (temporary file, then rename); false on failure.

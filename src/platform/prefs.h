@@ -3,6 +3,11 @@
 // A flush writes a temporary file, syncs it and renames it over the old one, so a crash never
 // leaves a half-written store. A file that cannot be read is kept aside under a new name, logged
 // as an error, and the game goes on with defaults.
+//
+// One process at a time saves in a folder: opening takes an advisory lock on LOCK_FILE_NAME in
+// it. A folder that cannot be written, or one another instance holds, is reported once (with the
+// system's reason) when the store opens; the game goes on with the values it read, and nothing is
+// saved for the rest of the run.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +23,9 @@ public:
   static bool IsOpen();
   static std::filesystem::path FilePath();
   static constexpr const char* FILE_NAME = "prefs.json";
+  static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
+  // True while the open store writes its flushes (it holds the folder and can write in it).
+  static bool Saves();
 
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);

@@ -32,7 +32,18 @@ bool ApplyBootOptions(const BootOptions& options) {
       LevelSet::SetCurrent(std::move(set));
     }
   }
-  if (options.level >= 0) Levels::SetLevelIndex(options.level);
+  if (options.level >= 0) {
+    // An index beyond the set would be stored as the highest level reached for good.
+    const int count = Levels::ActiveLevelSet().LevelCount();
+    if (options.level < count) {
+      Levels::SetLevelIndex(options.level);
+    } else {
+      Log::Warning(Format("Level {0} is outside the level set ({1} levels, 0 to {2}); playing level 0", options.level,
+                          count, count - 1));
+      Levels::SetLevelIndex(0);
+      ok = false;
+    }
+  }
   AdManager::SetSimulatedAdSeconds(options.simulateAds);
   return ok;
 }

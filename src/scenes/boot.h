@@ -20,7 +20,8 @@ struct BootOptions {
 void InstallPlatform(Engine& engine, bool headless);
 
 // Applies a level set file and a level index. A level set that cannot be read is reported and
-// the shipped set plays instead; false then.
+// the shipped set plays instead, and a level index outside the set is warned about and level 0
+// plays instead (nothing beyond the set is stored); false then.
 bool ApplyBootOptions(const BootOptions& options);
 
 // Everything above, then the bootstrap scene. The engine must be new.

@@ -2,9 +2,11 @@
 // and the breadth-first search for the shortest winning slides.
 
 #include "board/board_solver.h"
+#include "levels/crowd_count.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ struct BoardSketch {
 
 // --- tiles -----------------------------------------------------------------------------------
 
+constexpr int kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMaxCrowd = CrowdCount::MAX_CROWD_COUNT;
+
 TEST(BoardSolverTile, AppliesItsCountOncePerCrossing) {
   struct Case {
     T type;
@@ -65,6 +70,11 @@ TEST(BoardSolverTile, AppliesItsCountOncePerCrossing) {
       {T::Goal, 0, 4, 4},     {T::GoalMul, 0, 4, 4},  // a count of 0 does nothing
       {T::Goal, -2, 4, 4},    {T::Trap, -2, 4, 4},    // the wrong sign for the layer does nothing
       {T::Obstacle, 3, 4, 4}, {T::GoalMul, 2, 0, 0},
+      // Saturation at the one maximum the game's crowds use too.
+      {T::GoalMul, kIntMax, 4, kMaxCrowd}, {T::Goal, kIntMax, 4, kMaxCrowd},
+      {T::GoalMul, 2, kMaxCrowd, kMaxCrowd}, {T::Goal, 1, kMaxCrowd, kMaxCrowd},
+      {T::TrapDiv, 1, 7, 0},     // loses 7 / 1 = 7
+      {T::Trap, kIntMax, 4, 0},  // more than the count
   };
   for (const Case& c : cases) {
     const SolverTile tile{c.type, c.value, {}};

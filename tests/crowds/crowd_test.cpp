@@ -2,6 +2,8 @@
 // deaths, the radar, path steps and the end of the level.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <set>
 #include <string>
 
@@ -146,6 +148,8 @@ TEST_F(CrowdTest, FlagShowsTheMemberCountAfterEveryChangeOfEitherCrowd) {
 
 // --- tiles -----------------------------------------------------------------------------------
 
+constexpr int kIntMax = std::numeric_limits<int32_t>::max();
+
 struct TileCase {
   const char* name;
   int value;  // the tile's count: positive bonus, negative trap
@@ -182,7 +186,12 @@ TEST_P(TileContactTest, ChangesTheCrowdOncePerTeam) {
 INSTANTIATE_TEST_SUITE_P(Tiles, TileContactTest,
                          ::testing::Values(TileCase{"plus5", 5, false, 7, 12}, TileCase{"times3", 3, true, 7, 21},
                                            TileCase{"minus2", -2, false, 7, 5}, TileCase{"minus9", -9, false, 4, 0},
-                                           TileCase{"div2", -2, true, 7, 4}, TileCase{"div3", -3, true, 10, 7}),
+                                           TileCase{"div2", -2, true, 7, 4}, TileCase{"div3", -3, true, 10, 7},
+                                           // Saturating: the crowd takes what the pool lends.
+                                           TileCase{"timesIntMax", kIntMax, true, 4, kMembersPoolSize},
+                                           TileCase{"plusIntMax", kIntMax, false, 4, kMembersPoolSize},
+                                           TileCase{"div1", -1, true, 7, 0},
+                                           TileCase{"minusIntMax", -kIntMax, false, 4, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrowdTest, ATileOfTheWrongSignDoesNothing) {
@@ -408,6 +417,73 @@ TEST_F(CrowdTest, PathStepsRaiseMovedAFrameAfterEachArrivalAndEndedOnAnEmptyPath
   EXPECT_EQ(mob->transform()->localPosition(), Game::MapToWorld({2, 2}));
   events->onPlayerMoved.RemoveListener(this, 1);
   events->onPlayerEndedPlaying.RemoveListener(this, 1);
+}
+
+// --- frame-rate independence ---------------------------------------------------------------
+
+// Frame times the game meets: steady rates, two that differ in the last digits, and a jittered
+// clock (0 in the table).
+const float kFrameTimes[] = {1.0f / 30, 1.0f / 60, 0.0166667f, 0.016666f, 1.0f / 120, 1.0f / 144, 0.0f};
+
+// Steps the engine by `seconds` of game time at a frame time (0: drawn from 1/144 to 1/30 s).
+void PlayFor(Engine& engine, float seconds, float frameTime, uint32_t seed = 3) {
+  std::mt19937 draw(seed);
+  std::uniform_real_distribution<float> jitter(1.0f / 144, 1.0f / 30);
+  for (float played = 0; played < seconds - 1e-4f;) {
+    const float dt = std::min(frameTime > 0 ? frameTime : jitter(draw), seconds - played);
+    engine.Step(dt);
+    played += dt;
+  }
+}
+
+TEST_F(CrowdTest, ASecondHoldsTheSameContactChecksAtEveryFrameTime) {
+  for (float frameTime : kFrameTimes) {
+    StartScene();
+    Mob* mob = MakeCrowd(0, {0, 0, 0}, 1);
+    Character* member = mob->characters.front();
+    const uint32_t before = member->contactChecks();
+    PlayFor(*engine, 3.95f, frameTime);
+    // One check each 12 steps of 1/60 s (0.2 s): 19 in 3.95 s.
+    EXPECT_EQ(member->contactChecks() - before, 19u) << "frame time " << frameTime;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CrowdTest, PathStepsTakeTheSameGameTimeAtEveryFrameTime) {
+  for (float frameTime : kFrameTimes) {
+    StartScene();
+    GameObject* cell = GameObject::Create("Cell");
+    Player* player = cell->AddComponent<Player>();
+    Mob* mob = MakeMob(0, {0, 0, 0});
+    player->mob = mob;
+    std::vector<CellCoord> path;
+    for (int x = 0; x <= 8; ++x) path.push_back({x, 0});
+    player->SetPath(path, false);
+    mob->transform()->SetLocalPosition(Game::MapToWorld({0, 0}));
+    double endedAt = -1;
+    events->onPlayerMoved.AddListener(this, 1, [&](Player* p, CellCoord) {
+      p->Move();
+      mob->MoveToNextPathPoint(p, 12.0f);
+    });
+    events->onPlayerEndedPlaying.AddListener(this, 1, [&](Player*) {
+      if (endedAt < 0) endedAt = Time::timeAsDouble();
+    });
+    const double start = Time::timeAsDouble();
+    mob->MoveToNextPathPoint(player, 12.0f);
+    for (int i = 0; i < 400 && endedAt < 0; ++i) PlayFor(*engine, 0.02f, frameTime, static_cast<uint32_t>(i));
+    ASSERT_GE(endedAt, 0) << "frame time " << frameTime;
+    // The first step (onto its own cell) hands over a step later; eight steps of 4 world units
+    // at 12 units a second take 20 fixed steps each and hand over one step later: 169 steps of
+    // 1/60 s, seen at the end of the frame that crosses the last one.
+    const double expected = 169.0 / 60.0;
+    EXPECT_GE(endedAt - start, expected - 1e-4) << "frame time " << frameTime;
+    EXPECT_LE(endedAt - start, expected + (frameTime > 0 ? frameTime : 1.0 / 30) + 1e-4) << "frame time " << frameTime;
+    events->onPlayerMoved.RemoveListener(this, 1);
+    events->onPlayerEndedPlaying.RemoveListener(this, 1);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(CrowdTest, MoveLocalCoEndsAtOnceWithoutTimeAndEasesOtherwise) {

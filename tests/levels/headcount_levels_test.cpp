@@ -76,7 +76,7 @@ TEST(HeadcountLevels, RefusesBadInput) {
   const Case cases[] = {
       {"no folder", "--seed 1", "--out"},
       {"row not JSON", "--out " + Quoted(out.string()) + " --row '{\"length\": '", "not JSON"},
-      {"bad row field", "--out " + Quoted(out.string()) + " --row '{\"width\": 0}'", "--row: width: must be 1 or more"},
+      {"bad row field", "--out " + Quoted(out.string()) + " --row '{\"width\": 0}'", "--row: width: must be 1 to 128"},
       {"unwritable folder", "--out /dev/null/levels --row '{}'", "/dev/null/levels"},
   };
   for (const Case& c : cases) {

@@ -105,6 +105,28 @@ TEST_F(ItemsTest, UnreadableRecordIsKeptAsideAndTheDefaultsAreUsed) {
   }
 }
 
+TEST_F(ItemsTest, NumbersThatAreNotIntegersOfTheirRangeSetTheRecordAside) {
+  struct Case {
+    const char* text;
+    const char* member;  // named in the warning
+  };
+  const Case cases[] = {
+      {R"({"unlockedItemsTypes":[0,1e30],"unlockedItemsIndices":[0,1]})", "\"unlockedItemsTypes[1]\""},
+      {R"({"unlockedItemsTypes":[0,1],"unlockedItemsIndices":[0.5,1]})", "\"unlockedItemsIndices[0]\""},
+      {R"({"unlockedItemsTypes":[0],"unlockedItemsIndices":[4294967296]})", "\"unlockedItemsIndices[0]\""},
+  };
+  ItemsManager* items = ItemsManager::Instance();
+  for (const Case& c : cases) {
+    Prefs::SetString(ItemsManager::PLAYER_PREFS_UNLOCKABLES_KEY, c.text);
+    LogCapture log;
+    items->Load();
+    EXPECT_EQ(items->unlockables, Unlockables::Default()) << c.text;
+    EXPECT_TRUE(log.Contains(ItemsManager::PLAYER_PREFS_UNLOCKABLES_KEY, LogLevel::Warning)) << c.text;
+    EXPECT_TRUE(log.Contains(c.member, LogLevel::Warning)) << c.text;
+    EXPECT_EQ(OnDisk(StoredRecord::BackupKey(ItemsManager::PLAYER_PREFS_UNLOCKABLES_KEY)), c.text);
+  }
+}
+
 TEST_F(ItemsTest, ListsOfDifferentLengthsKeepTheCommonPart) {
   struct Case {
     const char* text;

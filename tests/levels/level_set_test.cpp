@@ -181,7 +181,7 @@ TEST(LevelSet, BrokenEntriesAreReportedAndLeftOut) {
       {name, "skins[1].type", "expected an item type"},
       {name, "skins[2].color[0]", "from 0 to 1"},
       {name, "toolsIcons[1].tool", "expected a tool"},
-      {name, "data[1].width", "must be 1 or more"},
+      {name, "data[1].width", "must be 1 to 128"},
       {name, "colour", "unknown field"},
   };
   ASSERT_EQ(set->errors.size(), std::size(wants));

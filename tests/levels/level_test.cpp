@@ -1,4 +1,5 @@
 #include "levels/level.h"
+#include "platform/json.h"
 
 #include <gtest/gtest.h>
 
@@ -436,9 +437,9 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
       {"a string for an int", set("width", "9"), "", "width", "expected an integer"},
       {"a fraction for an int", set("time", 2.5), "", "time", "expected an integer"},
       {"too large", set("zone", 3000000000u), "", "zone", "out of range"},
-      {"no cells", set("height", 0), "", "height", "must be 1 or more"},
-      {"negative size", set("width", -4), "", "width", "must be 1 or more"},
-      {"negative count", set("spikes", -1), "", "spikes", "must be 0 or more"},
+      {"no cells", set("height", 0), "", "height", "must be 1 to 128"},
+      {"negative size", set("width", -4), "", "width", "must be 1 to 128"},
+      {"negative count", set("spikes", -1), "", "spikes", "must be 0 to 9"},
       {"entities not a list", set("entities", Json::object()), "", "entities", "expected an array"},
       {"unknown entity type", setEntity("type", 7), "", "entities[0].type", "unknown entity type 7"},
       {"missing position", [](Json& j) { j["entities"][0].erase("position"); }, "", "entities[0].position", "missing"},
@@ -449,6 +450,17 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
       {"bad ability", set("specialAbilities", Json{0, 2}), "", "specialAbilities[1]", "expected an ability"},
       {"bad camera size", set("cameraOrthoSize", "big"), "", "cameraOrthoSize", "expected a number"},
       {"misspelt field", set("widht", 9), "", "widht", "unknown field"},
+      // Limits: sizes, positions on the grid, counts.
+      {"huge grid", [](Json& j) { j["width"] = j["height"] = 2147483647; }, "", "width", "must be 1 to 128"},
+      {"board beyond its limit", set("height", 65), "", "height", "a board level (one without maze pieces) has at most 64"},
+      {"entity far outside", setEntity("position", Json{{"x", -2147483648LL}, {"y", 0}}), "", "entities[0].position.x",
+       "lies outside the grid: -2147483648 (the grid is 3 by 3)"},
+      {"entity past the last row", setEntity("position", Json{{"x", 2}, {"y", 3}}), "", "entities[0].position.y",
+       "lies outside the grid"},
+      {"huge factor", setEntity("count", 2147483647), "", "entities[0].count", "must be -9999 to 9999"},
+      {"huge negative count", setEntity("count", -10000), "", "entities[0].count", "must be -9999 to 9999"},
+      {"more spikes than cells", set("spikes", 10), "", "spikes", "must be 0 to 9"},
+      {"more pickups than cells", set("collectibles", 2147483647), "", "collectibles", "must be 0 to 9"},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -475,6 +487,58 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
   EXPECT_EQ(missing.error.path, (dir.path() / "nowhere.json").string());
   EXPECT_NE(missing.error.reason.find("cannot open"), std::string::npos);
   EXPECT_EQ(missing.error.ToString(), missing.error.path + ": " + missing.error.reason);
+
+  // A path that is not a plain file (an endless device, a folder) is refused, not read.
+  for (const std::filesystem::path& odd : {std::filesystem::path("/dev/zero"), dir.path()}) {
+    LevelResult r = Level::LoadFile(odd);
+    ASSERT_FALSE(r.ok()) << odd;
+    EXPECT_NE(r.error.reason.find("not a regular file"), std::string::npos) << r.error.reason;
+  }
+  // And so is a file far larger than any level.
+  WriteText(dir.path() / "huge.json", std::string(MAX_DATA_FILE_BYTES + 1, ' '));
+  LevelResult huge = Level::LoadFile(dir.path() / "huge.json");
+  ASSERT_FALSE(huge.ok());
+  EXPECT_NE(huge.error.reason.find("more than the"), std::string::npos) << huge.error.reason;
+}
+
+TEST(LevelFiles, TheLargestLevelsWithinTheLimitsRead) {
+  struct Case {
+    const char* name;
+    int size;
+    LevelEntityType corner;  // the kind standing on the last cell
+    bool ok;
+  };
+  const Case cases[] = {
+      {"board at its limit", LevelLimits::MAX_BOARD_SIZE, Tile, true},
+      {"maze at its limit", LevelLimits::MAX_MAZE_SIZE, LevelEntityType::WallEdge, true},
+      {"maze beyond its limit", LevelLimits::MAX_MAZE_SIZE + 1, LevelEntityType::WallEdge, false},
+  };
+  for (const Case& c : cases) {
+    Level level;
+    level.width = level.height = c.size;
+    level.AddEntity({0, 0}, Tile, 0)->count = LevelLimits::MAX_ENTITY_COUNT;
+    level.AddEntity({c.size - 1, c.size - 1}, c.corner, 1)->count = -LevelLimits::MAX_ENTITY_COUNT;
+    LevelResult r = Level::FromJson(level.ToJson(), "big.json");
+    EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << r.error.ToString();
+  }
+}
+
+TEST(LevelFiles, RangeRowsBeyondTheLimitsAreRefused) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"width": 2147483647})", "levelset.json: data[0].width: must be 1 to 128, not 2147483647"},
+      {R"({"length": 100000})", "levelset.json: data[0].length: must be 0 to 1000, not 100000"},
+      {R"({"width": 3, "height": 3, "spikes": 10})", "levelset.json: data[0].spikes: must be 0 to 9, not 10"},
+  };
+  for (const Case& c : cases) {
+    LevelRangeData row;
+    LevelError error;
+    EXPECT_FALSE(LevelRangeData::FromJson(nlohmann::ordered_json::parse(c.text), row, error, "levelset.json", "data[0]"));
+    EXPECT_EQ(error.ToString(), c.error);
+  }
 }
 
 TEST(LevelFiles, RangeRowsRoundTrip) {

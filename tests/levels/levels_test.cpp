@@ -165,6 +165,35 @@ TEST_F(LevelsTest, UnreadableRecordsAreKeptAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(LevelsTest, NumbersThatAreNotIntegersOfTheirRangeSetTheRecordsAside) {
+  struct Case {
+    const char* text;
+    const char* member;  // named in the warning
+  };
+  const Case cases[] = {
+      {R"({"records":[{"levelIndex":1,"lastPlayedIndex":0,"maxScore":0,"totalScore":1.8e21}]})", "\"totalScore\""},
+      {R"({"records":[{"levelIndex":1,"lastPlayedIndex":2.5,"maxScore":0,"totalScore":0}]})", "\"lastPlayedIndex\""},
+      {R"({"records":[{"levelIndex":3000000000}]})", "\"levelIndex\""},
+      {R"({"records":[{"levelIndex":0},{"levelIndex":1,"maxScore":-2147483649}]})", "\"maxScore\""},
+      {R"({"records":[{"levelIndex":1,"totalScore":-1e400}]})", ""},  // not JSON a double can hold
+  };
+  for (const Case& c : cases) {
+    Prefs::SetString(LevelsRecords::KEY, c.text);
+    Levels::UnloadRecords();
+    LogCapture log;
+    EXPECT_TRUE(Levels::Records().records.empty()) << c.text;
+    EXPECT_TRUE(log.Contains(LevelsRecords::KEY, LogLevel::Warning)) << c.text;
+    EXPECT_TRUE(log.Contains(c.member, LogLevel::Warning)) << c.text;
+    EXPECT_EQ(OnDisk(StoredRecord::BackupKey(LevelsRecords::KEY)), c.text);
+  }
+  // Whole numbers written as decimals are still whole numbers.
+  Prefs::SetString(LevelsRecords::KEY, R"({"records":[{"levelIndex":2.0,"totalScore":-2147483648}]})");
+  Levels::UnloadRecords();
+  ASSERT_EQ(Levels::Records().records.size(), 1u);
+  EXPECT_EQ(Levels::Records().records[0].levelIndex, 2);
+  EXPECT_EQ(Levels::Records().records[0].totalScore, -2147483648LL);
+}
+
 TEST_F(LevelsTest, FindBestLevelPrefersFreshThenLeastRecentLevels) {
   const std::vector<int> sixLevels = {0, 1, 2, 3, 4, 5};
   std::set<int> picked;

@@ -87,6 +87,30 @@ TEST_F(SettingsTest, UnreadableTextIsKeptAsideAndTheDefaultsAreStored) {
   }
 }
 
+TEST_F(SettingsTest, NumbersThatAreNotIntegersOfTheirRangeSetTheTextAside) {
+  struct Case {
+    const char* text;
+    const char* member;  // named in the warning
+  };
+  const Case cases[] = {
+      {R"({"LastSelectedAbility":1.8e21})", "\"LastSelectedAbility\""},
+      {R"({"activeIndex":[0,1e30,2]})", "\"activeIndex[1]\""},
+      {R"({"finishedIndices":[2147483648]})", "\"finishedIndices[0]\""},
+      {R"({"finishedIndices":[1.5]})", "\"finishedIndices[0]\""},
+  };
+  for (const Case& c : cases) {
+    Settings::Unload();
+    Prefs::SetString(Settings::FILE_NAME, c.text);
+    LogCapture log;
+    Settings& settings = Settings::Instance();
+    EXPECT_EQ(settings.activeIndex, Settings{}.activeIndex) << c.text;
+    EXPECT_TRUE(log.Contains(Settings::FILE_NAME, LogLevel::Warning)) << c.text;
+    EXPECT_TRUE(log.Contains(c.member, LogLevel::Warning)) << c.text;
+    EXPECT_EQ(OnDisk(StoredRecord::BackupKey(Settings::FILE_NAME)), c.text);
+    EXPECT_EQ(OnDisk(Settings::FILE_NAME), kDefaultText) << c.text;
+  }
+}
+
 // ---- SettingsLoader
 
 class SettingsLoaderTest : public ProgressionTest {

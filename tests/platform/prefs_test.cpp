@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/log.h"
@@ -38,6 +44,7 @@ TEST(Prefs, FlushReplacesTheFileWholeAndLeavesNoTemporary) {
   ASSERT_TRUE(Prefs::Flush());
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename() == Prefs::LOCK_FILE_NAME) continue;
     ++files;
     EXPECT_EQ(entry.path().filename(), Prefs::FILE_NAME);
   }
@@ -71,6 +78,89 @@ TEST(Prefs, UnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     EXPECT_TRUE(Prefs::Flush());
     Prefs::Close();
   }
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(Prefs, AFolderThatCannotBeWrittenIsReportedOnceWithTheReasonAndPlayGoesOn) {
+  TempDir dir;
+  // A plain file where the folder should be: no user, not even root, can make the folder.
+  {
+    std::ofstream out(dir.path() / "file");
+    out << "x";
+  }
+  const std::filesystem::path folder = dir.path() / "file" / "headcount";
+  LogCapture log;
+  Prefs::Open(folder);
+  EXPECT_TRUE(Prefs::IsOpen());
+  EXPECT_FALSE(Prefs::Saves());
+  Prefs::SetInt("_coins", 5);
+  EXPECT_EQ(Prefs::GetInt("_coins"), 5) << "the game goes on with what it has";
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_EQ(log.Count("Preferences:"), 1) << "reported once";
+  EXPECT_TRUE(log.Contains(folder.string(), LogLevel::Error));
+  EXPECT_TRUE(log.Contains(std::strerror(ENOTDIR), LogLevel::Error)) << "with the system's reason";
+  EXPECT_TRUE(log.Contains("nothing is saved", LogLevel::Error));
+  EXPECT_EQ(log.Count("Could not write"), 0);
+  Prefs::Close();
+}
+
+TEST(Prefs, ASecondInstanceOnTheSameFolderRunsWithoutSaving) {
+  TempDir dir;
+  Prefs::Open(dir.path());
+  Prefs::SetInt("_coins", 1);
+  ASSERT_TRUE(Prefs::Flush());
+  const std::string saved = FileText(dir.path() / Prefs::FILE_NAME);
+  Prefs::Close();
+
+  // Another instance holds the folder's lock (the lock is per open file, so this process can
+  // stand in for it).
+  const int other = ::open((dir.path() / Prefs::LOCK_FILE_NAME).c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  {
+    LogCapture log;
+    Prefs::Open(dir.path());
+    EXPECT_FALSE(Prefs::Saves());
+    EXPECT_EQ(Prefs::GetInt("_coins"), 1) << "it still reads what was saved";
+    Prefs::SetInt("_coins", 99);
+    EXPECT_FALSE(Prefs::Flush());
+    EXPECT_EQ(FileText(dir.path() / Prefs::FILE_NAME), saved) << "the other instance's file is untouched";
+    EXPECT_TRUE(log.Contains("another instance of the game is using the data folder", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("nothing is saved", LogLevel::Warning));
+    Prefs::Close();
+  }
+  ::close(other);
+
+  // Once the other instance is gone the folder saves again.
+  Prefs::Open(dir.path());
+  EXPECT_TRUE(Prefs::Saves());
+  Prefs::SetInt("_coins", 2);
+  EXPECT_TRUE(Prefs::Flush());
+  Prefs::Close();
+}
+
+TEST(Prefs, AFlushThatFailsGivesTheReasonAndTemporaryNamesNeverRepeat) {
+  TempDir dir;
+  Prefs::Open(dir.path());
+  // A folder where the file should be makes the rename fail.
+  std::filesystem::remove(dir.path() / Prefs::FILE_NAME);
+  std::filesystem::create_directories(dir.path() / Prefs::FILE_NAME / "inside");
+  LogCapture log;
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_EQ(log.Count("Could not write preferences"), 1) << "one report while it keeps failing";
+  EXPECT_TRUE(log.Contains(std::strerror(EISDIR), LogLevel::Error)) << "with the system's reason";
+  // No temporary is left behind, and each had a name of its own (pid and a counter).
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  std::filesystem::remove_all(dir.path() / Prefs::FILE_NAME);
+  EXPECT_TRUE(Prefs::Flush());
+  Prefs::Close();
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ inline const std::filesystem::path& LevelsTool() {
   return tool;
 }
 
+// The game program, built next to the tests.
+inline const std::filesystem::path& GameProgram() {
+  static const std::filesystem::path game = std::filesystem::path(HEADCOUNT_BINARY_DIR) / "headcount";
+  return game;
+}
+
 // Where the program's standard output goes: to a file of its own, or after the log in the same
 // file, for programs whose findings are log lines.
 enum class ProgramOutput { Apart, IntoLog };
