@@ -1,5 +1,6 @@
 // headcount: the game. Flags are platform concerns (window, timing, data folder); the game's
 // own configuration comes from its scene data and content.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics");
   app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit");
-  app.add_flag("--stats", o.stats, "Print frame timings, draw calls and triangles");
+  app.add_flag("--stats", o.stats, "Print frame timings, the worst frame, draw calls and peak memory");
   app.add_option("--simulate-ads", o.simulateAds,
                  "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
       ->check(CLI::PositiveNumber);
@@ -148,6 +149,15 @@ int main(int argc, char** argv) {
       std::printf("last frame: %d draw calls, %d triangles, %d batches, %d instances\n", render->stats().drawCalls,
                   render->stats().triangles, render->stats().batches, render->stats().instances);
     if (firstGameFrameMs >= 0) std::printf("start to the first game scene frame: %.1f ms\n", firstGameFrameMs);
+    // The first frame builds the boot scene and is start-up work; a hitch is any later frame.
+    if (stepMs.size() > 1) {
+      const auto worst = std::max_element(stepMs.begin() + 1, stepMs.end());
+      std::printf("worst frame after the first: %.3f ms (frame %td)\n", *worst, worst - stepMs.begin());
+    }
+    // ru_maxrss is the peak resident set of this process, in kilobytes on Linux.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+      std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
   hc::Prefs::Flush();
   return 0;

@@ -1,8 +1,19 @@
-// One frame of a board fight: two crowds of 300 members in contact, with their agents, radars,
-// contact checks, deaths, animation and the physics step, and no drawing. Also counts the heap
-// allocations made inside the timed frames (operator new is replaced in this program to count).
+// One frame of a board fight: two crowds of N members a side in contact, with their agents,
+// radars, contact checks, deaths, animation and the physics step, and no drawing. Also counts the
+// heap allocations made inside the timed frames (operator new is replaced in this program to
+// count).
 //
-// To find where those allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
+// The same run weighs our layer against the bare libraries: after each frame a crowd of the
+// library alone is handed a copy of the agents (same surface, settings, positions, targets and
+// paths) and updated once, and a Bullet world of its own is handed the colliders' poses and
+// stepped once. The counters give medians over the frames of the run:
+//   frame_ms, us_per_agent        the whole frame, and per member of both crowds
+//   crowd_ms, frame_per_crowd     the bare crowd update, and the frame in units of it
+//   physics_ms, bare_physics_ms   our physics step inside the frame, Bullet's bare step
+//   physics_per_bare              the first over the second
+//   navigation_ms                 our navigation system inside the frame (wrapper and crowd)
+//
+// To find where allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
 // Nth allocation in the timed frames goes to stderr as raw frames ("binary(+offset)"), a sample
 // spread over the whole run rather than its first frames; turn them into names with
 // `addr2line -f -C -e headcount_bench OFFSET...`.
@@ -11,11 +22,14 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "audio/sfx.h"
 #include "board/game.h"
@@ -25,6 +39,7 @@
 #include "frame/game_events.h"
 #include "platform/engine.h"
 #include "platform/navigation.h"
+#include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "scenes/boot.h"
 #include "scenes/crowd_templates.h"
@@ -69,16 +84,39 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace hc {
 namespace {
 
-constexpr int kSide = 300;
 constexpr float kDt = 1.0f / 60.0f;
+using Clock = std::chrono::steady_clock;
+
+// Marks the moment the engine reaches its place in the frame's system order, so a frame can be
+// split into its phases without touching the systems being measured.
+template <int Mark>
+struct Stopwatch : EngineSystem {
+  Clock::time_point at;
+  void Simulate(float /*deltaTime*/) override { at = Clock::now(); }
+};
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Median(std::vector<double>& samples) {
+  if (samples.empty()) return 0.0;
+  auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
 
 struct FightScene {
+  int side;
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   Game* game = nullptr;
   Mob* players = nullptr;
   Mob* enemies = nullptr;
+  Stopwatch<0>* beforeNavigation = nullptr;
+  Stopwatch<1>* beforePhysics = nullptr;
+  Stopwatch<2>* afterPhysics = nullptr;
 
-  FightScene() {
+  explicit FightScene(int side) : side(side) {
     Templates::Clear();
     Random::Seed(3);
     InstallPlatform(*engine, true);
@@ -87,11 +125,15 @@ struct FightScene {
     GameEvents::Instance();
     NavMesh::SetSurface(
         NavMeshBuilder::Build({NavMeshBuildSource::Box({0, -0.5f, 0}, {60, 1, 60})}, NavMesh::GetDefaultSettings()));
+    PhysicsWorld::Get();
+    beforeNavigation = engine->EmplaceSystem<Stopwatch<0>>(Engine::kOrderNavigation - 1);
+    beforePhysics = engine->EmplaceSystem<Stopwatch<1>>(Engine::kOrderPhysics - 1);
+    afterPhysics = engine->EmplaceSystem<Stopwatch<2>>(Engine::kOrderPhysics + 1);
     GameObject* host = GameObject::CreateInactive("Game");
     game = host->AddComponent<Game>();
     game->SetEnabled(false);  // no board: the crowds, its pools and its hit handler are what count
     InstallCrowds(game);
-    game->poolPlayers->maxToPrewarm = 2 * kSide + 40;
+    game->poolPlayers->maxToPrewarm = 2 * side + 40;
     host->SetActive(true);
     engine->Step(kDt);
     players = MakeMob(0, {0, 0, -1.0f});
@@ -114,37 +156,64 @@ struct FightScene {
 
   // Both crowds back to full strength, standing in contact; then a few frames to settle.
   void TopUp() {
-    players->AddCount(kSide - players->Count());
-    enemies->AddCount(kSide - enemies->Count());
+    players->AddCount(side - players->Count());
+    enemies->AddCount(side - enemies->Count());
     engine->StepFrames(3, kDt);
   }
 };
 
-void BM_Fight300v300Frame(benchmark::State& state) {
-  FightScene scene;
+void BM_FightFrame(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  FightScene scene(side);
+  BareCrowd bareCrowd(*NavigationSystem::Find());
+  BarePhysicsWorld barePhysics(*PhysicsWorld::Get());
   if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
-  long allocations = 0;
+  std::vector<double> frameMs, crowdMs, navigationMs, physicsMs, barePhysicsMs;
   long frames = 0;
   int deaths = 0;
+  gAllocations = 0;
   for (auto _ : state) {
-    if (scene.players->Count() < kSide * 3 / 4 || scene.enemies->Count() < kSide * 3 / 4) {
-      state.PauseTiming();
-      scene.TopUp();
-      state.ResumeTiming();
-    }
+    if (scene.players->Count() < side * 3 / 4 || scene.enemies->Count() < side * 3 / 4) scene.TopUp();
     const int before = scene.players->Count() + scene.enemies->Count();
     gCounting = true;
+    const Clock::time_point start = Clock::now();
     scene.engine->Step(kDt);
+    const Clock::time_point end = Clock::now();
     gCounting = false;
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     deaths += before - (scene.players->Count() + scene.enemies->Count());
     ++frames;
+    frameMs.push_back(Ms(start, end));
+    navigationMs.push_back(Ms(scene.beforeNavigation->at, scene.beforePhysics->at));
+    physicsMs.push_back(Ms(scene.beforePhysics->at, scene.afterPhysics->at));
+
+    // The same agents and colliders, as they stand after this frame, by the libraries alone.
+    bareCrowd.CopyAgents();
+    Clock::time_point t0 = Clock::now();
+    bareCrowd.Update(kDt);
+    crowdMs.push_back(Ms(t0, Clock::now()));
+    barePhysics.CopyColliders();
+    t0 = Clock::now();
+    barePhysics.Step();
+    barePhysicsMs.push_back(Ms(t0, Clock::now()));
   }
-  allocations = gAllocations.exchange(0);
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
-  state.counters["deaths_per_frame"] = benchmark::Counter(static_cast<double>(deaths) / static_cast<double>(frames));
+  const long allocations = gAllocations.exchange(0);
+  const double frame = Median(frameMs);
+  const double crowd = Median(crowdMs);
+  const double physics = Median(physicsMs);
+  const double barePhysicsStep = Median(barePhysicsMs);
+  state.counters["frame_ms"] = frame;
+  state.counters["us_per_agent"] = frame * 1000.0 / (2.0 * side);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["deaths_per_frame"] = static_cast<double>(deaths) / static_cast<double>(frames);
+  state.counters["crowd_ms"] = crowd;
+  state.counters["frame_per_crowd"] = crowd > 0 ? frame / crowd : 0.0;
+  state.counters["navigation_ms"] = Median(navigationMs);
+  state.counters["physics_ms"] = physics;
+  state.counters["bare_physics_ms"] = barePhysicsStep;
+  state.counters["physics_per_bare"] = barePhysicsStep > 0 ? physics / barePhysicsStep : 0.0;
 }
-BENCHMARK(BM_Fight300v300Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FightFrame)->Arg(100)->Arg(300)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace hc

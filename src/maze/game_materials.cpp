@@ -28,7 +28,29 @@ void Paint(const std::vector<std::shared_ptr<Material>>& materials, const std::s
   }
 }
 
+// Every GameMaterials alive, so that finding the scene's one (each crowd spawn asks for its team
+// colour) does not walk every object of the scene. A scene holds one; only with more than one
+// is the scene walked, to pick the one a walk would find first.
+std::vector<const GameMaterials*>& LiveMaterials() {
+  static std::vector<const GameMaterials*> live;
+  return live;
+}
+
+const GameMaterials* SceneMaterials() {
+  const std::vector<const GameMaterials*>& live = LiveMaterials();
+  if (live.empty()) return nullptr;
+  if (live.size() == 1) {
+    const GameObject* owner = live.front()->gameObject();
+    return owner && !owner->isPendingDestroy() ? live.front() : nullptr;
+  }
+  return FindObjectOfType<GameMaterials>(true);
+}
+
 }  // namespace
+
+GameMaterials::GameMaterials() { LiveMaterials().push_back(this); }
+
+GameMaterials::~GameMaterials() { std::erase(LiveMaterials(), this); }
 
 const GameMaterials::Swatch& GameMaterials::SwatchOfZone(int zone) const {
   if (swatches.empty()) return DefaultSwatch();
@@ -44,7 +66,7 @@ int GameMaterials::CurrentZone() {
 
 const GameMaterials::Swatch& GameMaterials::CurrentSwatch() {
   if (!Engine::Exists()) return DefaultSwatch();
-  const GameMaterials* materials = FindObjectOfType<GameMaterials>(true);
+  const GameMaterials* materials = SceneMaterials();
   if (!materials) return DefaultSwatch();
   return materials->SwatchOfZone(CurrentZone());
 }

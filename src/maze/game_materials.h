@@ -41,6 +41,9 @@ class GameMaterials : public Component {
                                       {1.0f, 0.0f, 1.0f, 1.0f}};
   };
 
+  GameMaterials();
+  ~GameMaterials() override;
+
   std::vector<std::shared_ptr<Material>> materialsWalls;
   std::vector<std::shared_ptr<Material>> materialsFloor;
   std::vector<std::shared_ptr<Material>> materialsSlidingWalls;

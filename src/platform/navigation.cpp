@@ -358,6 +358,15 @@ float kQueryRangeFactor = 4.0f;  // a transform this far from where we put it wa
 
 }  // namespace
 
+bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh) {
+  if (!crowd || !crowd->init(kMaxAgents, kNeighbourGridRadius, mesh)) return false;
+  for (int q = 0; q <= static_cast<int>(AvoidanceQuality::High); ++q) {
+    const dtObstacleAvoidanceParams params = AvoidanceParams(static_cast<AvoidanceQuality>(q));
+    crowd->setObstacleAvoidanceParams(q, &params);
+  }
+  return true;
+}
+
 NavigationSystem::NavigationSystem() = default;
 
 NavigationSystem::~NavigationSystem() {
@@ -396,18 +405,13 @@ void NavigationSystem::SetSurface(std::shared_ptr<const NavMeshData> data) {
   dtNavMesh* mesh = const_cast<dtNavMesh*>(_surface->_mesh);
   _query = dtAllocNavMeshQuery();
   _crowd = dtAllocCrowd();
-  if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !_crowd ||
-      !_crowd->init(kMaxAgents, kNeighbourGridRadius, mesh)) {
+  if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !SetUpCrowd(_crowd, mesh)) {
     Log::Error("NavigationSystem: could not set up queries on the new surface");
     dtFreeCrowd(_crowd);
     dtFreeNavMeshQuery(_query);
     _crowd = nullptr;
     _query = nullptr;
     return;
-  }
-  for (int q = 0; q <= static_cast<int>(AvoidanceQuality::High); ++q) {
-    const dtObstacleAvoidanceParams params = AvoidanceParams(static_cast<AvoidanceQuality>(q));
-    _crowd->setObstacleAvoidanceParams(q, &params);
   }
   FilterFor(NavMesh::AllAreas);  // slot 0
   for (NavMeshAgent* agent : _agents) {
@@ -701,6 +705,70 @@ void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {
       transform->SetRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)) * transform->rotation());
     }
   }
+}
+
+// --- bare crowd ------------------------------------------------------------------------------
+
+BareCrowd::BareCrowd(const NavigationSystem& system) : _system(system) {
+  if (!system._crowd || !system._surface) return;
+  _crowd = dtAllocCrowd();
+  if (!NavigationSystem::SetUpCrowd(_crowd, const_cast<dtNavMesh*>(system._surface->_mesh))) {
+    dtFreeCrowd(_crowd);
+    _crowd = nullptr;
+    return;
+  }
+  for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i) *_crowd->getEditableFilter(i) = *system._crowd->getFilter(i);
+}
+
+BareCrowd::~BareCrowd() { dtFreeCrowd(_crowd); }
+
+void BareCrowd::CopyAgents() {
+  if (!_crowd || !_system._crowd) return;
+  dtCrowd& from = *_system._crowd;
+  const int n = from.getAgentCount();
+  _slots.resize(static_cast<size_t>(n), -1);
+  for (int i = 0; i < n; ++i) {
+    const dtCrowdAgent* live = from.getAgent(i);
+    int& slot = _slots[static_cast<size_t>(i)];
+    if (!live->active) {
+      if (slot >= 0) _crowd->removeAgent(slot);
+      slot = -1;
+      continue;
+    }
+    if (slot < 0) slot = _crowd->addAgent(live->npos, &live->params);
+    if (slot < 0) continue;
+    _crowd->updateAgentParameters(slot, &live->params);
+    dtCrowdAgent* copy = _crowd->getEditableAgent(slot);
+    copy->state = live->state;
+    copy->partial = live->partial;
+    dtVcopy(copy->npos, live->npos);
+    dtVcopy(copy->vel, live->vel);
+    dtVcopy(copy->dvel, live->dvel);
+    dtVcopy(copy->nvel, live->nvel);
+    copy->desiredSpeed = live->desiredSpeed;
+    copy->topologyOptTime = live->topologyOptTime;
+    copy->corridor.reset(live->corridor.getFirstPoly(), live->npos);
+    if (live->corridor.getPathCount() > 0)
+      copy->corridor.setCorridor(live->corridor.getTarget(), live->corridor.getPath(), live->corridor.getPathCount());
+    copy->targetRef = live->targetRef;
+    dtVcopy(copy->targetPos, live->targetPos);
+    copy->targetReplan = live->targetReplan;
+    copy->targetReplanTime = live->targetReplanTime;
+    // A search in flight belongs to the other crowd's queue; this one asks for its own.
+    const bool searching = live->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                           live->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                           live->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    copy->targetState = searching ? static_cast<unsigned char>(DT_CROWDAGENT_TARGET_REQUESTING) : live->targetState;
+    copy->targetPathqRef = DT_PATHQ_INVALID;
+  }
+}
+
+void BareCrowd::Update(float deltaTime) {
+  if (_crowd && deltaTime > 0) _crowd->update(std::min(deltaTime, NavigationSystem::kMaxStep), nullptr);
+}
+
+int BareCrowd::activeAgents() const {
+  return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](int slot) { return slot >= 0; }));
 }
 
 void NavigationSystem::OnSceneUnload() {

@@ -81,6 +81,7 @@ class NavMeshData {
  private:
   friend class NavMeshBuilder;
   friend class NavigationSystem;
+  friend class BareCrowd;
   NavMeshData() = default;
 
   dtNavMesh* _mesh = nullptr;
@@ -158,6 +159,9 @@ class NavigationSystem : public EngineSystem {
 
  private:
   friend class NavMeshAgent;
+  friend class BareCrowd;
+  // Sets up a crowd on the surface as the system's crowd is: capacity, neighbour grid, avoidance.
+  static bool SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh);
   void Register(NavMeshAgent* agent);
   void Unregister(NavMeshAgent* agent);
   // Puts an agent into the crowd at its transform's position (or takes it out when off the surface).
@@ -183,6 +187,29 @@ class NavigationSystem : public EngineSystem {
     int filterIndex = -1;  // -1: nothing remembered
     unsigned int ref = 0;
   } _lastSnap;
+};
+
+// A second crowd with nothing of ours around it: set up as the system's crowd is (surface,
+// capacity, neighbour grid, avoidance settings, filters) and handed a copy of its agents on
+// demand (parameters, positions, velocities, targets and paths). Benchmarks step it beside the
+// game's frame to weigh our layer against the library alone.
+class BareCrowd {
+ public:
+  explicit BareCrowd(const NavigationSystem& system);
+  ~BareCrowd();
+  BareCrowd(const BareCrowd&) = delete;
+  BareCrowd& operator=(const BareCrowd&) = delete;
+
+  // Makes this crowd's agents the system's agents as they stand now.
+  void CopyAgents();
+  // One update of the crowd by the library alone.
+  void Update(float deltaTime);
+  int activeAgents() const;
+
+ private:
+  const NavigationSystem& _system;
+  dtCrowd* _crowd = nullptr;
+  std::vector<int> _slots;  // this crowd's agent of each of the system's crowd slots; -1 for none
 };
 
 }  // namespace hc

@@ -49,6 +49,39 @@ TEST_F(EnvironmentTest, TheSwatchOfAZoneIsTheZoneModuloTheSwatchCount) {
   EXPECT_EQ(materials.SwatchOfZone(4).teamColors.size(), 5u) << "no swatch: the defaults";
 }
 
+// The team colours come from the scene's GameMaterials as it is at the moment of asking: one
+// made, switched off, destroyed (at once and at the end of a frame), or a second beside it.
+TEST_F(EnvironmentTest, TheCurrentSwatchIsTheSceneMaterialsOfTheMoment) {
+  const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+  auto make = [](const char* name, glm::vec4 user, bool active) {
+    GameObject* go = active ? GameObject::Create(name) : GameObject::CreateInactive(name);
+    GameMaterials* materials = go->AddComponent<GameMaterials>();
+    materials->swatches.resize(1);
+    materials->swatches[0].teamColors = {{0.5f, 0.5f, 0.5f, 1.0f}, user};
+    return materials;
+  };
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 1, 1, 1)) << "none in the scene: the default swatch";
+  {
+    GameMaterials outside;  // not on any object of the scene
+    EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 1, 1, 1));
+  }
+  GameMaterials* first = make("First", {1, 1, 0, 1}, false);
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(1, 1, 0, 1)) << "found on an inactive object too";
+  EXPECT_EQ(GameMaterials::TeamColor(1), grey) << "no entry for the team";
+  GameMaterials* second = make("Second", {0, 0, 1, 1}, true);
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(1, 1, 0, 1)) << "two: the first in the scene";
+  Destroy(first->gameObject());
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 0, 1, 1)) << "one being destroyed no longer counts";
+  engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 0, 1, 1));
+  Destroy(second->gameObject());
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 1, 1, 1)) << "the last one being destroyed";
+  engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(0, 1, 1, 1));
+  make("Third", {1, 0, 1, 1}, true);
+  EXPECT_EQ(GameMaterials::TeamColor(0), glm::vec4(1, 0, 1, 1)) << "a new one is seen at once";
+}
+
 TEST_F(EnvironmentTest, ApplyingASwatchPaintsTheSharedMaterialsThenTheCameraAndWater) {
   GameObject* go = GameObject::CreateInactive("Materials");
   GameMaterials* materials = go->AddComponent<GameMaterials>();

@@ -65,6 +65,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class BarePhysicsWorld;
   friend class CharacterController;
   enum class BodyKind : uint8_t { None, Static, Kinematic, Dynamic };
 

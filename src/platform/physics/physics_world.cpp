@@ -953,4 +953,89 @@ bool PhysicsWorld::SweepController(CharacterController* controller, const glm::v
   return true;
 }
 
+// --- bare world ------------------------------------------------------------------------------
+
+BarePhysicsWorld::BarePhysicsWorld(PhysicsWorld& world) : _source(world) {
+  _config = std::make_unique<btDefaultCollisionConfiguration>();
+  _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+  _broadphase = std::make_unique<btDbvtBroadphase>();
+  _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  _world =
+      std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+  _world->setGravity(_source._world->getGravity());
+}
+
+BarePhysicsWorld::~BarePhysicsWorld() {
+  for (Entry& e : _entries) {
+    if (auto* body = btRigidBody::upcast(e.copy))
+      _world->removeRigidBody(body);
+    else
+      _world->removeCollisionObject(e.copy);
+    delete e.copy;
+    delete e.shape;
+  }
+}
+
+void BarePhysicsWorld::CopyColliders() {
+  ++_pass;
+  for (Collider* c : _source._colliders) {
+    if (!c->_object) continue;
+    auto it = std::find_if(_entries.begin(), _entries.end(), [c](const Entry& e) { return e.id == c->_id; });
+    if (it == _entries.end()) {
+      btCollisionShape* shape = MakeShape(c->_shape, c->_worldExtents, c->_worldAxis);
+      btCollisionObject* copy = nullptr;
+      const bool fixed = c->_kind == Collider::BodyKind::Static;
+      if (const btRigidBody* live = btRigidBody::upcast(c->_object)) {
+        const float mass = live->getInvMass() > 0 ? 1.0f / live->getInvMass() : 0.0f;
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        auto* body = new btRigidBody(mass, nullptr, shape, inertia);
+        body->setWorldTransform(live->getWorldTransform());
+        body->setCollisionFlags(live->getCollisionFlags());
+        _world->addRigidBody(body);
+        copy = body;
+      } else {
+        copy = new btCollisionObject();
+        copy->setCollisionShape(shape);
+        copy->setWorldTransform(c->_object->getWorldTransform());
+        copy->setCollisionFlags(c->_object->getCollisionFlags());
+        copy->setActivationState(c->_object->getActivationState());
+        // Bullet's own way to keep scenery from pairing with scenery.
+        if (fixed)
+          _world->addCollisionObject(copy, btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        else
+          _world->addCollisionObject(copy, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      }
+      _entries.push_back({c->_id, c->_object, copy, shape, _pass});
+    } else {
+      it->live = c->_object;
+      it->seen = _pass;
+    }
+  }
+  for (size_t i = 0; i < _entries.size();) {
+    Entry& e = _entries[i];
+    if (e.seen == _pass) {
+      ++i;
+      continue;
+    }
+    if (auto* body = btRigidBody::upcast(e.copy))
+      _world->removeRigidBody(body);
+    else
+      _world->removeCollisionObject(e.copy);
+    delete e.copy;
+    delete e.shape;
+    e = _entries.back();
+    _entries.pop_back();
+  }
+}
+
+void BarePhysicsWorld::Step() {
+  for (Entry& e : _entries) {
+    e.copy->setWorldTransform(e.live->getWorldTransform());
+    e.copy->setInterpolationWorldTransform(e.live->getWorldTransform());
+  }
+  _world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
+}
+
 }  // namespace hc

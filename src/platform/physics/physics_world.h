@@ -43,6 +43,7 @@ class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btCollisionShape;
 struct btOverlapFilterCallback;
 
 namespace hc {
@@ -164,6 +165,7 @@ class PhysicsWorld : public EngineSystem {
   };
   friend struct PhysicsFilter;
   friend class Rigidbody;
+  friend class BarePhysicsWorld;
 
   struct QuietPlacement;
   // Looks for the pairs of every moving collider, after fixed ones were placed quietly.
@@ -214,6 +216,41 @@ class PhysicsWorld : public EngineSystem {
   // changed layer since the last count.
   int _perLayer[LayerMask::kLayerCount] = {};
   uint32_t _countedLayerChanges = ~0u;
+};
+
+// A second Bullet world with nothing of ours around it, holding a copy of the game world's
+// colliders (same shapes, poses and flags; fixed ones never pair with each other, as in ours).
+// Benchmarks step it beside the game's frame to weigh our physics step against Bullet's own.
+class BarePhysicsWorld {
+ public:
+  explicit BarePhysicsWorld(PhysicsWorld& world);
+  ~BarePhysicsWorld();
+  BarePhysicsWorld(const BarePhysicsWorld&) = delete;
+  BarePhysicsWorld& operator=(const BarePhysicsWorld&) = delete;
+
+  // Makes this world's objects the game world's colliders as they are now (added and removed).
+  void CopyColliders();
+  // Hands every object the pose of its collider in the game world, then steps Bullet once.
+  // Call CopyColliders first in the same frame.
+  void Step();
+  int objectCount() const { return static_cast<int>(_entries.size()); }
+
+ private:
+  struct Entry {
+    uint32_t id;                    // the game collider's id
+    const btCollisionObject* live;  // its Bullet object in the game world, as of the last copy
+    btCollisionObject* copy;
+    btCollisionShape* shape;
+    uint32_t seen;  // copy pass that last found the collider
+  };
+  PhysicsWorld& _source;
+  std::unique_ptr<btCollisionConfiguration> _config;
+  std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<btBroadphaseInterface> _broadphase;
+  std::unique_ptr<btConstraintSolver> _solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::vector<Entry> _entries;
+  uint32_t _pass = 0;
 };
 
 }  // namespace hc
