@@ -405,4 +405,17 @@ void EnemyRadar::OnTriggerEnter(Collider* other) {
   member->setAttacking(enemy);
 }
 
+// --- team mark -------------------------------------------------------------------------------
+
+void TeamMark::Show(int team) {
+  for (int i = 0; i < kTeams; ++i)
+    if (GameObject* mark = marks[static_cast<size_t>(i)].Get()) mark->SetActive(i == team);
+}
+
+int TeamMark::shownTeam() const {
+  for (int i = 0; i < kTeams; ++i)
+    if (const GameObject* mark = marks[static_cast<size_t>(i)].Get(); mark && mark->activeSelf()) return i;
+  return -1;
+}
+
 }  // namespace hc

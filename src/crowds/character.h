@@ -149,4 +149,19 @@ class EnemyRadar : public Component {
   static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
 };
 
+// On a member: the mark each team wears besides its colour (a round light helmet for the
+// player's team, a dark square one for the enemy), so the crowds stay apart for players who
+// cannot tell the team colours apart. The crowd shows the right one when it spawns the member.
+class TeamMark : public Component {
+ public:
+  static constexpr int kTeams = 2;
+  // The mark of each team, by team id; an empty entry shows nothing for that team.
+  std::array<Ref<GameObject>, kTeams> marks;
+
+  // Shows the mark of `team` and hides the others; a team without a mark hides them all.
+  void Show(int team);
+  // The team whose mark shows, or -1.
+  int shownTeam() const;
+};
+
 }  // namespace hc

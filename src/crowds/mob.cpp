@@ -116,6 +116,7 @@ std::vector<Character*> Mob::SpawnCharacters(int cnt, const std::function<glm::v
     trs->SetRotation(facing);
     go->SetLayer(layer);
     if (BaseMeshColor* tint = go->GetComponent<BaseMeshColor>()) tint->SetColor(teamColor);
+    if (TeamMark* mark = go->GetComponent<TeamMark>()) mark->Show(teamId);
 
     member->SetMob(this);
     member->ClearDead();

@@ -124,7 +124,10 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
   static const auto ring = MeshBuilder::Cylinder(1.6f, 0.25f, 32);
   static const auto glow = MeshBuilder::Cylinder(1.25f, 0.05f, 32);
   static const auto pole = MeshBuilder::Cylinder(0.09f, 3.4f, 10);
-  static const auto cloth = MeshBuilder::RoundedSlab({1.3f, 0.9f, 0.14f}, 0.06f, 3);
+  // The flags tell the teams apart by shape as well as colour: a pointed pennant for the
+  // player's crowd, a square banner for the enemy's.
+  static const auto banner = MeshBuilder::RoundedSlab({1.15f, 1.15f, 0.14f}, 0.06f, 3);
+  static const auto pennant = MeshBuilder::Cylinder(1.0f, 0.14f, 3);
   static const auto body = MeshBuilder::Capsule(0.42f, 1.5f, 16, 8);
   static const auto head = MeshBuilder::Sphere(0.36f, 20, 10);
   const BoardMaterialSet& m = BoardMaterials();
@@ -134,7 +137,15 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
   GameObject* portal = Part("Portal", root->transform(), ring, m.team, {0, 0.13f, 0});
   GameObject* light = Part("Glow", root->transform(), glow, m.glow, {0, 0.27f, 0});
   GameObject* flagPole = Part("FlagPole", root->transform(), pole, m.post, {1.35f, 1.7f, 1.2f});
-  GameObject* flag = Part("Flag", flagPole->transform(), cloth, m.team, {0.68f, 1.2f, 0});
+  GameObject* flag = nullptr;
+  if (team == 0) {
+    // The prism's three corners lie at 0, 120 and 240 degrees about its axis: turned upright,
+    // one corner points away from the pole and the opposite side runs along it.
+    flag = Part("Flag", flagPole->transform(), pennant, m.team, {0.6f, 1.15f, 0}, {1.1f, 1.0f, 0.58f});
+    flag->transform()->SetLocalEulerAngles({90, 0, 0});
+  } else {
+    flag = Part("Flag", flagPole->transform(), banner, m.team, {0.6f, 1.05f, 0});
+  }
   GameObject* figure = Part("Leader", root->transform(), body, m.team, {0, 1.05f, 0});
   Part("Head", figure->transform(), head, m.floor, {0, 0.95f, 0});
   figure->GetComponent<MeshRenderer>()->blobShadow = true;

@@ -30,10 +30,17 @@ namespace hc {
 
 namespace {
 
-// A member stands a little taller than the rig's default so it reads from the board camera;
-// a crowd of ten still fits on a cell.
-constexpr float kFigureHeight = 1.9f;
+// A member is drawn well taller than the rig's default so it reads from the board camera on a
+// phone (a crowd member stands over 24 pixels tall in a 540x960 window). Its width grows far
+// less: the agents keep members about 0.6 apart, and a head narrower than that keeps a packed
+// crowd readable one member at a time.
+constexpr float kFigureHeight = 2.5f;
 constexpr float kFigureScale = kFigureHeight / 1.8f;
+constexpr float kFigureWidth = 1.0f;
+constexpr float kHeadRadius = 0.25f * kFigureWidth;
+// The body the fights and tiles touch keeps its size: the outcome of a run does not depend on
+// how big the figures are drawn.
+constexpr float kBodyHeight = 1.9f;
 
 // A copy of a mesh moved by an offset: limb meshes hang from their joint.
 std::shared_ptr<Mesh> Shifted(const std::shared_ptr<Mesh>& mesh, glm::vec3 offset) {
@@ -45,23 +52,31 @@ std::shared_ptr<Mesh> Shifted(const std::shared_ptr<Mesh>& mesh, glm::vec3 offse
 
 struct FigureMeshes {
   std::shared_ptr<Mesh> torso, head, arm, leg;
+  // The team marks worn on the head: a round dome and a square helmet with two horns.
+  std::shared_ptr<Mesh> dome, helmet, horn;
 };
 
 const FigureMeshes& Figure() {
   static const FigureMeshes meshes = [] {
     const float s = kFigureScale;
     FigureMeshes m;
-    m.torso = Shifted(MeshBuilder::Capsule(0.3f * s, 0.85f * s, 14, 6), {0, 0.32f * s, 0});
-    m.head = Shifted(MeshBuilder::Sphere(0.24f * s, 16, 8), {0, 0.2f * s, 0});
-    m.arm = Shifted(MeshBuilder::Capsule(0.085f * s, 0.62f * s, 8, 4), {0, -0.28f * s, 0});
-    m.leg = Shifted(MeshBuilder::Capsule(0.11f * s, 0.86f * s, 8, 4), {0, -0.38f * s, 0});
+    const float w = kFigureWidth;
+    m.torso = Shifted(MeshBuilder::Capsule(0.27f * w, 0.85f * s, 14, 6), {0, 0.32f * s, 0});
+    m.head = Shifted(MeshBuilder::Sphere(kHeadRadius, 16, 8), {0, 0.9f * kHeadRadius, 0});
+    m.arm = Shifted(MeshBuilder::Capsule(0.085f * w, 0.62f * s, 8, 4), {0, -0.28f * s, 0});
+    m.leg = Shifted(MeshBuilder::Capsule(0.11f * w, 0.86f * s, 8, 4), {0, -0.38f * s, 0});
+    m.dome = MeshBuilder::Sphere(kHeadRadius * 1.08f, 16, 8);
+    m.helmet = Shifted(MeshBuilder::RoundedSlab({1.7f * kHeadRadius, 0.8f * kHeadRadius, 1.7f * kHeadRadius},
+                                                0.12f * kHeadRadius, 2),
+                       {0, 1.45f * kHeadRadius, 0});
+    m.horn = MeshBuilder::Box({0.28f * kHeadRadius, 0.9f * kHeadRadius, 0.28f * kHeadRadius});
     return m;
   }();
   return meshes;
 }
 
 struct CrowdMaterials {
-  std::shared_ptr<Material> body, skin, limbs;
+  std::shared_ptr<Material> body, skin, limbs, markLight, markDark;
 };
 
 const CrowdMaterials& Materials() {
@@ -70,6 +85,9 @@ const CrowdMaterials& Materials() {
     m.body = Material::Create("Crowd-Body", glm::vec4(1.0f));
     m.skin = Material::Create("Crowd-Skin", {1.0f, 0.93f, 0.84f, 1.0f});
     m.limbs = Material::Create("Crowd-Limbs", {0.30f, 0.28f, 0.42f, 1.0f});
+    // The marks differ in lightness as well as in shape: light for the player, dark for the enemy.
+    m.markLight = Material::Create("Crowd-MarkLight", {0.97f, 0.98f, 1.0f, 1.0f});
+    m.markDark = Material::Create("Crowd-MarkDark", {0.26f, 0.24f, 0.36f, 1.0f});
     return m;
   }();
   return set;
@@ -94,8 +112,25 @@ GameObject* CrowdMember(Transform* parent) {
   const CrowdMaterials& mat = Materials();
   MeshRenderer* body = Attach(rig->Part(FigureRig::kBody), mesh.torso, mat.body);
   body->blobShadow = true;
-  body->blobShadowRadius = 0.45f;
-  Attach(rig->Part(FigureRig::kHead), mesh.head, mat.skin);
+  body->blobShadowRadius = 0.45f * kFigureWidth;
+  Transform* head = rig->Part(FigureRig::kHead);
+  Attach(head, mesh.head, mat.skin);
+  TeamMark* mark = root->AddComponent<TeamMark>();
+  GameObject* dome = GameObject::Create("MarkRound", head);
+  Attach(dome->transform(), mesh.dome, mat.markLight);
+  // A flattened ball over the crown of the head: a cap whose rim stands out around the head.
+  dome->transform()->SetLocalPosition({0, 1.35f * kHeadRadius, 0});
+  dome->transform()->SetLocalScale({1.0f, 0.6f, 1.0f});
+  GameObject* helmet = GameObject::Create("MarkSquare", head);
+  Attach(helmet->transform(), mesh.helmet, mat.markDark);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* horn = GameObject::Create("Horn", helmet->transform());
+    horn->transform()->SetLocalPosition({side * 0.72f * kHeadRadius, 2.05f * kHeadRadius, 0});
+    horn->transform()->SetLocalEulerAngles({0, 0, -side * 25.0f});
+    Attach(horn->transform(), mesh.horn, mat.markDark);
+  }
+  mark->marks = {dome, helmet};
+  mark->Show(-1);
   for (const char* arm : {FigureRig::kArmL, FigureRig::kArmR}) Attach(rig->Part(arm), mesh.arm, mat.limbs);
   for (const char* leg : {FigureRig::kLegL, FigureRig::kLegR}) Attach(rig->Part(leg), mesh.leg, mat.limbs);
 
@@ -109,8 +144,8 @@ GameObject* CrowdMember(Transform* parent) {
   CapsuleCollider* collider = root->AddComponent<CapsuleCollider>();
   collider->isTrigger = true;
   collider->radius = 0.3f;
-  collider->height = kFigureHeight;
-  collider->center = {0, kFigureHeight * 0.5f, 0};
+  collider->height = kBodyHeight;
+  collider->center = {0, kBodyHeight * 0.5f, 0};
 
   Character* member = root->AddComponent<Character>();
   member->thisCollider = collider;
@@ -125,7 +160,7 @@ GameObject* CrowdMember(Transform* parent) {
   member->rotationSmoothness = 12.0f;
 
   GameObject* radar = GameObject::Create("Radar", root->transform());
-  radar->transform()->SetLocalPosition({0, kFigureHeight * 0.5f, 0});
+  radar->transform()->SetLocalPosition({0, kBodyHeight * 0.5f, 0});
   radar->AddComponent<EnemyRadar>();
   return root;
 }

@@ -50,6 +50,9 @@ TEST_F(CrowdTest, RunStartSpawnsTheCountAtOneSnappedPointInTheTeamColourOnTheTea
       EXPECT_EQ(member->mode, Character::Mode::FollowMob);
       EXPECT_EQ(member->gameObject()->layer(), team == 0 ? LayerMask::Player : LayerMask::Enemy);
       EXPECT_EQ(member->GetComponent<BaseMeshColor>()->color, GameMaterials::TeamColor(team));
+      // Each team wears its own mark, so the crowds differ without their colours too.
+      ASSERT_NE(member->GetComponent<TeamMark>(), nullptr);
+      EXPECT_EQ(member->GetComponent<TeamMark>()->shownTeam(), team);
       ASSERT_NE(member->agent.Get(), nullptr);
       EXPECT_FLOAT_EQ(member->agent->radius, 0.3f);
       EXPECT_FLOAT_EQ(member->agent->stoppingDistance, 0.5f);
