@@ -151,6 +151,10 @@ int64_t BoardModel::CrossPath(const std::vector<CellCoord>& path, const std::vec
   return members;
 }
 
+int64_t BoardModel::CrossCell(CellCoord cell, const std::vector<CellCoord>& cells, int64_t members) const {
+  return CrossPath({cell}, cells, members, false, nullptr);
+}
+
 Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   Forecast f;
   f.playerStart = f.playerBeforeMeet = f.playerAtMeet = _playerCount;
@@ -164,19 +168,77 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   }
   f.meet = f.playerPath.back();
 
-  f.playerBeforeMeet = CrossPath(f.playerPath, cells, _playerCount, true, nullptr);
-  f.enemyBeforeMeet = CrossPath(f.enemyPath, cells, _enemyCount, true, nullptr);
-  const std::vector<CellCoord> meetOnly{f.meet};
-  bool touched = false;
-  f.playerAtMeet = CrossPath(meetOnly, cells, f.playerBeforeMeet, false, &touched);
-  f.enemyAtMeet = CrossPath(meetOnly, cells, f.enemyBeforeMeet, false, &touched);
-  f.contestedMeet = touched;
+  // Each step of the player's crowd moves the enemy's one cell on: after the player's last step
+  // the enemy stands on its cell with the same index, or at the end of its path when that is
+  // shorter.
+  const size_t steps = f.playerPath.size();
+  const size_t standIndex = std::min(steps, f.enemyPath.size()) - 1;
+  f.enemyStand = f.enemyPath[standIndex];
+  const std::vector<CellCoord> enemyWalk(f.enemyPath.begin(),
+                                         f.enemyPath.begin() + static_cast<std::ptrdiff_t>(standIndex + 1));
+  const bool bothOnMeet = f.enemyStand == f.meet;
+  // Crowds that stop more than a cell apart never come within reach of each other: nobody wins.
+  const CellCoord gap = f.enemyStand - f.meet;
+  if (std::abs(gap.x) + std::abs(gap.y) > 1) {
+    f.margin = 0;
+    return f;
+  }
 
-  // The crowds close in on the meeting cell from both sides and start fighting on the way, so a
-  // tile there may be taken before, during or after the fight: count on the worst case.
-  const int64_t worstPlayer = std::min(f.playerBeforeMeet, f.playerAtMeet);
+  f.playerBeforeMeet = CrossPath(f.playerPath, cells, _playerCount, true, nullptr);
+  f.enemyBeforeMeet = CrossPath(enemyWalk, cells, _enemyCount, bothOnMeet, nullptr);
+  bool touched = false;
+  const std::vector<CellCoord> meetOnly{f.meet};
+  f.playerAtMeet = CrossPath(meetOnly, cells, f.playerBeforeMeet, false, &touched);
+  f.enemyAtMeet = bothOnMeet ? CrossPath(meetOnly, cells, f.enemyBeforeMeet, false, &touched) : f.enemyBeforeMeet;
+  f.contestedMeet = bothOnMeet && touched;
+
+  // With both crowds on the meeting cell its tile may be taken before, during or after the
+  // fight: count on the worst case. Otherwise the player takes it before the enemy arrives.
+  const int64_t worstPlayer = bothOnMeet ? std::min(f.playerBeforeMeet, f.playerAtMeet) : f.playerAtMeet;
   const int64_t bestEnemy = std::max(f.enemyBeforeMeet, f.enemyAtMeet);
-  f.margin = worstPlayer - bestEnemy;
+  const int64_t fight = worstPlayer - bestEnemy;
+
+  // The winners chase the losers back onto the losers' last cell before the meeting cell. The
+  // chase runs while the last fights go on, so a tile there may act on the winners at any
+  // moment from their full strength down to the survivors: take the worse end.
+  auto lastCellBefore = [&](const std::vector<CellCoord>& path, CellCoord& cell) {
+    for (size_t i = path.size(); i-- > 0;) {
+      if (path[i] == f.meet) continue;
+      cell = path[i];
+      return !_board.IsCrowdCell(cell);
+    }
+    return false;
+  };
+  auto onPath = [](const std::vector<CellCoord>& path, CellCoord c) {
+    return std::find(path.begin(), path.end(), c) != path.end();
+  };
+  if (fight > 0) {
+    f.hasSpread = lastCellBefore(enemyWalk, f.spreadCell) && !onPath(f.playerPath, f.spreadCell);
+    int64_t left = fight;
+    if (f.hasSpread) {
+      const int64_t afterFight = CrossCell(f.spreadCell, cells, fight);
+      const int64_t duringFight = CrossCell(f.spreadCell, cells, worstPlayer) - bestEnemy;
+      left = std::max<int64_t>(0, std::min(afterFight, duringFight));
+    }
+    f.playerLeft = left;
+    f.margin = std::min(fight, left);
+  } else {
+    // The enemy's spread cannot save the player, but it says what the enemy keeps: it chases the
+    // player's last members onto the meeting cell when it never stood there, else onto the
+    // player's cell before it.
+    int64_t left = -fight;
+    if (left > 0) {
+      if (bothOnMeet) {
+        f.hasSpread = lastCellBefore(f.playerPath, f.spreadCell) && !onPath(enemyWalk, f.spreadCell);
+      } else {
+        f.hasSpread = true;
+        f.spreadCell = f.meet;
+      }
+      if (f.hasSpread) left = CrossCell(f.spreadCell, cells, left);
+    }
+    f.enemyLeft = left;
+    f.margin = fight;
+  }
   // One for one: a tie leaves both crowds empty, and the player's emptiness decides first.
   f.win = f.margin > 0;
   return f;
