@@ -174,9 +174,6 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   const size_t steps = f.playerPath.size();
   const size_t standIndex = std::min(steps, f.enemyPath.size()) - 1;
   f.enemyStand = f.enemyPath[standIndex];
-  const std::vector<CellCoord> enemyWalk(f.enemyPath.begin(),
-                                         f.enemyPath.begin() + static_cast<std::ptrdiff_t>(standIndex + 1));
-  const bool bothOnMeet = f.enemyStand == f.meet;
   // Crowds that stop more than a cell apart never come within reach of each other: nobody wins.
   const CellCoord gap = f.enemyStand - f.meet;
   if (std::abs(gap.x) + std::abs(gap.y) > 1) {
@@ -185,58 +182,53 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   }
 
   f.playerBeforeMeet = CrossPath(f.playerPath, cells, _playerCount, true, nullptr);
-  f.enemyBeforeMeet = CrossPath(enemyWalk, cells, _enemyCount, bothOnMeet, nullptr);
+  f.enemyBeforeMeet = CrossPath(f.enemyPath, cells, _enemyCount, true, nullptr);
   bool touched = false;
   const std::vector<CellCoord> meetOnly{f.meet};
   f.playerAtMeet = CrossPath(meetOnly, cells, f.playerBeforeMeet, false, &touched);
-  f.enemyAtMeet = bothOnMeet ? CrossPath(meetOnly, cells, f.enemyBeforeMeet, false, &touched) : f.enemyBeforeMeet;
-  f.contestedMeet = bothOnMeet && touched;
+  f.enemyAtMeet = CrossPath(meetOnly, cells, f.enemyBeforeMeet, false, &touched);
+  f.contestedMeet = touched;
 
-  // With both crowds on the meeting cell its tile may be taken before, during or after the
-  // fight: count on the worst case. Otherwise the player takes it before the enemy arrives.
-  const int64_t worstPlayer = bothOnMeet ? std::min(f.playerBeforeMeet, f.playerAtMeet) : f.playerAtMeet;
+  // The meeting cell's tile may be taken before, during or after the fight, and by either crowd:
+  // even when the enemy stops a cell short, its anchor still steps on and members who are not
+  // fighting yet follow it there. Count on the worst case.
+  const int64_t worstPlayer = std::min(f.playerBeforeMeet, f.playerAtMeet);
   const int64_t bestEnemy = std::max(f.enemyBeforeMeet, f.enemyAtMeet);
-  const int64_t fight = worstPlayer - bestEnemy;
 
-  // The winners chase the losers back onto the losers' last cell before the meeting cell. The
-  // chase runs while the last fights go on, so a tile there may act on the winners at any
-  // moment from their full strength down to the survivors: take the worse end.
-  auto lastCellBefore = [&](const std::vector<CellCoord>& path, CellCoord& cell) {
-    for (size_t i = path.size(); i-- > 0;) {
-      if (path[i] == f.meet) continue;
-      cell = path[i];
-      return !_board.IsCrowdCell(cell);
-    }
-    return false;
-  };
+  // Nor does the fight stay on the meeting cell: members chase each other onto the cells around
+  // it, and a trap there acts on the player's members who touch it, at any moment of the fight.
+  // Count every such trap the player's path has not already given it, both before and after the
+  // fight, and take the worse. (The enemy's members may likewise pick up a bonus beside the
+  // meeting cell while they fight; that is rarer and not counted here, so the content check plays
+  // every solution in the real game.)
   auto onPath = [](const std::vector<CellCoord>& path, CellCoord c) {
     return std::find(path.begin(), path.end(), c) != path.end();
   };
+  std::vector<size_t> playerLosses;
+  for (const CellCoord& d : BoardDirections::DIRSINT8) {
+    const CellCoord c = f.meet + d;
+    if (!_board.IsFloor(c) || _board.IsCrowdCell(c) || onPath(f.playerPath, c)) continue;
+    bool acts = false;
+    for (size_t t = 0; t < cells.size(); ++t) {
+      const SolverTile& tile = _tiles[t];
+      const bool takes = tile.type == LevelEntityType::Trap || tile.type == LevelEntityType::TrapDiv;
+      if (cells[t] != c || !takes || tile.value <= 0) continue;
+      playerLosses.push_back(t);
+      acts = true;
+    }
+    if (acts) f.spreadCells.push_back(c);
+  }
+  const int64_t enemyMost = bestEnemy;
+  auto loseAll = [&](int64_t members) {
+    for (size_t t : playerLosses) members = _tiles[t].Apply(members);
+    return members;
+  };
+  const int64_t fight = worstPlayer - enemyMost;
   if (fight > 0) {
-    f.hasSpread = lastCellBefore(enemyWalk, f.spreadCell) && !onPath(f.playerPath, f.spreadCell);
-    int64_t left = fight;
-    if (f.hasSpread) {
-      const int64_t afterFight = CrossCell(f.spreadCell, cells, fight);
-      const int64_t duringFight = CrossCell(f.spreadCell, cells, worstPlayer) - bestEnemy;
-      left = std::max<int64_t>(0, std::min(afterFight, duringFight));
-    }
-    f.playerLeft = left;
-    f.margin = std::min(fight, left);
+    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - enemyMost));
+    f.margin = std::min(fight, f.playerLeft);
   } else {
-    // The enemy's spread cannot save the player, but it says what the enemy keeps: it chases the
-    // player's last members onto the meeting cell when it never stood there, else onto the
-    // player's cell before it.
-    int64_t left = -fight;
-    if (left > 0) {
-      if (bothOnMeet) {
-        f.hasSpread = lastCellBefore(f.playerPath, f.spreadCell) && !onPath(enemyWalk, f.spreadCell);
-      } else {
-        f.hasSpread = true;
-        f.spreadCell = f.meet;
-      }
-      if (f.hasSpread) left = CrossCell(f.spreadCell, cells, left);
-    }
-    f.enemyLeft = left;
+    f.enemyLeft = -fight;
     f.margin = fight;
   }
   // One for one: a tie leaves both crowds empty, and the player's emptiness decides first.

@@ -50,13 +50,11 @@ struct SolverTile {
 
 // What the run of one arrangement will do.
 //
-// The crowds step in lockstep, so they come together in one of two ways. When both halves have
-// as many cells, both crowds step onto the meeting cell at once and both take its tile, in an
-// order nobody can tell. When the enemy's path is one cell longer, the crowds are one cell apart
-// after the player's last step: the fight starts there, the enemy never reaches the meeting cell
-// and its tile is the player's alone. Either way the fight does not stay on one cell: the
-// members who win it chase the last losers back onto the cell the losers came from, and take
-// what lies there (a trap beside the meeting cell can empty a crowd that had just won).
+// The crowds step in lockstep and meet on the meeting cell, or, when the enemy's path is a cell
+// longer, one cell short of it. Either way the tile on the meeting cell may be taken by both
+// crowds in any order. Nor does the fight stay on one cell: members chase each other onto the
+// cells around it and take what lies there (a trap beside the meeting cell can empty a crowd
+// that had just won).
 struct Forecast {
   bool hasPath = false;
   std::vector<CellCoord> playerPath;  // from the player's cell to the meeting cell
@@ -65,27 +63,23 @@ struct Forecast {
   // Where the enemy's crowd stands when the fight starts: the meeting cell, or the cell before it.
   CellCoord enemyStand;
   // Crowd sizes: at the start, on reaching the cell before the meeting cell, and after the
-  // meeting cell's tile too (the enemy's stays at its size before the meeting cell when it never
-  // gets there).
+  // meeting cell's tile too.
   int64_t playerStart = 0, playerBeforeMeet = 0, playerAtMeet = 0;
   int64_t enemyStart = 0, enemyBeforeMeet = 0, enemyAtMeet = 0;
-  // The cell the winners of the fight chase the losers onto, whose tile they take as well: the
-  // enemy's last cell before the meeting cell when the player wins, the player's when the enemy
-  // wins. hasSpread is false when that cell is a crowd's own cell or there is no fight to win.
-  bool hasSpread = false;
-  CellCoord spreadCell;
+  // The cells around the meeting cell holding traps the fight may carry the player's members
+  // onto, beyond those its path gives it.
+  std::vector<CellCoord> spreadCells;
   // Members left standing at the end, in the worst order of events for the player: the crowd
   // that lost the fight has 0.
   int64_t playerLeft = 0, enemyLeft = 0;
   // The player's crowd is left with members in the worst order of events: fewest player members
-  // against most enemy members, and a tile on the spread cell taken at the worst moment. One for
-  // one, so a tie loses.
+  // against most enemy members, and the tiles around the meeting cell taken at the worst moment.
+  // One for one, so a tie loses.
   bool win = false;
-  // The smaller of the player's lead in the fight and the members it keeps after the spread;
+  // The smaller of the player's lead in the fight and the members it keeps at the end;
   // above 0 exactly when `win`.
   int64_t margin = 0;
-  // The meeting cell holds a tile that changes a count and both crowds step onto it, so the
-  // order of events matters there.
+  // The meeting cell holds a tile that changes a count, so the order of events matters there.
   bool contestedMeet = false;
 };
 

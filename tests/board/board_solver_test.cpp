@@ -200,47 +200,35 @@ TEST(BoardSolverForecast, ATieLosesBecauseTheFightIsOneForOne) {
   EXPECT_FALSE(f.win);
 }
 
-TEST(BoardSolverForecast, TheWinnersTakeTheTileTheLosersFledOnto) {
+TEST(BoardSolverForecast, TheFightReachesTheTilesAroundTheMeetingCell) {
   // Corridors of five and six cells, the player's crowd on the left. With five cells both crowds
   // step onto (2, 0); with six the player's last cell is (2, 0) and the enemy stops on (3, 0).
+  // Around the meeting cell the player may run into any trap its path did not give it.
   struct Case {
     const char* what;
-    const char* row;
+    std::vector<std::string> rows;
     int playerCount, enemyCount;
     T type;
     CellCoord at;
     int value;
     bool win;
     int64_t margin, playerLeft, enemyLeft;
-    bool spread;
-    CellCoord spreadCell;
+    std::vector<CellCoord> spread;
   };
   const Case cases[] = {
-      {"a bonus where the losers fled", "P...E", 9, 4, T::Goal, {3, 0}, 2, true, 3, 5, 0, true, {3, 0}},
-      {"a trap that leaves survivors", "P...E", 9, 6, T::Trap, {3, 0}, 2, true, 3, 3, 0, true, {3, 0}},
-      {"a trap that takes every survivor", "P...E", 3, 4, T::Trap, {3, 0}, 2, false, 0, 0, 0, true, {3, 0}},
-      // A multiply is worth the least after the fight: 1 survivor doubled, not 5 doubled less 4.
-      {"a multiply where the losers fled", "P...E", 5, 2, T::GoalMul, {3, 0}, 2, true, 1, 2, 0, true, {3, 0}},
-      // The tile beside the meeting cell on the player's side is the enemy's when it wins.
-      {"the enemy wins and takes the player's last tile",
-       "P...E",
-       2,
-       6,
-       T::Goal,
-       {1, 0},
-       2,
-       false,
-       -2,
-       0,
-       4,
-       true,
-       {1, 0}},
-      // Six cells: the enemy never reaches (2, 0), so a bonus there is the player's alone.
-      {"a bonus on the meeting cell of an even path", "P....E", 4, 6, T::Goal, {2, 0}, 3, true, 1, 1, 0, true, {3, 0}},
-      {"a trap where the enemy stood", "P....E", 7, 6, T::Trap, {3, 0}, 2, true, 1, 1, 0, true, {3, 0}},
+      {"a bonus the enemy crossed is no gift to the player", {"P...E"}, 9, 4, T::Goal, {3, 0}, 2, true, 3, 3, 0, {}},
+      {"a trap the enemy crossed leaves survivors", {"P...E"}, 9, 6, T::Trap, {3, 0}, 2, true, 3, 3, 0, {{3, 0}}},
+      {"a trap the enemy crossed takes every survivor", {"P...E"}, 3, 4, T::Trap, {3, 0}, 2, false, 0, 0, 0, {{3, 0}}},
+      {"the enemy wins", {"P...E"}, 2, 6, T::Goal, {1, 0}, 2, false, -2, 0, 2, {}},
+      {"a trap beside the meeting cell", {"..   ", "P...E"}, 9, 4, T::Trap, {1, 1}, 2, true, 3, 3, 0, {{1, 1}}},
+      {"a bonus out of reach", {".    ", "P...E"}, 4, 6, T::Goal, {0, 1}, 9, false, -2, 0, 2, {}},
+      // Six cells: the enemy stops on (3, 0), yet its members may still reach the meeting cell
+      // and its bonus, so the player cannot count on it.
+      {"a bonus on the meeting cell of an even path", {"P....E"}, 4, 6, T::Goal, {2, 0}, 3, false, -5, 0, 5, {}},
+      {"a trap where the enemy stood", {"P....E"}, 7, 6, T::Trap, {3, 0}, 2, true, 1, 1, 0, {{3, 0}}},
   };
   for (const Case& c : cases) {
-    BoardSketch sketch({c.row}, c.playerCount, c.enemyCount);
+    BoardSketch sketch(c.rows, c.playerCount, c.enemyCount);
     sketch.Put(c.type, c.at, c.value);
     const BoardModel model = sketch.Model();
     const Forecast f = model.Predict(model.StartCells());
@@ -249,10 +237,7 @@ TEST(BoardSolverForecast, TheWinnersTakeTheTileTheLosersFledOnto) {
     EXPECT_EQ(f.margin, c.margin) << c.what;
     EXPECT_EQ(f.playerLeft, c.playerLeft) << c.what;
     EXPECT_EQ(f.enemyLeft, c.enemyLeft) << c.what;
-    EXPECT_EQ(f.hasSpread, c.spread) << c.what;
-    if (c.spread) {
-      EXPECT_EQ(f.spreadCell, c.spreadCell) << c.what;
-    }
+    EXPECT_EQ(f.spreadCells, c.spread) << c.what;
   }
 }
 
