@@ -78,6 +78,8 @@ std::string DescribeForecast(const Forecast& f) {
       f.playerStart, f.playerAtMeet, f.enemyStart, f.enemyAtMeet, f.margin, f.playerPath.size(), f.enemyPath.size(),
       f.meet.x, f.meet.y);
   if (f.contestedMeet) text += "; a tile on the meeting cell";
+  for (const CellCoord& c : f.spreadCells) text += Format("; the fight may reach the tile on ({0}, {1})", c.x, c.y);
+  if (f.playerLeft > 0) text += Format("; {0} left", f.playerLeft);
   return text;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "board/player.h"
 #include "board/tile.h"
+#include "crowds/mob.h"
 #include "frame/game_events.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -309,8 +311,17 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
       waited += Time::deltaTime();
     }
     run.outcome = _completed ? Outcome::Completed : _failed ? Outcome::Failed : Outcome::GaveUp;
-    run.detail = _completed || _failed ? Format("forecast margin {0}", run.forecast.margin)
-                                       : Format("no result within {0:F0} s", resultTimeout);
+    if (_completed || _failed) {
+      // What the crowds kept against what the solver expected, so a level played with less to
+      // spare than designed shows up in the report.
+      int left = 0;
+      for (Player* leader : game->GetPlayers())
+        if (leader && leader->team == 0 && leader->mob) left = leader->mob->Count();
+      run.detail = Format("forecast margin {0}, {1} left of the player's crowd, {2} forecast", run.forecast.margin,
+                          left, run.forecast.playerLeft);
+    } else {
+      run.detail = Format("no result within {0:F0} s", resultTimeout);
+    }
   }
   // The hub lives with the scene; a new scene's hub never heard of autoplay.
   if (GameEvents::HasInstance() && events == GameEvents::Instance()) {

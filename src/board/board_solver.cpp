@@ -135,6 +135,10 @@ int64_t BoardModel::CrossPath(const std::vector<CellCoord>& path, const std::vec
   return members;
 }
 
+int64_t BoardModel::CrossCell(CellCoord cell, const std::vector<CellCoord>& cells, int64_t members) const {
+  return CrossPath({cell}, cells, members, false, nullptr);
+}
+
 Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   Forecast f;
   f.playerStart = f.playerBeforeMeet = f.playerAtMeet = _playerCount;
@@ -148,19 +152,69 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   }
   f.meet = f.playerPath.back();
 
+  // Each step of the player's crowd moves the enemy's one cell on: after the player's last step
+  // the enemy stands on its cell with the same index, or at the end of its path when that is
+  // shorter.
+  const size_t steps = f.playerPath.size();
+  const size_t standIndex = std::min(steps, f.enemyPath.size()) - 1;
+  f.enemyStand = f.enemyPath[standIndex];
+  // Crowds that stop more than a cell apart never come within reach of each other: nobody wins.
+  const CellCoord gap = f.enemyStand - f.meet;
+  if (std::abs(gap.x) + std::abs(gap.y) > 1) {
+    f.margin = 0;
+    return f;
+  }
+
   f.playerBeforeMeet = CrossPath(f.playerPath, cells, _playerCount, true, nullptr);
   f.enemyBeforeMeet = CrossPath(f.enemyPath, cells, _enemyCount, true, nullptr);
-  const std::vector<CellCoord> meetOnly{f.meet};
   bool touched = false;
+  const std::vector<CellCoord> meetOnly{f.meet};
   f.playerAtMeet = CrossPath(meetOnly, cells, f.playerBeforeMeet, false, &touched);
   f.enemyAtMeet = CrossPath(meetOnly, cells, f.enemyBeforeMeet, false, &touched);
   f.contestedMeet = touched;
 
-  // The crowds close in on the meeting cell from both sides and start fighting on the way, so a
-  // tile there may be taken before, during or after the fight: count on the worst case.
+  // The meeting cell's tile may be taken before, during or after the fight, and by either crowd:
+  // even when the enemy stops a cell short, its anchor still steps on and members who are not
+  // fighting yet follow it there. Count on the worst case.
   const int64_t worstPlayer = std::min(f.playerBeforeMeet, f.playerAtMeet);
   const int64_t bestEnemy = std::max(f.enemyBeforeMeet, f.enemyAtMeet);
-  f.margin = worstPlayer - bestEnemy;
+
+  // Nor does the fight stay on the meeting cell: members chase each other onto the cells around
+  // it, and a trap there acts on the player's members who touch it, at any moment of the fight.
+  // Count every such trap the player's path has not already given it, both before and after the
+  // fight, and take the worse. (The enemy's members may likewise pick up a bonus beside the
+  // meeting cell while they fight; that is rarer and not counted here, so the content check plays
+  // every solution in the real game.)
+  auto onPath = [](const std::vector<CellCoord>& path, CellCoord c) {
+    return std::find(path.begin(), path.end(), c) != path.end();
+  };
+  std::vector<size_t> playerLosses;
+  for (const CellCoord& d : BoardDirections::DIRSINT8) {
+    const CellCoord c = f.meet + d;
+    if (!_board.IsFloor(c) || _board.IsCrowdCell(c) || onPath(f.playerPath, c)) continue;
+    bool acts = false;
+    for (size_t t = 0; t < cells.size(); ++t) {
+      const SolverTile& tile = _tiles[t];
+      const bool takes = tile.type == LevelEntityType::Trap || tile.type == LevelEntityType::TrapDiv;
+      if (cells[t] != c || !takes || tile.value <= 0) continue;
+      playerLosses.push_back(t);
+      acts = true;
+    }
+    if (acts) f.spreadCells.push_back(c);
+  }
+  const int64_t enemyMost = bestEnemy;
+  auto loseAll = [&](int64_t members) {
+    for (size_t t : playerLosses) members = _tiles[t].Apply(members);
+    return members;
+  };
+  const int64_t fight = worstPlayer - enemyMost;
+  if (fight > 0) {
+    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - enemyMost));
+    f.margin = std::min(fight, f.playerLeft);
+  } else {
+    f.enemyLeft = -fight;
+    f.margin = fight;
+  }
   // One for one: a tie leaves both crowds empty, and the player's emptiness decides first.
   f.win = f.margin > 0;
   return f;

@@ -49,20 +49,35 @@ struct SolverTile {
 };
 
 // What the run of one arrangement will do.
+//
+// The crowds step in lockstep and meet on the meeting cell, or, when the enemy's path is a cell
+// longer, one cell short of it. Either way the tile on the meeting cell may be taken by both
+// crowds in any order. Nor does the fight stay on one cell: members chase each other onto the
+// cells around it and take what lies there (a trap beside the meeting cell can empty a crowd
+// that had just won).
 struct Forecast {
   bool hasPath = false;
   std::vector<CellCoord> playerPath;  // from the player's cell to the meeting cell
   std::vector<CellCoord> enemyPath;   // from the enemy's cell to the meeting cell
   CellCoord meet;
+  // Where the enemy's crowd stands when the fight starts: the meeting cell, or the cell before it.
+  CellCoord enemyStand;
   // Crowd sizes: at the start, on reaching the cell before the meeting cell, and after the
-  // meeting cell's tile too. The crowds start fighting as they close in, so whether a tile on the
-  // meeting cell is taken before or during the fight is not certain; `win` holds either way.
+  // meeting cell's tile too.
   int64_t playerStart = 0, playerBeforeMeet = 0, playerAtMeet = 0;
   int64_t enemyStart = 0, enemyBeforeMeet = 0, enemyAtMeet = 0;
+  // The cells around the meeting cell holding traps the fight may carry the player's members
+  // onto, beyond those its path gives it.
+  std::vector<CellCoord> spreadCells;
+  // Members left standing at the end, in the worst order of events for the player: the crowd
+  // that lost the fight has 0.
+  int64_t playerLeft = 0, enemyLeft = 0;
   // The player's crowd is left with members in the worst order of events: fewest player members
-  // against most enemy members. One for one, so a tie loses.
+  // against most enemy members, and the tiles around the meeting cell taken at the worst moment.
+  // One for one, so a tie loses.
   bool win = false;
-  // Worst-case player members minus best-case enemy members; above 0 exactly when `win`.
+  // The smaller of the player's lead in the fight and the members it keeps at the end;
+  // above 0 exactly when `win`.
   int64_t margin = 0;
   // The meeting cell holds a tile that changes a count, so the order of events matters there.
   bool contestedMeet = false;
@@ -107,6 +122,8 @@ class BoardModel {
   BoardModel() = default;
   int64_t CrossPath(const std::vector<CellCoord>& path, const std::vector<CellCoord>& cells, int64_t members,
                     bool skipLast, bool* touched) const;
+  // The members a crowd has after the tiles on `cell` act on it once.
+  int64_t CrossCell(CellCoord cell, const std::vector<CellCoord>& cells, int64_t members) const;
 
   mutable BoardState _board;
   std::vector<SolverTile> _tiles;

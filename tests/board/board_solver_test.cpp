@@ -175,8 +175,11 @@ TEST(BoardSolverForecast, SplitsTheCorridorAndCountsEachHalf) {
       {"a bonus on the player's half", T::Goal, {1, 0}, 5, 10, 8, true, false},
       {"a bonus on the enemy's half", T::Goal, {3, 0}, 5, 5, 13, false, false},
       {"a multiply on the player's half", T::GoalMul, {1, 0}, 2, 10, 8, true, false},
-      {"a trap on the enemy's half", T::Trap, {3, 0}, 4, 5, 4, true, false},
-      {"a divide on the enemy's half", T::TrapDiv, {3, 0}, 2, 5, 4, true, false},
+      // The player's 5 beat the 4 left of the enemy, but the last enemy members flee back onto
+      // (3, 0) with the winners after them: the -4 takes the one survivor, and the /2 may act
+      // while all 5 still stand (5 - 2 = 3 against 4).
+      {"a trap on the enemy's half", T::Trap, {3, 0}, 4, 5, 4, false, false},
+      {"a divide on the enemy's half", T::TrapDiv, {3, 0}, 2, 5, 4, false, false},
       // On the meeting cell both crowds take the tile, and when is not certain: the player's
       // gain is not counted on, the enemy's is.
       {"a bonus on the meeting cell", T::Goal, {2, 0}, 5, 10, 13, false, true},
@@ -205,6 +208,47 @@ TEST(BoardSolverForecast, ATieLosesBecauseTheFightIsOneForOne) {
   const Forecast f = model.Predict(model.StartCells());
   EXPECT_EQ(f.margin, 0);
   EXPECT_FALSE(f.win);
+}
+
+TEST(BoardSolverForecast, TheFightReachesTheTilesAroundTheMeetingCell) {
+  // Corridors of five and six cells, the player's crowd on the left. With five cells both crowds
+  // step onto (2, 0); with six the player's last cell is (2, 0) and the enemy stops on (3, 0).
+  // Around the meeting cell the player may run into any trap its path did not give it.
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    int playerCount, enemyCount;
+    T type;
+    CellCoord at;
+    int value;
+    bool win;
+    int64_t margin, playerLeft, enemyLeft;
+    std::vector<CellCoord> spread;
+  };
+  const Case cases[] = {
+      {"a bonus the enemy crossed is no gift to the player", {"P...E"}, 9, 4, T::Goal, {3, 0}, 2, true, 3, 3, 0, {}},
+      {"a trap the enemy crossed leaves survivors", {"P...E"}, 9, 6, T::Trap, {3, 0}, 2, true, 3, 3, 0, {{3, 0}}},
+      {"a trap the enemy crossed takes every survivor", {"P...E"}, 3, 4, T::Trap, {3, 0}, 2, false, 0, 0, 0, {{3, 0}}},
+      {"the enemy wins", {"P...E"}, 2, 6, T::Goal, {1, 0}, 2, false, -2, 0, 2, {}},
+      {"a trap beside the meeting cell", {"..   ", "P...E"}, 9, 4, T::Trap, {1, 1}, 2, true, 3, 3, 0, {{1, 1}}},
+      {"a bonus out of reach", {".    ", "P...E"}, 4, 6, T::Goal, {0, 1}, 9, false, -2, 0, 2, {}},
+      // Six cells: the enemy stops on (3, 0), yet its members may still reach the meeting cell
+      // and its bonus, so the player cannot count on it.
+      {"a bonus on the meeting cell of an even path", {"P....E"}, 4, 6, T::Goal, {2, 0}, 3, false, -5, 0, 5, {}},
+      {"a trap where the enemy stood", {"P....E"}, 7, 6, T::Trap, {3, 0}, 2, true, 1, 1, 0, {{3, 0}}},
+  };
+  for (const Case& c : cases) {
+    BoardSketch sketch(c.rows, c.playerCount, c.enemyCount);
+    sketch.Put(c.type, c.at, c.value);
+    const BoardModel model = sketch.Model();
+    const Forecast f = model.Predict(model.StartCells());
+    ASSERT_TRUE(f.hasPath) << c.what;
+    EXPECT_EQ(f.win, c.win) << c.what;
+    EXPECT_EQ(f.margin, c.margin) << c.what;
+    EXPECT_EQ(f.playerLeft, c.playerLeft) << c.what;
+    EXPECT_EQ(f.enemyLeft, c.enemyLeft) << c.what;
+    EXPECT_EQ(f.spreadCells, c.spread) << c.what;
+  }
 }
 
 TEST(BoardSolverForecast, FollowsTheGamesPathRules) {
