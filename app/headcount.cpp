@@ -40,6 +40,7 @@ struct Options {
   int64_t seed = -1;
   std::string screenshot;
   bool stats = false;
+  std::string mode = "board";
 };
 
 }  // namespace
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit");
   app.add_flag("--stats", o.stats, "Print frame timings, draw calls and triangles");
+  app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
   CLI11_PARSE(app, argc, argv);
 
   const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
   boot.headless = o.headless;
   boot.level = o.level;
   boot.levelSet = o.levelset;
+  boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
   if (o.autoplay) hc::StartAutoplay();
 

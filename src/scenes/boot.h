@@ -5,14 +5,17 @@
 
 #include <filesystem>
 
+#include "levels/levels.h"
+
 namespace hc {
 
 class Engine;
 
 struct BootOptions {
   bool headless = true;
-  int level = -1;                  // a level index to make current, -1 to keep the stored one
-  std::filesystem::path levelSet;  // another level set file, empty for the shipped one
+  int level = -1;                   // a level index to make current, -1 to keep the stored one
+  std::filesystem::path levelSet;   // another level set file, empty for the shipped one
+  PlayMode mode = PlayMode::Board;  // the mode the home view opens in; level and levelSet are its
 };
 
 // Adds the window and render systems, input and the UI, and the audio system.

@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/game_scene.h"
+#include "scenes/maze_scene.h"
 #include "scenes/scenes.h"
 
 namespace hc {
@@ -51,7 +52,9 @@ void RegisterGameContent() {
   RegisterAudioTemplates();
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
   RegisterBoardTemplates();
-  Scenes::Register(GAME_SCENE_INDEX, BuildGameScene);
+  RegisterMazeTemplates();
+  // The game scene is the board's or the maze's, by the mode played.
+  Scenes::Register(GAME_SCENE_INDEX, [] { Levels::Mode() == PlayMode::Maze ? BuildMazeScene() : BuildGameScene(); });
 }
 
 }  // namespace hc
