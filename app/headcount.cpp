@@ -46,6 +46,7 @@ struct Options {
   std::string screenshot;
   bool stats = false;
   double simulateAds = 0;
+  std::string mode = "board";
 };
 
 }  // namespace
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   app.add_option("--simulate-ads", o.simulateAds,
                  "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
       ->check(CLI::PositiveNumber);
+  app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
   CLI11_PARSE(app, argc, argv);
 
   const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   boot.level = o.level;
   boot.levelSet = o.levelset;
   boot.simulateAds = static_cast<float>(o.simulateAds);
+  boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
   if (o.autoplay) hc::StartAutoplay();
 

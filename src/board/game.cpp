@@ -96,6 +96,18 @@ Routine Game::StartCo() {
     Log::Error("Game: the level set holds no level to play");
     co_return;
   }
+  if (buildLevel) {
+    _levelRoot = buildLevel(*this, _levelIndex, *level);
+    if (!_levelRoot) {
+      Log::Error(Format("Level {0} cannot be played", _levelIndex + 1));
+      co_return;
+    }
+    LookUpSelectedLooks();
+    _didStartGame = true;
+    if (GameEvents* events = GameEvents::Instance()) events->onLevelStarted.Invoke(_levelIndex);
+    Sfx::Play(Sfx::SfxID::FreezeTimeEnd);
+    co_return;
+  }
   if (!GenerateLevel(_levelIndex, *level)) {
     const LevelSet& set = Levels::ActiveLevelSet();
     const std::string file = _levelIndex >= 0 && _levelIndex < static_cast<int>(set.levelFiles.size())

@@ -91,6 +91,11 @@ class Game : public SingletonComponent<Game> {
   int GAME_CHALLENGE_LEVEL_INDEX = 1;
   int INTERSTITIAL_START_WITH = 5;
 
+  // Builds the level of another mode instead of the board (the maze scene sets it): answers the
+  // level's root, or null when the level cannot be played. Without it the board is built and
+  // the crowd paths are traced.
+  std::function<GameObject*(Game& game, int levelIndex, const Level& level)> buildLevel;
+
   // Asked to show a result panel ("Panel-Level-Completed", "Panel-Level-Failed"); the panel
   // manager listens here.
   Event<const std::string&> onShowPanel;
@@ -106,6 +111,8 @@ class Game : public SingletonComponent<Game> {
   bool DidPlayGame() const { return _didPlayGame; }
   bool DidFinishGame() const { return _didFinishGame; }
   GameObject* GetGoalGo() const { return _targetTransform.Get(); }
+  // The goal the maze compass points at; set by the scene that builds a maze.
+  void SetGoalGo(GameObject* goal) { _targetTransform = goal; }
   glm::vec3 GetGoalPos() const;
   const Level* level() const { return _level; }
   int levelIndex() const { return _levelIndex; }

@@ -15,6 +15,7 @@ struct Tags {
   static constexpr const char* FloorMiddleTrigger = "FloorMiddleTrigger";
   static constexpr const char* Trap = "Trap";
   static constexpr const char* Goal = "Goal";
+  static constexpr const char* Floor = "Floor";
 };
 
 struct Layers {

@@ -144,14 +144,12 @@ class LevelGeneration {
         if (cell.WallLeft) _mazeWalls.push_back(_level.AddEntity(p, Wall, Level::LEFT));
         if (cell.WallFront) _mazeWalls.push_back(_level.AddEntity(p, Wall, Level::BACK));
 
-        if (x == 0)
-          AddEdge(p, Level::LEFT);
-        else if (x == _level.width - 1)
-          AddEdge(p, Level::RIGHT);
-        if (y == 0)
-          AddEdge(p, Level::FRONT);
-        else if (y == _level.height - 1)
-          AddEdge(p, Level::BACK);
+        // Mend: both sides are tested on their own, so a level one cell wide (or high) gets its
+        // far border too, and no later step takes that side for an inner wall.
+        if (x == 0) AddEdge(p, Level::LEFT);
+        if (x == _level.width - 1) AddEdge(p, Level::RIGHT);
+        if (y == 0) AddEdge(p, Level::FRONT);
+        if (y == _level.height - 1) AddEdge(p, Level::BACK);
       }
     }
   }
@@ -214,11 +212,18 @@ class LevelGeneration {
     }
   }
 
+  // Mend: a cell that already holds a tool or a pickup is a failed draw (a pickup written there
+  // would replace the tool, or count a pickup twice), with the tools' budget of failures.
   void PlaceEnergy(BetterRandom<LevelEntity*>& cells) {
+    int failuresAllowed = kFailuresAllowed;
     LevelEntity* cell = cells.Next();
     while (cell && _energyCount < _level.collectibles) {
-      _energy.push_back(_level.SetEntity(cell->position, Energy, 0));
-      ++_energyCount;
+      if (!_level.FindEntity(cell->position, Level::ITEMS)) {
+        _energy.push_back(_level.SetEntity(cell->position, Energy, 0));
+        ++_energyCount;
+      } else if (--failuresAllowed < 1) {
+        break;
+      }
       cell = cells.Next();
     }
   }

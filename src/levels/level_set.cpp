@@ -308,18 +308,37 @@ LevelSet& LevelSet::Current() {
 
 void LevelSet::SetCurrent(std::shared_ptr<LevelSet> set) { CurrentSlot() = std::move(set); }
 
-std::filesystem::path LevelSet::DefaultFile() {
+std::filesystem::path LevelSet::DefaultFile() { return ContentFile(DEFAULT_FILE); }
+
+std::filesystem::path LevelSet::ContentFile(const std::string& name) {
   // The build and the install put the content folder beside the programs.
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n > 0) {
     exe[n] = '\0';
-    std::filesystem::path beside = std::filesystem::path(exe).parent_path() / "content" / DEFAULT_FILE;
+    std::filesystem::path beside = std::filesystem::path(exe).parent_path() / "content" / name;
     std::error_code ec;
     if (std::filesystem::exists(beside, ec)) return beside;
   }
-  return std::filesystem::path("content") / DEFAULT_FILE;
+  return std::filesystem::path("content") / name;
 }
+
+namespace {
+std::shared_ptr<LevelSet>& CurrentMazeSlot() {
+  static std::shared_ptr<LevelSet> set;
+  return set;
+}
+}  // namespace
+
+LevelSet& LevelSet::CurrentMaze() {
+  std::shared_ptr<LevelSet>& current = CurrentMazeSlot();
+  if (!current) current = LoadFile(DefaultMazeFile());
+  return *current;
+}
+
+void LevelSet::SetCurrentMaze(std::shared_ptr<LevelSet> set) { CurrentMazeSlot() = std::move(set); }
+
+std::filesystem::path LevelSet::DefaultMazeFile() { return ContentFile(MAZE_FILE); }
 
 // ---------------------------------------------------------------------------------------------
 // lookups

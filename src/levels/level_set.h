@@ -46,6 +46,8 @@ struct AbilityIcon {
 class LevelSet {
  public:
   static constexpr const char* DEFAULT_FILE = "levelset.json";
+  // The maze mode's levels: a set of its own, so maze and board levels keep their own order.
+  static constexpr const char* MAZE_FILE = "maze_levelset.json";
 
   // ---- fields, in declared order
   std::vector<std::shared_ptr<Level>> levels;  // a level's index here is its level index
@@ -83,6 +85,12 @@ class LevelSet {
   static void SetCurrent(std::shared_ptr<LevelSet> set);
   // The shipped level set file as Current() looks for it.
   static std::filesystem::path DefaultFile();
+  // The set the maze mode plays: the shipped maze set until another is made current.
+  static LevelSet& CurrentMaze();
+  static void SetCurrentMaze(std::shared_ptr<LevelSet> set);
+  static std::filesystem::path DefaultMazeFile();
+  // A file of the content folder (beside the program, else under the working folder).
+  static std::filesystem::path ContentFile(const std::string& name);
 
   // ---- lookups
   int LevelCount() const { return static_cast<int>(levels.size()); }

@@ -143,18 +143,27 @@ void LevelsRecords::AddPlayerCountByType(ItemType type, int index) {
 // ---------------------------------------------------------------------------------------------
 // stored progression
 
-int Levels::LevelIndex() { return Prefs::GetInt(LEVEL_INDEX_KEY, 0); }
+namespace {
+const char* IndexKey() {
+  return Levels::Mode() == PlayMode::Maze ? Levels::MAZE_LEVEL_INDEX_KEY : Levels::LEVEL_INDEX_KEY;
+}
+const char* LastIndexKey() {
+  return Levels::Mode() == PlayMode::Maze ? Levels::MAZE_LAST_LEVEL_INDEX_KEY : Levels::LAST_LEVEL_INDEX_KEY;
+}
+}  // namespace
+
+int Levels::LevelIndex() { return Prefs::GetInt(IndexKey(), 0); }
 
 void Levels::SetLevelIndex(int value) {
-  Prefs::SetInt(LEVEL_INDEX_KEY, value);
-  Prefs::SetInt(LAST_LEVEL_INDEX_KEY, std::max(value, LastLevelIndex()));
+  Prefs::SetInt(IndexKey(), value);
+  Prefs::SetInt(LastIndexKey(), std::max(value, LastLevelIndex()));
   Prefs::Flush();
 }
 
-int Levels::LastLevelIndex() { return Prefs::GetInt(LAST_LEVEL_INDEX_KEY, 0); }
+int Levels::LastLevelIndex() { return Prefs::GetInt(LastIndexKey(), 0); }
 
 void Levels::SetLastLevelIndex(int value) {
-  Prefs::SetInt(LAST_LEVEL_INDEX_KEY, value);
+  Prefs::SetInt(LastIndexKey(), value);
   Prefs::Flush();
 }
 
@@ -181,13 +190,16 @@ void Levels::UnloadRecords() { _LevelsRecords.reset(); }
 
 LevelSet& Levels::ActiveLevelSet() {
   if (HasInstance()) return Instance()->GetLevelSet();
-  return LevelSet::Current();
+  return Mode() == PlayMode::Maze ? LevelSet::CurrentMaze() : LevelSet::Current();
 }
 
 // ---------------------------------------------------------------------------------------------
 // levels
 
-LevelSet& Levels::GetLevelSet() const { return levels ? *levels : LevelSet::Current(); }
+LevelSet& Levels::GetLevelSet() const {
+  if (Mode() == PlayMode::Maze) return LevelSet::CurrentMaze();
+  return levels ? *levels : LevelSet::Current();
+}
 
 Level* Levels::GetLevel() {
   const LevelSet& set = GetLevelSet();

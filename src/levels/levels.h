@@ -59,6 +59,10 @@ class LevelsRecords {
   const LevelRecord* Find(int levelIndex) const;
 };
 
+// The two ways to play: the board of counted tiles, or the rolling ball in a maze. Each mode has
+// its own level set and its own stored progression.
+enum class PlayMode { Board = 0, Maze = 1 };
+
 class Levels : public SingletonComponent<Levels> {
  public:
   static constexpr const char* TYPE_NAME = "Levels";
@@ -66,6 +70,12 @@ class Levels : public SingletonComponent<Levels> {
   static constexpr const char* LAST_LEVEL_INDEX_KEY = "_challengeLevelIndexMax";
   static constexpr const char* LEVELS_AFTER_MYSTERY_BOX_KEY = "_levelsAfterMysteryBox";
   static constexpr const char* LAST_BONUS_LEVEL_INDEX_KEY = "_lastBonusLevelIndex";
+  static constexpr const char* MAZE_LEVEL_INDEX_KEY = "_mazeLevelIndex";
+  static constexpr const char* MAZE_LAST_LEVEL_INDEX_KEY = "_mazeLevelIndexMax";
+
+  // ---- the mode played: it picks the level set and the stored level index. Board at start.
+  static PlayMode Mode() { return _mode; }
+  static void SetMode(PlayMode mode) { _mode = mode; }
 
   // ---- fields (scene data)
   std::shared_ptr<LevelSet> levels;  // null plays LevelSet::Current()
@@ -116,6 +126,7 @@ class Levels : public SingletonComponent<Levels> {
 
  private:
   static inline std::optional<LevelsRecords> _LevelsRecords;
+  static inline PlayMode _mode = PlayMode::Board;
 };
 
 // A label showing a level number, counting from 1.

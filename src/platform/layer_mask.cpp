@@ -7,10 +7,20 @@ struct Named {
   const char* name;
 };
 constexpr Named kLayers[] = {
-    {LayerMask::Default, "Default"}, {1, "TransparentFX"},      {LayerMask::IgnoreRaycast, "Ignore Raycast"},
-    {4, "Water"},                    {LayerMask::UI, "UI"},     {LayerMask::Player, "Player"},
-    {LayerMask::Enemy, "Enemy"},     {LayerMask::Trap, "Trap"}, {LayerMask::Bonus, "Bonus"},
-    {LayerMask::Ground, "Ground"},   {LayerMask::Wall, "Wall"},
+    {LayerMask::Default, "Default"},
+    {1, "TransparentFX"},
+    {LayerMask::IgnoreRaycast, "Ignore Raycast"},
+    {4, "Water"},
+    {LayerMask::UI, "UI"},
+    {LayerMask::Player, "Player"},
+    {LayerMask::Enemy, "Enemy"},
+    {LayerMask::Trap, "Trap"},
+    {LayerMask::Bonus, "Bonus"},
+    {LayerMask::Ground, "Ground"},
+    {LayerMask::Wall, "Wall"},
+    {LayerMask::Walls, "Walls"},
+    {LayerMask::Edge, "Edge"},
+    {LayerMask::Laser, "Laser"},
 };
 }  // namespace
 

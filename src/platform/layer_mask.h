@@ -8,7 +8,7 @@
 namespace hc {
 
 class LayerMask {
-public:
+ public:
   static constexpr int kLayerCount = 32;
   static constexpr int Default = 0;
   static constexpr int IgnoreRaycast = 2;
@@ -19,6 +19,11 @@ public:
   static constexpr int Bonus = 11;
   static constexpr int Ground = 12;
   static constexpr int Wall = 13;
+  // The maze's layers: what stops the rolling ball's dash (plain walls and doors, the outer
+  // border, laser walls).
+  static constexpr int Walls = 14;
+  static constexpr int Edge = 15;
+  static constexpr int Laser = 16;
   static constexpr int Everything = -1;
 
   // -1 when no layer has that name.

@@ -5,15 +5,18 @@
 
 #include <filesystem>
 
+#include "levels/levels.h"
+
 namespace hc {
 
 class Engine;
 
 struct BootOptions {
   bool headless = true;
-  int level = -1;                  // a level index to make current, -1 to keep the stored one
-  std::filesystem::path levelSet;  // another level set file, empty for the shipped one
-  float simulateAds = 0;           // seconds of the simulated ad screen; 0 grants ads at once
+  int level = -1;                   // a level index to make current, -1 to keep the stored one
+  std::filesystem::path levelSet;   // another level set file, empty for the shipped one
+  PlayMode mode = PlayMode::Board;  // the mode the home view opens in; level and levelSet are its
+  float simulateAds = 0;            // seconds of the simulated ad screen; 0 grants ads at once
 };
 
 // Adds the window and render systems, input and the UI, and the audio system.

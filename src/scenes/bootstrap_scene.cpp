@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/game_scene.h"
+#include "scenes/maze_scene.h"
 #include "scenes/scenes.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
@@ -57,7 +58,9 @@ void RegisterGameContent() {
   RegisterAdTemplates();
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
   RegisterBoardTemplates();
-  Scenes::Register(GAME_SCENE_INDEX, BuildGameScene);
+  RegisterMazeTemplates();
+  // The game scene is the board's or the maze's, by the mode played.
+  Scenes::Register(GAME_SCENE_INDEX, [] { Levels::Mode() == PlayMode::Maze ? BuildMazeScene() : BuildGameScene(); });
 }
 
 }  // namespace hc

@@ -26,6 +26,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/crowd_templates.h"
 #include "scenes/front_end.h"
+#include "scenes/maze_scene.h"
 
 namespace hc {
 
@@ -164,6 +165,7 @@ Hud MakeHud() {
   Text* prompt = AddText(promptGo, "PromptText", "tap to play", 76, kInk);
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
+  AddMazeModeButton(home);
 
   // The switcher sits apart from the canvas so that every view wakes (the start button hears the
   // first path trace while the home view is up) before the switcher picks the home view.

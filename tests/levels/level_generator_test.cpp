@@ -314,6 +314,62 @@ TEST(LevelGenerator, TinyLevelsDoNotFail) {
   }
 }
 
+TEST(LevelGenerator, OneCellWideLevelsAreBorderedOnBothSidesAndKeepInsideTheGrid) {
+  // A level one cell wide (or high) has both outer sides of every cell on the border; lasers
+  // and doors then find no inner wall on those sides, and nothing is written outside the grid.
+  for (auto [w, h] : {std::pair{1, 7}, std::pair{7, 1}}) {
+    LevelRangeData row;
+    row.width = w;
+    row.height = h;
+    row.laserWalls = 6;
+    row.slidingDoors = 6;
+    row.flameThrowerWalls = 3;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      const Level level = Generated(row, seed);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const CellCoord p{x, y};
+          // The goal's cage turns its border sides into lasers.
+          const bool goal = level.FindEntity(p, {Goal}) != nullptr;
+          auto border = [&](int d) {
+            return level.FindEntity(p, d, {WallEdge}) != nullptr ||
+                   (goal && level.FindEntity(p, d, {WallLaser}) != nullptr);
+          };
+          const bool left = border(Level::LEFT), right = border(Level::RIGHT);
+          const bool front = border(Level::FRONT), back = border(Level::BACK);
+          // Every outer side is closed; an inner side is a border only at the goal (its cage).
+          EXPECT_TRUE((x > 0 || left) && (x < w - 1 || right) && (y > 0 || front) && (y < h - 1 || back))
+              << w << "x" << h << " at " << x << "," << y;
+        }
+      for (const auto& e : level.entities)
+        EXPECT_TRUE(e->position.x >= 0 && e->position.y >= 0 && e->position.x < w && e->position.y < h)
+            << "kind " << static_cast<int>(e->type) << " at " << e->position.x << "," << e->position.y;
+    }
+  }
+}
+
+TEST(LevelGenerator, EnergyNeverLandsOnAToolOrAnotherPickup) {
+  // Far more tools and pickups wanted than cells: every drawn cell that already holds either is
+  // a failed draw, so each cell holds at most one item and the log counts what is on the grid.
+  LevelRangeData row;
+  row.width = row.height = 5;
+  row.spikes = row.trapHoles = row.laserWalls = row.slidingDoors = 0;
+  row.powerUps = 20;
+  row.collectibles = 60;
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    LogCapture log;
+    const Level level = Generated(row, seed);
+    std::set<std::pair<int, int>> cells;
+    const EntityList tools = OfType(level, Item), energy = OfType(level, Energy);
+    for (const EntityList* list : {&tools, &energy})
+      for (const LevelEntity* e : *list)
+        EXPECT_TRUE(cells.insert({e->position.x, e->position.y}).second) << "two items on one cell, seed " << seed;
+    EXPECT_TRUE(log.Contains("Tools: " + std::to_string(tools.size()) + " / 20")) << seed;
+    EXPECT_TRUE(log.Contains("Collectibles: " + std::to_string(energy.size()) + " / 60")) << seed;
+    EXPECT_LT(energy.size(), 25u);
+  }
+}
+
 TEST(LevelGenerator, TheSameSeedBuildsTheSameLevel) {
   for (MazeGenerationAlgorithm algorithm :
        {MazeGenerationAlgorithm::PureRecursive, MazeGenerationAlgorithm::RecursiveTree,

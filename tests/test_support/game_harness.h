@@ -40,6 +40,8 @@ class HeadlessEngineTest : public ::testing::Test {
     engine.reset();
     Templates::Clear();
     LevelSet::SetCurrent(nullptr);
+    LevelSet::SetCurrentMaze(nullptr);
+    Levels::SetMode(PlayMode::Board);
     Levels::UnloadRecords();
     Input::Reset();
     Prefs::Close();

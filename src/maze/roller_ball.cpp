@@ -1,0 +1,604 @@
+#include "maze/roller_ball.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/sfx.h"
+#include "board/game.h"
+#include "board/gesture_recogniser.h"
+#include "effects/mesh_color.h"
+#include "frame/game_events.h"
+#include "frame/tags.h"
+#include "levels/settings.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/layer_mask.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+// The dash directions by index: forward +z, right +x, back -z, left -x.
+constexpr glm::vec3 kDashDirections[4] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Game* TheGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+
+}  // namespace
+
+// =============================================================================================
+// PlayerInput
+
+void PlayerInput::ResetInput() { horizontal = vertical = _horizontal = _vertical = 0; }
+
+void PlayerInput::SetVisible(bool visible) {
+  if (CanvasGroup* g = group.Get()) g->alpha = visible ? 1.0f : 0.0f;
+}
+
+void PlayerInput::OnEnable() {
+  SetVisible(false);
+  if (GestureRecogniser* g = gestureRecogniser.Get()) {
+    g->onBeginDrag.AddListener(this, &PlayerInput::OnBeginDrag);
+    g->onDrag.AddListener(this, &PlayerInput::OnDrag);
+    g->onEndDrag.AddListener(this, &PlayerInput::OnEndDrag);
+  }
+}
+
+void PlayerInput::OnDisable() {
+  if (GestureRecogniser* g = gestureRecogniser.Get()) {
+    g->onBeginDrag.RemoveListener(this, &PlayerInput::OnBeginDrag);
+    g->onDrag.RemoveListener(this, &PlayerInput::OnDrag);
+    g->onEndDrag.RemoveListener(this, &PlayerInput::OnEndDrag);
+  }
+}
+
+void PlayerInput::OnBeginDrag(const PointerEventData& e) {
+  _isDragging = true;
+  _isDraggingPointerId = e.pointerId;
+  if (showHud) SetVisible(true);
+  RectTransform* frame = thisRectTrs.Get();
+  RectTransform* parent = parentRectTrs.Get();
+  if (frame && parent) frame->anchoredPosition = RectTransform::ChildFrameOf(parent->transform()).ToLayout(e.position);
+}
+
+void PlayerInput::OnDrag(const PointerEventData& e) {
+  RectTransform* frame = thisRectTrs.Get();
+  RectTransform* parent = parentRectTrs.Get();
+  if (!frame || !parent) {
+    _horizontal = _vertical = 0;
+    return;
+  }
+  // The joystick works in the parent's layout units, y down; its vertical output points up.
+  const glm::vec2 local = RectTransform::ChildFrameOf(parent->transform()).ToLayout(e.position);
+  glm::vec2 offset = local - frame->anchoredPosition;
+  const float r = std::max(frame->sizeDelta.x * 0.5f, 1.0f);
+  const float length = glm::length(offset);
+  if (dragRectTowardFinger && length > r) {
+    frame->anchoredPosition += offset / length * (length - r);
+    offset = local - frame->anchoredPosition;
+  }
+  if (Image* thumb = thumbImg.Get()) {
+    const float l = glm::length(offset);
+    const glm::vec2 place = l > 1e-5f ? offset / l * std::min(l, r) : glm::vec2(0.0f);
+    thumb->GetComponent<RectTransform>()->anchoredPosition = place;
+  }
+  _horizontal = std::clamp(offset.x / r * sensitivity, -1.0f, 1.0f);
+  _vertical = std::clamp(-offset.y / r * sensitivity, -1.0f, 1.0f);
+}
+
+void PlayerInput::OnEndDrag(const PointerEventData& e) {
+  if (!_isDragging || e.pointerId != _isDraggingPointerId) return;
+  if (showHud) SetVisible(false);
+  _isDragging = false;
+  _isDraggingPointerId = -1;
+  _horizontal = _vertical = 0;
+}
+
+void PlayerInput::Update() {
+  if (!_isDragging) {
+    _horizontal = Input::GetAxis("Horizontal");
+    _vertical = Input::GetAxis("Vertical");
+  }
+  // Real time, so the stick keeps easing while the game is paused or slowed.
+  const float k = Time::unscaledDeltaTime() * speed;
+  vertical = vertical + (_vertical - vertical) * k;
+  horizontal = horizontal + (_horizontal - horizontal) * k;
+}
+
+// =============================================================================================
+// Ragdoll
+
+void Ragdoll::CollectBodies() {
+  if (!bodies.empty()) return;
+  std::vector<Rigidbody*> found;
+  gameObject()->GetComponentsInChildren<Rigidbody>(found, true);
+  for (Rigidbody* body : found) {
+    body->isKinematic = true;
+    body->continuousCollision = true;
+    bodies.emplace_back(body);
+  }
+}
+
+void Ragdoll::EnableRagdoll() {
+  for (auto& c : mainCharacterCtrls)
+    if (Collider* collider = c.Get()) collider->SetEnabled(false);
+  for (auto& b : mainBodies)
+    if (Rigidbody* body = b.Get()) {
+      body->isKinematic = true;
+      body->detectCollisions = false;
+    }
+  for (auto& b : bodies)
+    if (Rigidbody* body = b.Get()) {
+      body->isKinematic = false;
+      body->detectCollisions = true;
+    }
+  if (Animator* a = animator.Get()) a->SetEnabled(false);
+  _isRagdoll = true;
+}
+
+void Ragdoll::EnableRagdoll(const glm::vec3& dir) {
+  EnableRagdoll();
+  for (auto& b : bodies)
+    if (Rigidbody* body = b.Get()) body->AddForce(dir, ForceMode::Impulse);
+}
+
+void Ragdoll::DisableRagdoll() {
+  for (auto& c : mainCharacterCtrls)
+    if (Collider* collider = c.Get()) collider->SetEnabled(true);
+  for (auto& b : mainBodies)
+    if (Rigidbody* body = b.Get()) {
+      body->isKinematic = false;
+      body->detectCollisions = true;
+    }
+  for (auto& b : bodies)
+    if (Rigidbody* body = b.Get()) {
+      body->isKinematic = true;
+      body->detectCollisions = false;
+    }
+  if (Animator* a = animator.Get()) a->SetEnabled(true);
+  _isRagdoll = false;
+}
+
+// =============================================================================================
+// RollerBall: start and frame
+
+void RollerBall::Start() {
+  _body = GetComponent<Rigidbody>();
+  _controller = GetComponent<CharacterController>();
+  _audio = GetComponent<AudioSource>();
+  if (GameObject* minimap = mMinimapCamTrs.Get())
+    mMinimapTrsDist = minimap->transform()->position().y - transform()->position().y;
+
+  const Settings& settings = Settings::Instance();
+  useJoystick = settings.useJoysticks;
+  if (Game* game = TheGame()) _gestures = game->gestureRecognizer;
+  if (!useJoystick) {
+    if (GestureRecogniser* g = _gestures.Get()) {
+      // The recogniser names swipes after the motion under the finger, so they bind crosswise.
+      g->onSwipeDown.AddListener(this, &RollerBall::OnSwipeUp);
+      g->onSwipeLeft.AddListener(this, &RollerBall::OnSwipeRight);
+      g->onSwipeUp.AddListener(this, &RollerBall::OnSwipeDown);
+      g->onSwipeRight.AddListener(this, &RollerBall::OnSwipeLeft);
+      g->onClick.AddListener(this, &RollerBall::OnTap);
+    }
+  }
+  useLookAtTarget = settings.useLookAtTarget;
+  _defaultDistanceScale = distanceScale;
+  distanceScale = initialDistanceScale;
+  _targetDistanceScale = initialDistanceScale * 1.1f;
+}
+
+void RollerBall::OnDestroy() {
+  if (GestureRecogniser* g = _gestures.Get()) {
+    for (Event<>* swipe : {&g->onSwipeUp, &g->onSwipeRight, &g->onSwipeDown, &g->onSwipeLeft})
+      swipe->RemoveAllListeners(this);
+    g->onClick.RemoveAllListeners(this);
+  }
+}
+
+void RollerBall::Dash(int index) {
+  _dashDirectionIndex = index;
+  _dashDirection = kDashDirections[index];
+  Face(_dashDirection);
+  _isDashing = true;
+}
+
+bool RollerBall::RaycastObstacle() const {
+  static const int mask =
+      LayerMask::Bit(LayerMask::Walls) | LayerMask::Bit(LayerMask::Edge) | LayerMask::Bit(LayerMask::Laser);
+  RaycastHit hit;
+  return Physics::Raycast(transform()->position(), _dashDirection, kObstacleDistance, mask, hit, false);
+}
+
+void RollerBall::SnapToCenter(float& h, float& v) {
+  Component* junction = _canTurnTrigger.Get();
+  if (!_canTurn || !junction) return;
+  const glm::vec3 ball = transform()->position();
+  const glm::vec3 centre = junction->transform()->position();
+  const bool alongX = _dashDirectionIndex == 1 || _dashDirectionIndex == 3;
+  const float b = alongX ? ball.z : ball.x;
+  const float c = alongX ? centre.z : centre.x;
+  if (useLookAtTarget) {
+    // Steer by turning: a little of the cross axis joins the dash.
+    float steer = 0;
+    if (b < c - 0.01f)
+      steer = Clamp01(c - 0.01f - b) * 0.5f;
+    else if (b > c + 0.01f)
+      steer = -Clamp01(b - (c + 0.01f)) * 0.5f;
+    (alongX ? v : h) = steer;
+  } else if (CharacterController* controller = _controller.Get()) {
+    // Steer by translating across the dash.
+    const float d = b < c - 0.1f ? 1.0f : (b > c + 0.1f ? -1.0f : 0.0f);
+    const glm::vec3 step = alongX ? glm::vec3(0, 0, d) : glm::vec3(d, 0, 0);
+    controller->Move(step * 10.0f * Time::deltaTime());
+  }
+}
+
+void RollerBall::Update() {
+  float h = 0, v = 0;
+  if (useJoystick) {
+    if (PlayerInput* input = playerInput.Get()) {
+      h = input->horizontal;
+      v = input->vertical;
+    }
+  } else if (_isDashing) {
+    if (RaycastObstacle()) {
+      StopDashing();
+    } else {
+      h = _dashDirection.x;
+      v = _dashDirection.z;
+      SnapToCenter(h, v);
+    }
+  }
+  const float c = (std::abs(h) + std::abs(v)) * 0.5f;
+
+  Animator* anim = animator.Get();
+  bool running = false;
+  if (anim && anim->isActiveAndEnabled()) {
+    running = anim->GetCurrentAnimatorStateInfo(0).IsName("Run") ||
+              (anim->IsInTransition(0) && anim->GetNextAnimatorStateInfo(0).IsName("Run"));
+  }
+  CharacterController* controller = _controller.Get();
+  if (running && c > 0.1f && controller && controller->isActiveAndEnabled()) {
+    const glm::vec3 dir(h, 0, v);
+    Face(dir);
+    controller->Move(dir * speedScale * Time::deltaTime());
+  }
+  if (anim) anim->SetFloat("speed", c);
+
+  Game* game = TheGame();
+  float target;
+  if (Time::timeSinceLevelLoad() < 0.1f) {
+    target = _targetDistanceScale;
+  } else {
+    if (game && game->DidFinishGame())
+      target = _defaultDistanceScale * 0.5f;
+    else if (game && game->hudSwitcher && game->hudSwitcher->value != 0)
+      target = initialDistanceScale;
+    else
+      target = _defaultDistanceScale;
+    _targetDistanceScale = target;
+  }
+  distanceScale = distanceScale + (target - distanceScale) * std::min(Time::unscaledDeltaTime() * 8.0f, 1.0f);
+
+  if (GameObject* cam = ViewCamera.Get()) {
+    const glm::vec3 ball = transform()->position();
+    cam->transform()->SetPosition(ball + camDirection * distanceScale);
+    cam->transform()->LookAt(ball);
+  }
+}
+
+void RollerBall::LateUpdate() {
+  if (GameObject* minimap = mMinimapCamTrs.Get()) {
+    const glm::vec3 ball = transform()->position();
+    minimap->transform()->SetPosition({ball.x, ball.y + mMinimapTrsDist, ball.z});
+  }
+}
+
+void RollerBall::Face(glm::vec3 dir) {
+  dir.y = 0;
+  if (glm::length(dir) < 1e-5f) return;
+  transform()->LookAt(transform()->position() + glm::normalize(dir));
+}
+
+// =============================================================================================
+// RollerBall: contacts and volumes
+
+void RollerBall::PlayHit(float volume) {
+  AudioSource* audio = _audio.Get();
+  if (!audio || !HitSound) return;
+  audio->clip = HitSound;
+  audio->volume = std::clamp(volume, 0.0f, 1.0f);
+  audio->Play();
+}
+
+void RollerBall::OnCollisionEnter(const Collision& collision) {
+  if (!collision.gameObject) return;
+  const float speed = glm::length(collision.relativeVelocity);
+  if (collision.gameObject->CompareTag(Tags::Floor)) {
+    mFloorTouched = true;
+    if (collision.relativeVelocity.y > 0.5f) PlayHit(speed);
+  } else if (speed > 2.0f) {
+    PlayHit(speed);
+  }
+}
+
+void RollerBall::OnCollisionExit(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag(Tags::Floor)) mFloorTouched = false;
+}
+
+void RollerBall::OnTriggerEnter(Collider* other) {
+  if (!other || !other->gameObject()->CompareTag(Tags::Coin)) return;
+  if (AudioSource* audio = _audio.Get(); audio && CoinSound) {
+    audio->clip = CoinSound;
+    audio->volume = 1;
+    audio->Play();
+  }
+  Destroy(other->gameObject());
+}
+
+void RollerBall::OnTriggerExit(Collider* other) {
+  if (!other || !other->gameObject()->CompareTag(Tags::WallTrigger)) return;
+  ++_wallTriggersCount;
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onWallsTriggerCountChanged.Invoke(_wallTriggersCount);
+}
+
+void CanTurnTrigger::OnTriggerEnter(Collider* other) {
+  if (!other || !other->gameObject()->CompareTag(Tags::Player)) return;
+  if (RollerBall* ball = other->gameObject()->GetComponent<RollerBall>()) ball->SetCanTurn(true, this);
+}
+
+void CanTurnTrigger::OnTriggerExit(Collider* other) {
+  if (!other || !other->gameObject()->CompareTag(Tags::Player)) return;
+  RollerBall* ball = other->gameObject()->GetComponent<RollerBall>();
+  // Only the junction the ball is in lets it go; leaving an older one changes nothing.
+  if (ball && ball->_canTurnTrigger == this) ball->SetCanTurn(false, nullptr);
+}
+
+// =============================================================================================
+// RollerBall: operations
+
+void RollerBall::StopDashing() {
+  _isDashing = false;
+  _hasNewDirection = false;
+}
+
+void RollerBall::SetCanTurn(bool v, Component* t) {
+  _canTurn = v;
+  _canTurnTrigger = t;
+}
+
+void RollerBall::ResetWallsTriggerCount() {
+  _wallTriggersCount = 0;
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onWallsTriggerCountChanged.Invoke(0);
+}
+
+void RollerBall::Move(glm::vec3 moveDirection) {
+  if (CharacterController* c = _controller.Get()) c->Move(moveDirection * Time::deltaTime());
+}
+
+void RollerBall::MoveTo(glm::vec3 target) {
+  if (CharacterController* c = _controller.Get()) c->Move(target - transform()->position());
+}
+
+void RollerBall::SetColor(glm::vec4 color) {
+  if (RendererColorEx* tint = meshColorForPlayer.Get()) tint->color = color;
+}
+
+void RollerBall::SetHat(const std::string& templateName) {
+  if (GameObject* old = _oldHat.Get()) old->SetActive(false);
+  _oldHat = nullptr;
+  if (!templateName.empty() && hatsParent) _oldHat = Templates::Instantiate(templateName, hatsParent->transform());
+}
+
+void RollerBall::SetGlasses(const std::string& templateName) {
+  if (GameObject* old = _oldGlasses.Get()) old->SetActive(false);
+  _oldGlasses = nullptr;
+  if (!templateName.empty() && glassesParent)
+    _oldGlasses = Templates::Instantiate(templateName, glassesParent->transform());
+}
+
+void RollerBall::SetFlag(const char* name, bool value) {
+  if (Animator* a = animator.Get()) a->SetBool(name, value);
+}
+
+bool RollerBall::Flag(const char* name) const {
+  const Animator* a = animator.Get();
+  return a && a->GetBool(name);
+}
+
+void RollerBall::Trigger(const char* name) {
+  if (Animator* a = animator.Get()) a->SetTrigger(name);
+}
+
+void RollerBall::deploy(const std::function<void()>& onDeploy) {
+  Trigger("deploy");
+  if (onDeploy) onDeploy();
+}
+
+void RollerBall::success() {
+  SetFlag("success", true);
+  Trigger("complete");
+}
+
+bool RollerBall::isDead() const { return _spikes || _fire || _isDrowning; }
+
+void RollerBall::startRagdoll(glm::vec3 dir) {
+  if (Ragdoll* ragdoll = GetComponentInChildren<Ragdoll>(true)) ragdoll->EnableRagdoll(dir);
+}
+
+void RollerBall::diefromSpikes() {
+  StopDashing();
+  if (_spikes || Flag("spikes")) return;
+  _spikes = true;
+  SetFlag("spikes", true);
+  SetFlag("success", false);
+  Trigger("complete");
+  Sfx::Play(Sfx::SfxID::Hit);
+  if (Game* game = TheGame()) game->FailGame(1);
+  startRagdoll(glm::vec3(0, 1, 0) * 10.0f);
+}
+
+void RollerBall::diefromFire(glm::vec3 firePos) {
+  StopDashing();
+  if (_fire || Flag("fire")) return;
+  _fire = true;
+  const glm::vec3 ball = transform()->position();
+  const float dx = firePos.x - ball.x, dz = firePos.z - ball.z;
+  // The ball turns away from the flame it is thrown back from.
+  Face({-dx, 0, -dz});
+  SetFlag("fire", true);
+  SetFlag("success", false);
+  Trigger("complete");
+  Sfx::Play(Sfx::SfxID::Hit);
+  if (Game* game = TheGame()) game->FailGame(1);
+  startRagdoll({-3.0f * dx, 2.0f, -3.0f * dz});
+}
+
+void RollerBall::diefromDrowning() {
+  StopDashing();
+  if (_isDrowning) return;
+  if (GestureRecogniser* g = _gestures.Get()) g->SetEnabled(false);
+  if (PlayerInput* input = playerInput.Get()) input->ResetInput();
+  if (Rigidbody* body = _body.Get()) {
+    body->constraints = kConstraintsNone;
+    body->useGravity = true;
+    body->isKinematic = false;
+  }
+  ViewCamera = nullptr;
+  if (Game* game = TheGame()) game->FailGame(1);
+  _isDrowning = true;
+  _fall = true;
+  SetFlag("fall", true);
+  SetFlag("success", false);
+  Trigger("complete");
+  StartRoutine(RagdollLaterCo(0.25f, glm::vec3(0, -1, 0) * 5.0f));
+}
+
+Routine RollerBall::RagdollLaterCo(float wait, glm::vec3 dir) {
+  co_await Wait(wait);
+  startRagdoll(dir);
+}
+
+// =============================================================================================
+// RollerBall: teleport
+
+void RollerBall::teleport(glm::vec3 target, std::function<void()> onEnd) {
+  StartRoutine(TeleportCo(target, std::move(onEnd)));
+}
+
+Routine RollerBall::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
+  for (float e = 0; e < t; e += Time::deltaTime()) {
+    GameObject* go = target.Get();
+    if (!go) co_return;
+    const float k = Clamp01(e / t);
+    go->transform()->SetLocalScale(glm::vec3(from + (to - from) * k));
+    co_await NextFrame();
+  }
+  if (GameObject* go = target.Get()) go->transform()->SetLocalScale(glm::vec3(to));
+}
+
+Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
+  const glm::vec3 start = transform()->position();
+  target.y = start.y;
+  if (GameObject* vfx = vfxTeleportStart.Get()) {
+    vfx->transform()->SetParent(nullptr);
+    vfx->transform()->SetPosition(start);
+    vfx->SetActive(true);
+  }
+  Sfx::Play(Sfx::SfxID::Teleport);
+  co_await ScaleCo(vfxTeleportStart, 0, 1, 0.25f);
+
+  Face(target - start);
+  SetFlag("dash", true);
+  RendererColorEx* tint = meshColorForPlayer.Get();
+  const glm::vec4 c0 = tint ? tint->color : glm::vec4(1.0f);
+  const glm::vec4 c1 = c0 * glm::vec4(0, 0, 1, 1);
+  constexpr float kTime = 0.25f;
+  for (float e = 0; e < kTime; e += Time::deltaTime()) {
+    const float k = Clamp01(e / kTime);
+    transform()->SetPosition(glm::mix(start, target, Clamp01(std::sin(k * 3.14159265f * 0.5f))));
+    if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = glm::mix(c0, c1, std::sin(k * 3.14159265f));
+    co_await NextFrame();
+  }
+  if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = c0;
+  SetFlag("dash", false);
+  transform()->SetPosition(target);
+  if (onEnd) onEnd();
+  if (GameObject* vfx = vfxTeleportEnd.Get()) {
+    vfx->SetActive(true);
+    StartRoutine(ScaleCo(vfxTeleportEnd, 0, 1, 0.25f));
+  }
+  co_await ScaleCo(vfxTeleportStart, 1, 0, 0.5f);
+  if (GameObject* vfx = vfxTeleportStart.Get()) vfx->SetActive(false);
+  co_await ScaleCo(vfxTeleportEnd, 1, 0, 0.5f);
+  if (GameObject* vfx = vfxTeleportEnd.Get()) vfx->SetActive(false);
+}
+
+// =============================================================================================
+// the ball's animation
+
+std::shared_ptr<const AnimatorController> BallAnimatorController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Ball";
+    c->bones = {"Body"};
+    using P = AnimatorParameterType;
+    c->parameters = {{"speed", P::Float},  {"spikes", P::Bool}, {"fire", P::Bool},        {"fall", P::Bool},
+                     {"success", P::Bool}, {"dash", P::Bool},   {"complete", P::Trigger}, {"deploy", P::Trigger}};
+    using M = AnimatorConditionMode;
+    AnimatorLayer layer;
+    // Idle breathes a little; Run rolls the body about its x axis, faster with "speed".
+    AnimatorState idle{.name = "Idle", .length = 1.2f};
+    idle.motion = [](const MotionInput& in, Pose& pose) {
+      const float s = 1.0f + 0.03f * std::sin(in.normalizedTime * 6.2831853f);
+      pose[0].scale = glm::vec3(1.0f / std::sqrt(s), s, 1.0f / std::sqrt(s));
+    };
+    idle.transitions = {{.destination = "Run", .conditions = {{M::Greater, "speed", 0.1f}}, .duration = 0.05f}};
+    AnimatorState run{.name = "Run", .length = 0.5f, .speedParameter = "speed"};
+    run.motion = [](const MotionInput& in, Pose& pose) {
+      pose[0].rotation = glm::angleAxis(in.normalizedTime * 6.2831853f, glm::vec3(1, 0, 0));
+    };
+    run.transitions = {{.destination = "Idle", .conditions = {{M::Less, "speed", 0.1f}}, .duration = 0.1f}};
+    AnimatorState dash{.name = "Dash", .length = 0.25f};
+    dash.motion = [](const MotionInput&, Pose& pose) { pose[0].scale = glm::vec3(0.8f, 0.8f, 1.3f); };
+    dash.transitions = {{.destination = "Idle", .conditions = {{M::IfNot, "dash"}}, .duration = 0.1f}};
+    AnimatorState deployState{.name = "Deploy", .length = 0.4f, .loop = false};
+    deployState.motion = [](const MotionInput& in, Pose& pose) {
+      pose[0].scale = glm::vec3(1.0f + 0.25f * std::sin(in.normalizedTime * 3.14159265f));
+    };
+    deployState.transitions = {{.destination = "Idle", .hasExitTime = true, .exitTime = 1.0f, .duration = 0.1f}};
+    AnimatorState win{.name = "Win", .length = 0.6f};
+    win.motion = [](const MotionInput& in, Pose& pose) {
+      pose[0].position.y = 0.5f * std::abs(std::sin(in.normalizedTime * 3.14159265f));
+    };
+    AnimatorState fail{.name = "Fail", .length = 0.5f, .loop = false};
+    fail.motion = [](const MotionInput& in, Pose& pose) {
+      pose[0].scale =
+          glm::vec3(1.0f + 0.2f * in.normalizedTime, 1.0f - 0.4f * in.normalizedTime, 1.0f + 0.2f * in.normalizedTime);
+    };
+    layer.states = {idle, run, dash, deployState, win, fail};
+    layer.anyStateTransitions = {
+        {.destination = "Win", .conditions = {{M::If, "complete"}, {M::If, "success"}}, .duration = 0.1f},
+        {.destination = "Fail", .conditions = {{M::If, "complete"}, {M::IfNot, "success"}}, .duration = 0.1f},
+        {.destination = "Dash", .conditions = {{M::If, "dash"}}, .duration = 0.05f},
+        {.destination = "Deploy", .conditions = {{M::If, "deploy"}}, .duration = 0.05f},
+    };
+    c->layers = {layer};
+    return c;
+  }();
+  return controller;
+}
+
+}  // namespace hc

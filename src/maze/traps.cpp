@@ -1,0 +1,259 @@
+#include "maze/traps.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "audio/sfx.h"
+#include "board/game.h"
+#include "frame/game_events.h"
+#include "frame/tags.h"
+#include "maze/roller_ball.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+bool IsPlayer(const Collider* other) { return other && other->gameObject()->CompareTag(Tags::Player); }
+
+RollerBall* BallOf(const Collider* other) {
+  return IsPlayer(other) ? other->gameObject()->GetComponentInParent<RollerBall>() : nullptr;
+}
+
+Game* TheGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+
+}  // namespace
+
+// =============================================================================================
+// SlidingFloor
+
+void SlidingFloor::OnEnable() {
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onTimeFreezeChanged.AddListener(this, &SlidingFloor::OnTimeFreezeChanged);
+    events->onEnergyFull.AddListener(this, &SlidingFloor::OnEnergyFull);
+  }
+}
+
+void SlidingFloor::OnDisable() {
+  if (!GameEvents::HasInstance()) return;
+  GameEvents* events = GameEvents::Instance();
+  events->onTimeFreezeChanged.RemoveListener(this, &SlidingFloor::OnTimeFreezeChanged);
+  events->onEnergyFull.RemoveListener(this, &SlidingFloor::OnEnergyFull);
+}
+
+void SlidingFloor::SetOpen(bool open) {
+  if (Animator* a = anim.Get()) a->SetBool("Openned", open);
+  if (Collider* floor = floorCollider.Get()) floor->SetEnabled(!open);
+}
+
+void SlidingFloor::CloseNow() {
+  SetOpen(false);
+  _status = Status::Closed;
+}
+
+void SlidingFloor::OnTimeFreezeChanged(bool v) {
+  _paused = v;
+  if (v) CloseNow();
+}
+
+void SlidingFloor::OnEnergyFull() {
+  _paused = true;
+  CloseNow();
+}
+
+void SlidingFloor::OnTriggerEnter(Collider* other) {
+  if (_paused || !IsPlayer(other)) return;
+  _playerCollider = other;
+  if (_status == Status::Closed) {
+    _status = Status::Triggered;
+    _timeElapsed = timeWaitBefore;
+    Sfx::Play(Sfx::SfxID::TrapHoleTrigger);
+  }
+}
+
+void SlidingFloor::OnTriggerExit(Collider* other) {
+  if (IsPlayer(other)) _playerCollider = nullptr;
+}
+
+void SlidingFloor::Update() {
+  if (_paused) return;
+  const float dt = Time::deltaTime();
+  switch (_status) {
+    case Status::Closed:
+      break;
+    case Status::Triggered:
+      if ((_timeElapsed -= dt) <= 0) {
+        _status = Status::Openning;
+        _timeElapsed = timeAnim;
+        SetOpen(true);
+        Sfx::Play(Sfx::SfxID::TrapHoleOpen);
+      }
+      break;
+    case Status::Openning:
+      if ((_timeElapsed -= dt) <= 0) {
+        _status = Status::Opened;
+        SetOpen(true);
+        _timeElapsed = timeWaitAfter;
+      }
+      break;
+    case Status::Opened:
+      if ((_timeElapsed -= dt) <= 0) {
+        _status = Status::Closing;
+        _timeElapsed = timeAnim;
+        SetOpen(false);
+        Sfx::Play(Sfx::SfxID::TrapHoleClose);
+      }
+      break;
+    case Status::Closing:
+      if ((_timeElapsed -= dt) <= 0) {
+        SetOpen(false);
+        _status = Status::Closed;
+      }
+      break;
+  }
+  if (!_didPlayerDrown && _status == Status::Opened && _playerCollider) {
+    _didPlayerDrown = true;
+    // The ball in an open hole falls in.
+    if (RollerBall* ball = BallOf(_playerCollider.Get())) ball->diefromDrowning();
+  }
+}
+
+// =============================================================================================
+// doors, death volumes, spikes, flames
+
+void SlidingWallProximityTrigger::Stop() {
+  if (Animator* a = anim.Get()) a->speed = 0;
+}
+
+void SlidingWallProximityTrigger::Play() {
+  if (Animator* a = anim.Get()) a->speed = 1;
+}
+
+void SlidingWallProximityTrigger::OnTriggerEnter(Collider* other) {
+  if (!IsPlayer(other)) return;
+  Stop();
+  if (SlidingWallProximityTrigger* partner = otherTrigger.Get()) partner->Stop();
+}
+
+void SlidingWallProximityTrigger::OnTriggerExit(Collider* other) {
+  if (!IsPlayer(other)) return;
+  Play();
+  if (SlidingWallProximityTrigger* partner = otherTrigger.Get()) partner->Play();
+}
+
+void DeathTrigger::OnTriggerEnter(Collider* other) {
+  if (!IsPlayer(other)) return;
+  if (Game* game = TheGame()) game->FailGame(1);
+}
+
+void ExplosionDeathTrigger::Start() {
+  Collider* found[1];
+  if (Physics::OverlapSphere(transform()->position(), radius, found, 1, mask) > 0)
+    if (Game* game = TheGame()) game->FailGame(1);
+}
+
+void Spikes::OnTriggerEnter(Collider* other) {
+  if (RollerBall* ball = BallOf(other)) ball->diefromSpikes();
+}
+
+void FlameJet::OnTriggerEnter(Collider* other) {
+  if (RollerBall* ball = BallOf(other)) ball->diefromFire(transform()->position());
+}
+
+// =============================================================================================
+// GoalTrigger
+
+void GoalTrigger::Start() {
+  if (GameEvents* events = GameEvents::Instance()) events->onEnergyFull.AddListener(this, &GoalTrigger::OnEnergyFull);
+}
+
+void GoalTrigger::OnDestroy() {
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onEnergyFull.RemoveListener(this, &GoalTrigger::OnEnergyFull);
+}
+
+void GoalTrigger::OnEnergyFull() {
+  for (auto& wall : walls)
+    if (GameObject* go = wall.Get()) go->SetActive(false);
+  for (auto& effect : particleEffects2)
+    if (GameObject* go = effect.Get()) go->SetActive(true);
+  Sfx::Play(Sfx::SfxID::Goal);
+}
+
+void GoalTrigger::OnTriggerEnter(Collider* other) {
+  RollerBall* ball = BallOf(other);
+  if (!ball || ball->isDead()) return;
+  for (auto& effect : particleEffects)
+    if (GameObject* go = effect.Get()) go->SetActive(true);
+  Sfx::Play(Sfx::SfxID::Confetti);
+  Game* game = TheGame();
+  if (game && !game->DidFinishGame()) ball->success();
+  if (game) game->CompleteGame(0, nullptr);
+}
+
+// =============================================================================================
+// views
+
+void Wall::Show(int view) {
+  if (UISwitcher* s = switcher.Get()) s->SetView(view, false);
+}
+
+void Floor::Show(int view) {
+  if (UISwitcher* s = switcher.Get()) s->SetView(view, false);
+}
+
+// =============================================================================================
+// animations
+
+std::shared_ptr<const AnimatorController> TrapHoleAnimatorController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "TrapHole";
+    c->bones = {"Lid"};
+    c->parameters = {{"Openned", AnimatorParameterType::Bool}};
+    using M = AnimatorConditionMode;
+    AnimatorLayer layer;
+    AnimatorState closed{.name = "Closed"};
+    closed.transitions = {{.destination = "Open", .conditions = {{M::If, "Openned"}}, .duration = 0.25f}};
+    AnimatorState open{.name = "Open"};
+    // The lid shrinks into the cell's rim and shows the water below.
+    open.motion = [](const MotionInput&, Pose& pose) { pose[0].scale = glm::vec3(0.05f, 1.0f, 0.05f); };
+    open.transitions = {{.destination = "Closed", .conditions = {{M::IfNot, "Openned"}}, .duration = 0.25f}};
+    layer.states = {closed, open};
+    c->layers = {layer};
+    return c;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "SlidingDoor";
+    c->bones = {"Panel"};
+    AnimatorLayer layer;
+    AnimatorState cycle{.name = "Cycle", .length = kSlidingDoorCycle};
+    // Closed for the first 1.5 s, sinks for 0.5 s, stays down 1.5 s, rises for 0.5 s.
+    cycle.motion = [](const MotionInput& in, Pose& pose) {
+      const float t = in.time;
+      float down = 0;
+      if (t < 1.5f)
+        down = 0;
+      else if (t < 2.0f)
+        down = (t - 1.5f) / 0.5f;
+      else if (t < 3.5f)
+        down = 1;
+      else
+        down = 1.0f - (t - 3.5f) / 0.5f;
+      pose[0].position.y -= 2.4f * std::clamp(down, 0.0f, 1.0f);
+    };
+    layer.states = {cycle};
+    c->layers = {layer};
+    return c;
+  }();
+  return controller;
+}
+
+}  // namespace hc

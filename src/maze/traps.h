@@ -1,0 +1,141 @@
+#pragma once
+// The maze's fixed pieces that react to the ball (recognised by its tag "Player"): trap holes that
+// open under it on a timer, sliding doors that freeze while it is near, volumes that fail the
+// level, spikes and flame jets that kill it through its death reactions, the goal, and the view
+// selectors that show which kind of cell or wall a maze position is.
+
+#include <vector>
+
+#include "platform/object.h"
+
+namespace hc {
+
+class Animator;
+class AnimatorController;
+class Collider;
+class UISwitcher;
+
+// A trap hole. A trigger leads to timeWaitBefore of warning, timeAnim of opening, timeWaitAfter
+// open and timeAnim of closing; a ball inside while it is open drowns.
+class SlidingFloor : public Component {
+ public:
+  enum class Status : int32_t { Closed = 0, Triggered = 1, Openning = 2, Opened = 3, Closing = 4 };
+
+  Ref<Animator> anim;  // flag "Openned"
+  float timeWaitBefore = 2;
+  float timeAnim = 0.25f;
+  float timeWaitAfter = 5;
+  // The floor the ball rolls on over this cell; off while the hole is open, so a drowning ball
+  // falls through.
+  Ref<Collider> floorCollider;
+
+  Status status() const { return _status; }
+  float timeElapsed() const { return _timeElapsed; }
+  bool didPlayerDrown() const { return _didPlayerDrown; }
+  bool paused() const { return _paused; }
+  bool playerInside() const { return static_cast<bool>(_playerCollider); }
+
+  void OnTimeFreezeChanged(bool v);
+  void OnEnergyFull();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+
+ private:
+  void SetOpen(bool open);
+  void CloseNow();
+  Ref<Collider> _playerCollider;
+  Status _status = Status::Closed;
+  float _timeElapsed = 0;
+  bool _didPlayerDrown = false;
+  bool _paused = false;
+};
+
+// One side of a sliding door: the ball entering either side stops the door, leaving starts it.
+class SlidingWallProximityTrigger : public Component {
+ public:
+  Ref<Animator> anim;
+  Ref<SlidingWallProximityTrigger> otherTrigger;
+
+  void Stop();
+  void Play();
+  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+};
+
+// Fails the level a second after the ball enters.
+class DeathTrigger : public Component {
+ public:
+  void OnTriggerEnter(Collider* other) override;
+};
+
+// Fails the level once, when it starts, if anything of `mask` lies within `radius`.
+class ExplosionDeathTrigger : public Component {
+ public:
+  float radius = 1;
+  int mask = 0;
+  void Start() override;
+};
+
+// Kills the ball on contact through its spike death.
+class Spikes : public Component {
+ public:
+  void OnTriggerEnter(Collider* other) override;
+};
+
+// The jet in front of a flamethrower wall: kills the ball through its fire death.
+class FlameJet : public Component {
+ public:
+  void OnTriggerEnter(Collider* other) override;
+};
+
+// The goal: completes the level when the ball arrives; drops its cage when the energy is full.
+class GoalTrigger : public Component {
+ public:
+  std::vector<Ref<GameObject>> particleEffects;   // shown when the ball arrives
+  std::vector<Ref<GameObject>> particleEffects2;  // shown when the energy is full
+  std::vector<Ref<GameObject>> walls;             // hidden when the energy is full
+
+  void OnEnergyFull();
+  void Start() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(Collider* other) override;
+};
+
+// The view of a maze wall: 0 stone, 1 laser, 2 flamethrower, 3 sliding door, 4 edge.
+class Wall : public Component {
+ public:
+  Ref<UISwitcher> switcher;
+  void ShowDefault() { Show(0); }
+  void ShowLaser() { Show(1); }
+  void ShowFlameThrower() { Show(2); }
+  void ShowSlidingDoor() { Show(3); }
+  void ShowEdge() { Show(4); }
+
+ private:
+  void Show(int view);
+};
+
+// The view of a maze floor cell: 0 floor, 1 trap hole, 2 goal, 3 spikes.
+class Floor : public Component {
+ public:
+  Ref<UISwitcher> switcher;
+  void ShowAsDefault() { Show(0); }
+  void ShowAsTrapHole() { Show(1); }
+  void ShowAsGoal() { Show(2); }
+  void ShowAsSpikes() { Show(3); }
+
+ private:
+  void Show(int view);
+};
+
+// Animations of the pieces: the trap hole's lid (flag "Openned") and the sliding door's cycle
+// (a panel that sinks into the floor and rises again, kSlidingDoorCycle seconds a round).
+std::shared_ptr<const AnimatorController> TrapHoleAnimatorController();
+std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController();
+inline constexpr float kSlidingDoorCycle = 4.0f;
+
+}  // namespace hc

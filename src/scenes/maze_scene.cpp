@@ -1,0 +1,431 @@
+// The maze scene: the follow camera, the game controller set to build mazes, the touch surface
+// the ball takes its swipes from, and the HUD (view 0: level label, timer, energy bar and the
+// joystick; view 1: the home screen, tap to play, and the way back to the board).
+#include "scenes/maze_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/game_audio.h"
+#include "board/game.h"
+#include "board/gesture_recogniser.h"
+#include "board/time_controller.h"
+#include "frame/game_events.h"
+#include "frame/scene_manager.h"
+#include "levels/level.h"
+#include "levels/levels.h"
+#include "levels/maze_spawner.h"
+#include "maze/game_materials.h"
+#include "maze/maze_energy.h"
+#include "maze/maze_layout.h"
+#include "maze/roller_ball.h"
+#include "maze/traps.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/scenes.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+constexpr glm::vec4 kInk{0.20f, 0.24f, 0.38f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kCell = 4.0f;
+
+glm::vec3 CellCentre(CellCoord c) {
+  return {kCell * static_cast<float>(c.x) - 2.0f, 0.0f, kCell * static_cast<float>(c.y) - 2.0f};
+}
+
+// The spawner numbers a cell's sides 0 +z, 1 +x, 2 -z, 3 -x; the level's directions run 0 y-1,
+// 1 x+1, 2 y+1, 3 x-1 (y is world z).
+int LevelDirectionOfSpawnerSide(int side) {
+  constexpr int kDirs[4] = {2, 1, 0, 3};
+  return kDirs[side & 3];
+}
+
+// Flags the sides the layout closes, each physical side once: a cell owns its +x and +z sides,
+// and the cells of the first column and row also their outer -x and -z sides.
+void FlagCell(const MazeLayout& layout, int row, int column, MazeCell& cell) {
+  const CellCoord c{column, row};
+  cell.WallRight = layout.Side(c, 1) != MazeSide::Open;
+  cell.WallFront = layout.Side(c, 2) != MazeSide::Open;
+  cell.WallLeft = column == 0 && layout.Side(c, 3) != MazeSide::Open;
+  cell.WallBack = row == 0 && layout.Side(c, 0) != MazeSide::Open;
+  cell.IsGoal = false;
+}
+
+void ShowSide(Wall* wall, MazeSide side) {
+  switch (side) {
+    case MazeSide::Laser:
+      wall->ShowLaser();
+      break;
+    case MazeSide::Flame:
+      wall->ShowFlameThrower();
+      break;
+    case MazeSide::Door:
+      wall->ShowSlidingDoor();
+      break;
+    case MazeSide::Edge:
+      wall->ShowEdge();
+      break;
+    default:
+      wall->ShowDefault();
+      break;
+  }
+}
+
+void ShowCell(Floor* floor, const MazeLayout& layout, CellCoord c) {
+  if (layout.hasGoal && c == layout.goal) return floor->ShowAsGoal();
+  switch (layout.Cell(c)) {
+    case MazeCellKind::Spikes:
+      return floor->ShowAsSpikes();
+    case MazeCellKind::Hole:
+      return floor->ShowAsTrapHole();
+    default:
+      return floor->ShowAsDefault();
+  }
+}
+
+GameMaterials::Swatch ZoneSwatch(glm::vec4 floor, glm::vec4 wall, glm::vec4 background) {
+  GameMaterials::Swatch s;
+  s.colorFloor = floor;
+  s.colorWall = wall;
+  s.colorSlidingWall = MazePalette::door;
+  s.colortrapHole = MazePalette::trapHole;
+  s.colorTraps = MazePalette::spikes;
+  s.colorBonuses = MazePalette::energy;
+  s.colorBackgroundDefault = background;
+  return s;
+}
+
+Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color) {
+  GameObject* go = CreateUiObject(name, parent->transform());
+  go->GetComponent<RectTransform>()->Stretch();
+  Text* label = go->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = size;
+  label->color = color;
+  return label;
+}
+
+Button* AddButton(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
+                  glm::vec2 position, glm::vec2 size, glm::vec4 color) {
+  GameObject* go = CreateUiObject(name, parent->transform());
+  go->GetComponent<RectTransform>()->Place(anchor, position, size);
+  Image* image = go->AddComponent<Image>();
+  image->sprite = UiSprite::kRoundedRect;
+  image->color = color;
+  Button* button = go->AddComponent<Button>();
+  Text* text = AddText(go, name + "Text", label, size.y * 0.45f, kWhite);
+  text->shadowOffset = {0, 5};
+  text->shadowColor = {0.1f, 0.15f, 0.3f, 0.35f};
+  return button;
+}
+
+// Switches the mode and plays it from its own stored level.
+void SwitchMode(PlayMode mode) {
+  if (Levels::Mode() == mode) return;
+  Levels::SetMode(mode);
+  if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
+}
+
+// An energy bar that follows onEnergyChanged.
+class EnergyBar : public Component {
+ public:
+  Ref<Image> fill;
+  Ref<Text> label;
+  void OnEnable() override {
+    if (GameEvents* events = GameEvents::Instance()) events->onEnergyChanged.AddListener(this, &EnergyBar::OnEnergy);
+  }
+  void OnDisable() override {
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onEnergyChanged.RemoveListener(this, &EnergyBar::OnEnergy);
+  }
+  void OnEnergy(float share) {
+    if (Image* f = fill.Get()) f->fillAmount = share;
+    if (Text* t = label.Get()) t->text = share >= 1.0f ? "GOAL OPEN" : "ENERGY";
+  }
+};
+
+struct MazeHud {
+  UISwitcher* switcher = nullptr;
+  CanvasGroup* group = nullptr;
+  TimeController* timer = nullptr;
+  Button* homeButton = nullptr;
+  PlayerInput* joystick = nullptr;
+};
+
+MazeHud MakeMazeHud(GestureRecogniser* gestures) {
+  MazeHud hud;
+  GameObject* canvas = CreateUiObject("HUD");
+  canvas->SetActive(false);
+  canvas->AddComponent<Canvas>();
+  canvas->GetComponent<RectTransform>()->Stretch();
+  hud.group = canvas->AddComponent<CanvasGroup>();
+
+  GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
+  play->GetComponent<RectTransform>()->Stretch();
+  GameObject* levelGo = CreateUiObject("Level", play->transform());
+  levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 110}, {700, 110});
+  Text* levelText = AddText(levelGo, "LevelText", "MAZE 1", 78, kWhite);
+  levelText->outlineWidth = 6;
+  levelText->outlineColor = kInk;
+  LevelName* levelName = levelGo->AddComponent<LevelName>();
+  levelName->format = "MAZE {0}";
+  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
+    if (label) label->text = t;
+  };
+
+  GameObject* timerGo = CreateUiObject("Timer", play->transform());
+  timerGo->SetActive(false);
+  timerGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 240}, {520, 66});
+  Image* back = timerGo->AddComponent<Image>();
+  back->sprite = UiSprite::kRoundedRect;
+  back->color = {1, 1, 1, 0.75f};
+  back->raycastTarget = false;
+  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
+  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
+  Image* fill = fillGo->AddComponent<Image>();
+  fill->sprite = UiSprite::kRoundedRect;
+  fill->color = {0.45f, 0.78f, 1.0f, 1.0f};
+  fill->fillMethod = UiFill::kHorizontal;
+  fill->raycastTarget = false;
+  Text* timeText = AddText(timerGo, "TimeText", "00:00", 48, kInk);
+  hud.timer = timerGo->AddComponent<TimeController>();
+  hud.timer->text = timeText;
+  hud.timer->slider = fill;
+  timerGo->SetActive(true);
+
+  GameObject* energyGo = CreateUiObject("Energy", play->transform());
+  energyGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 325}, {520, 56});
+  Image* energyBack = energyGo->AddComponent<Image>();
+  energyBack->sprite = UiSprite::kRoundedRect;
+  energyBack->color = {1, 1, 1, 0.75f};
+  energyBack->raycastTarget = false;
+  GameObject* energyFillGo = CreateUiObject("Fill", energyGo->transform());
+  energyFillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
+  Image* energyFill = energyFillGo->AddComponent<Image>();
+  energyFill->sprite = UiSprite::kRoundedRect;
+  energyFill->color = MazePalette::energy;
+  energyFill->fillMethod = UiFill::kHorizontal;
+  energyFill->fillAmount = 0;
+  energyFill->raycastTarget = false;
+  EnergyBar* bar = energyGo->AddComponent<EnergyBar>();
+  bar->fill = energyFill;
+  bar->label = AddText(energyGo, "EnergyText", "ENERGY", 38, kInk);
+
+  // The joystick: shown under the finger while it drags (when the settings ask for it).
+  GameObject* stickArea = CreateUiObject("JoystickArea", play->transform());
+  stickArea->GetComponent<RectTransform>()->Stretch();
+  GameObject* stick = CreateUiObject("Joystick", stickArea->transform());
+  RectTransform* stickRect = stick->GetComponent<RectTransform>();
+  stickRect->anchorMin = stickRect->anchorMax = {0, 0};
+  stickRect->sizeDelta = {300, 300};
+  stickRect->anchoredPosition = {540, 1500};
+  CanvasGroup* stickGroup = stick->AddComponent<CanvasGroup>();
+  stickGroup->blocksRaycasts = false;
+  Image* base = stick->AddComponent<Image>();
+  base->sprite = UiSprite::kCircle;
+  base->color = {1, 1, 1, 0.35f};
+  base->raycastTarget = false;
+  GameObject* thumbGo = CreateUiObject("Thumb", stick->transform());
+  thumbGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {130, 130});
+  Image* thumb = thumbGo->AddComponent<Image>();
+  thumb->sprite = UiSprite::kCircle;
+  thumb->color = {1, 1, 1, 0.8f};
+  thumb->raycastTarget = false;
+  GameObject* inputGo = GameObject::CreateInactive("PlayerInput", play->transform());
+  hud.joystick = inputGo->AddComponent<PlayerInput>();
+  hud.joystick->parentRectTrs = stickArea->GetComponent<RectTransform>();
+  hud.joystick->thisRectTrs = stickRect;
+  hud.joystick->bgImg = base;
+  hud.joystick->thumbImg = thumb;
+  hud.joystick->group = stickGroup;
+  hud.joystick->gestureRecogniser = gestures;
+  hud.joystick->speed = 12;
+  inputGo->SetActive(true);
+
+  GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
+  home->GetComponent<RectTransform>()->Stretch();
+  Image* veil = home->AddComponent<Image>();
+  veil->color = {1.0f, 1.0f, 1.0f, 0.18f};
+  hud.homeButton = home->AddComponent<Button>();
+  hud.homeButton->pressedScale = 1.0f;
+  GameObject* titleGo = CreateUiObject("Title", home->transform());
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 130}, {1000, 200});
+  Text* title = AddText(titleGo, "TitleText", "MAZE", 150, kWhite);
+  title->outlineWidth = 9;
+  title->outlineColor = kInk;
+  GameObject* promptGo = CreateUiObject("Prompt", home->transform());
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -300}, {900, 120});
+  Text* prompt = AddText(promptGo, "PromptText", "swipe to roll - tap to play", 60, kInk);
+  prompt->shadowOffset = {0, 4};
+  prompt->shadowColor = {1, 1, 1, 0.6f};
+  AddBoardModeButton(home);
+
+  GameObject* switcherGo = GameObject::CreateInactive("HUD-Switcher", canvas->transform());
+  hud.switcher = switcherGo->AddComponent<UISwitcher>();
+  hud.switcher->views = {play, home};
+  hud.switcher->value = 1;
+  return hud;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the level
+
+GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
+  const MazeLayout layout = MazeLayout::FromLevel(level);
+  if (layout.width <= 0 || layout.height <= 0 || !layout.hasStart) {
+    Log::Error(Format("Maze level {0} has no grid or no start cell", levelIndex + 1));
+    return nullptr;
+  }
+  GameObject* root = GameObject::CreateInactive("MazeLevel");
+  MazeEnergy* energy = root->AddComponent<MazeEnergy>();
+  energy->needed = layout.energyNeeded;
+  root->SetActive(true);
+
+  // The spawner lays out the floors and walls; its cell (column, row) centre stands at the
+  // board's MapToWorld of that cell.
+  GameObject* spawnerGo = GameObject::CreateInactive("Maze", root->transform());
+  spawnerGo->transform()->SetLocalPosition({-2.0f, 0.0f, -2.0f});
+  MazeSpawner* spawner = spawnerGo->AddComponent<MazeSpawner>();
+  spawner->Floor = MazeTemplates::Floor;
+  spawner->Wall = MazeTemplates::Wall;
+  spawner->Pillar = MazeTemplates::Pillar;
+  spawner->CellWidth = spawner->CellHeight = kCell;
+  spawner->AddGaps = false;
+  spawner->FullRandom = true;  // the level's walls replace the generated ones; leave the seed alone
+  spawner->Algorithm = MazeGenerationAlgorithm::OldestTree;
+  spawnerGo->SetActive(true);
+  spawner->Generate(layout.width, layout.height,
+                    [&](int row, int column, MazeCell& cell) { FlagCell(layout, row, column, cell); });
+
+  std::vector<Ref<GameObject>> cage;
+  for (const Ref<GameObject>& wallRef : spawner->walls) {
+    GameObject* wallGo = wallRef.Get();
+    const MazeSpawner::WallCoord* at = wallGo ? spawner->WallCoordOf(wallGo) : nullptr;
+    Wall* wall = wallGo ? wallGo->GetComponent<Wall>() : nullptr;
+    if (!at || !wall) continue;
+    const CellCoord c{at->column, at->row};
+    const int d = LevelDirectionOfSpawnerSide(at->direction);
+    ShowSide(wall, layout.Side(c, d));
+    if (layout.IsCage(c, d)) cage.emplace_back(wallGo);
+  }
+  GameObject* goalGo = nullptr;
+  for (const Ref<GameObject>& floorRef : spawner->floors) {
+    GameObject* floorGo = floorRef.Get();
+    const MazeSpawner::CellCoordinates* at = floorGo ? spawner->FloorCoordOf(floorGo) : nullptr;
+    Floor* floor = floorGo ? floorGo->GetComponent<Floor>() : nullptr;
+    if (!at || !floor) continue;
+    const CellCoord c{at->column, at->row};
+    ShowCell(floor, layout, c);
+    if (layout.hasGoal && c == layout.goal) goalGo = floorGo;
+  }
+  if (goalGo)
+    if (GoalTrigger* goal = goalGo->GetComponentInChildren<GoalTrigger>()) goal->walls = cage;
+  game.SetGoalGo(goalGo);
+
+  for (CellCoord c : layout.energy) {
+    GameObject* pickup = Templates::Instantiate(MazeTemplates::Energy, root->transform());
+    pickup->transform()->SetPosition(CellCentre(c));
+    pickup->GetComponent<EnergyPickup>()->energy = energy;
+  }
+  for (CellCoord c : layout.flameCells) {
+    GameObject* jet = Templates::Instantiate(MazeTemplates::FlameJet, root->transform());
+    jet->transform()->SetPosition(CellCentre(c));
+  }
+
+  GameObject* ballGo = Templates::Instantiate(MazeTemplates::Ball, root->transform());
+  ballGo->transform()->SetPosition(CellCentre(layout.start) + glm::vec3(0, 0.05f, 0));
+  RollerBall* ball = ballGo->GetComponent<RollerBall>();
+  ball->ViewCamera = game.cineCamera;
+  if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
+  if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
+    ball->playerInput = input->GetComponent<PlayerInput>();
+  ball->camDirection = {0.0f, 9.0f, -5.0f};
+  return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the scene
+
+void AddMazeModeButton(GameObject* homeView) {
+  Button* button =
+      AddButton(homeView, "ButtonMazeMode", "MAZE", {0.5f, 1.0f}, {0, -330}, {420, 140}, {0.40f, 0.62f, 0.98f, 1.0f});
+  button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });
+}
+
+void AddBoardModeButton(GameObject* homeView) {
+  Button* button =
+      AddButton(homeView, "ButtonBoardMode", "BOARD", {0.5f, 1.0f}, {0, -130}, {420, 140}, {0.98f, 0.62f, 0.45f, 1.0f});
+  button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
+}
+
+void BuildMazeScene() {
+  GameEvents::Instance();
+  GameObject* cameraGo = GameObject::CreateInactive("Main Camera");
+  cameraGo->SetTag("MainCamera");
+  Camera* camera = cameraGo->AddComponent<Camera>();
+  camera->fieldOfView = 50.0f;
+  camera->nearClipPlane = 0.5f;
+  camera->farClipPlane = 300.0f;
+  camera->backgroundColor = MazePalette::background;
+  cameraGo->transform()->SetPosition({0, 40, -20});
+  cameraGo->transform()->LookAt(glm::vec3(0.0f));
+  cameraGo->SetActive(true);
+
+  // The minimap's camera hangs high above the ball, looking straight down.
+  GameObject* minimapGo = GameObject::CreateInactive("MinimapCamera");
+  minimapGo->transform()->SetPosition({0, 60, 0});
+  minimapGo->transform()->SetEulerAngles({90, 0, 0});
+  minimapGo->SetActive(true);
+
+  GameObject* touch = GameObject::CreateInactive("TouchSurface");
+  GestureRecogniser* gestures = touch->AddComponent<GestureRecogniser>();
+  gestures->timeThreshold = 0.3f;
+  gestures->distanceThreshold = 12.0f;
+  touch->SetActive(true);
+
+  MazeHud hud = MakeMazeHud(gestures);
+
+  GameObject* gameGo = GameObject::CreateInactive(Game::TYPE_NAME);
+  GameMaterials* materials = gameGo->AddComponent<GameMaterials>();
+  const MazeMaterialSet& m = MazeMaterials();
+  materials->materialsFloor = {m.floor};
+  materials->materialsWalls = {m.wall};
+  materials->materialsSlidingWalls = {m.slidingWalls};
+  materials->materialsTrapHoles = {m.trapHoles};
+  materials->materialsTraps = {m.spikes};
+  materials->materialsBonuses = {m.energy};
+  materials->cameraMain = camera;
+  materials->swatches = {
+      ZoneSwatch(MazePalette::floor, MazePalette::wall, MazePalette::background),
+      ZoneSwatch({0.96f, 0.93f, 0.97f, 1.0f}, {0.80f, 0.72f, 0.90f, 1.0f}, {0.86f, 0.82f, 0.95f, 1.0f}),
+      ZoneSwatch({0.95f, 0.97f, 0.90f, 1.0f}, {0.62f, 0.82f, 0.70f, 1.0f}, {0.80f, 0.93f, 0.84f, 1.0f})};
+
+  Game* game = gameGo->AddComponent<Game>();
+  game->hudGroup = hud.group;
+  game->gameMaterials = materials;
+  game->cineCamera = cameraGo;
+  game->gestureRecognizer = gestures;
+  game->hudSwitcher = hud.switcher;
+  game->timeController = hud.timer;
+  game->clipBgMusic = GameSounds::Music();
+  game->buildLevel = BuildMazeLevel;
+  hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
+
+  hud.group->gameObject()->SetActive(true);
+  gameGo->SetActive(true);
+  hud.switcher->gameObject()->SetActive(true);
+}
+
+}  // namespace hc

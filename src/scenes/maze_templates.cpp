@@ -1,0 +1,308 @@
+// The maze's stored templates: a floor cell with its four views (floor, trap hole, goal, spikes),
+// a wall with its five (stone, laser, flamethrower, sliding door, edge), corner posts, the flame
+// jet, the energy pickup and the rolling ball. Cells are 4 world units, like the board's.
+#include <memory>
+#include <string>
+
+#include "audio/game_audio.h"
+#include "effects/mesh_color.h"
+#include "frame/tags.h"
+#include "maze/maze_energy.h"
+#include "maze/roller_ball.h"
+#include "maze/traps.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/layer_mask.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "scenes/maze_scene.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+
+namespace {
+
+constexpr float kCell = 4.0f;
+constexpr float kWallThickness = 0.5f;
+constexpr float kWallHeight = 2.2f;
+
+GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
+                 const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
+  GameObject* part = GameObject::Create(name, parent);
+  part->transform()->SetLocalPosition(position);
+  part->transform()->SetLocalScale(scale);
+  MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
+  renderer->mesh = mesh;
+  renderer->SetMaterial(material);
+  return part;
+}
+
+BoxCollider* Box(GameObject* go, glm::vec3 size, glm::vec3 center, bool trigger) {
+  BoxCollider* box = go->AddComponent<BoxCollider>();
+  box->size = size;
+  box->center = center;
+  box->isTrigger = trigger;
+  return box;
+}
+
+GameObject* View(const std::string& name, Transform* parent) {
+  GameObject* view = GameObject::Create(name, parent);
+  view->SetActive(false);
+  return view;
+}
+
+// --- floor cells
+
+GameObject* MazeFloor(Transform* parent) {
+  const MazeMaterialSet& m = MazeMaterials();
+  static const auto slab = MeshBuilder::RoundedSlab({3.9f, 0.5f, 3.9f}, 0.3f, 4);
+  static const auto rim = MeshBuilder::RoundedSlab({3.9f, 0.5f, 3.9f}, 0.3f, 4);
+  static const auto water = MeshBuilder::Box({3.0f, 0.1f, 3.0f});
+  static const auto lid = MeshBuilder::RoundedSlab({3.0f, 0.2f, 3.0f}, 0.2f, 4);
+  static const auto pad = MeshBuilder::Cylinder(1.5f, 0.2f, 24);
+  static const auto spike = MeshBuilder::Capsule(0.22f, 1.0f, 8, 4);
+
+  GameObject* root = GameObject::CreateInactive("MazeFloor", parent);
+  // The surface the ball rolls on; a trap hole switches it off while open.
+  GameObject* ground = GameObject::Create("Ground", root->transform());
+  ground->SetTag(Tags::Floor);
+  ground->SetLayer(LayerMask::Ground);
+  BoxCollider* groundCollider = Box(ground, {kCell, 0.5f, kCell}, {0, -0.25f, 0}, false);
+  GameObject* junction = GameObject::Create("Junction", root->transform());
+  Box(junction, {3.2f, 2.0f, 3.2f}, {0, 1.0f, 0}, true);
+  junction->AddComponent<CanTurnTrigger>();
+
+  GameObject* plain = View("Floor", root->transform());
+  Part("Slab", plain->transform(), slab, m.floor, {0, -0.25f, 0});
+
+  GameObject* hole = View("TrapHole", root->transform());
+  Part("Rim", hole->transform(), rim, m.trapHoles, {0, -0.3f, 0});
+  Part("Water", hole->transform(), water, m.water, {0, -0.02f, 0});
+  GameObject* lidGo = GameObject::Create("Lid", hole->transform());
+  Part("LidSlab", lidGo->transform(), lid, m.floor, {0, 0.02f, 0});
+  Animator* holeAnim = hole->AddComponent<Animator>();
+  holeAnim->SetController(TrapHoleAnimatorController());
+  Box(hole, {3.0f, 2.0f, 3.0f}, {0, 1.0f, 0}, true);
+  SlidingFloor* sliding = hole->AddComponent<SlidingFloor>();
+  sliding->anim = holeAnim;
+  sliding->floorCollider = groundCollider;
+
+  GameObject* goal = View("Goal", root->transform());
+  Part("Slab", goal->transform(), slab, m.floor, {0, -0.25f, 0});
+  Part("Pad", goal->transform(), pad, m.goal, {0, 0.05f, 0});
+  Box(goal, {2.4f, 2.0f, 2.4f}, {0, 1.0f, 0}, true);
+  goal->AddComponent<GoalTrigger>();
+
+  GameObject* spikes = View("Spikes", root->transform());
+  Part("Slab", spikes->transform(), slab, m.floor, {0, -0.25f, 0});
+  for (int i = 0; i < 9; ++i) {
+    const float x = static_cast<float>(i % 3 - 1) * 1.1f, z = static_cast<float>(i / 3 - 1) * 1.1f;
+    Part("Spike", spikes->transform(), spike, m.spikes, {x, 0.3f, z});
+  }
+  Box(spikes, {3.0f, 1.5f, 3.0f}, {0, 0.75f, 0}, true);
+  spikes->AddComponent<Spikes>();
+
+  UISwitcher* switcher = root->AddComponent<UISwitcher>();
+  switcher->views = {plain, hole, goal, spikes};
+  switcher->value = 0;
+  Floor* floor = root->AddComponent<Floor>();
+  floor->switcher = switcher;
+  root->SetActive(true);
+  return root;
+}
+
+// --- walls: laid along x, on the +z side of the cell they are placed for
+
+GameObject* MazeWall(Transform* parent) {
+  const MazeMaterialSet& m = MazeMaterials();
+  static const auto block = MeshBuilder::RoundedSlab({kCell + kWallThickness, kWallHeight, kWallThickness}, 0.18f, 3);
+  static const auto beam = MeshBuilder::Box({kCell, 0.14f, 0.14f});
+  static const auto post = MeshBuilder::Cylinder(0.22f, kWallHeight, 10);
+  static const auto nozzle = MeshBuilder::Cylinder(0.35f, 0.5f, 12);
+  static const auto panel = MeshBuilder::RoundedSlab({kCell - 0.1f, kWallHeight, kWallThickness * 0.8f}, 0.15f, 3);
+  const glm::vec3 size(kCell, kWallHeight, kWallThickness);
+  const glm::vec3 center(0, kWallHeight * 0.5f, 0);
+
+  GameObject* root = GameObject::CreateInactive("MazeWall", parent);
+  auto solidView = [&](const char* name, int layer) {
+    GameObject* view = View(name, root->transform());
+    view->SetLayer(layer);
+    Box(view, size, center, false);
+    return view;
+  };
+  GameObject* stone = solidView("Stone", LayerMask::Walls);
+  Part("Block", stone->transform(), block, m.wall, center);
+
+  GameObject* laser = solidView("Laser", LayerMask::Laser);
+  for (float x : {-kCell * 0.5f, kCell * 0.5f})
+    Part("Post", laser->transform(), post, m.wall, {x, kWallHeight * 0.5f, 0});
+  for (float y : {0.5f, 1.1f, 1.7f}) Part("Beam", laser->transform(), beam, m.laser, {0, y, 0});
+
+  GameObject* flame = solidView("FlameThrower", LayerMask::Walls);
+  Part("Block", flame->transform(), block, m.wall, center);
+  Part("Nozzle", flame->transform(), nozzle, m.flame, {0, 1.0f, 0}, {1, 1, 1});
+
+  // The door's panel sinks into the floor and rises again; its collider goes with it.
+  GameObject* door = View("SlidingDoor", root->transform());
+  GameObject* panelGo = GameObject::Create("Panel", door->transform());
+  panelGo->SetLayer(LayerMask::Walls);
+  Box(panelGo, size, center, false);
+  Part("Leaf", panelGo->transform(), panel, m.slidingWalls, center);
+  Animator* doorAnim = door->AddComponent<Animator>();
+  doorAnim->SetController(SlidingDoorAnimatorController());
+  SlidingWallProximityTrigger* near[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    GameObject* nearGo = GameObject::Create(side == 0 ? "NearBack" : "NearFront", door->transform());
+    nearGo->transform()->SetLocalPosition({0, 0, side == 0 ? -1.6f : 1.6f});
+    Box(nearGo, {3.0f, 2.0f, 2.6f}, {0, 1.0f, 0}, true);
+    near[side] = nearGo->AddComponent<SlidingWallProximityTrigger>();
+    near[side]->anim = doorAnim;
+  }
+  near[0]->otherTrigger = near[1];
+  near[1]->otherTrigger = near[0];
+
+  GameObject* edge = solidView("Edge", LayerMask::Edge);
+  Part("Block", edge->transform(), block, m.edge, center);
+
+  UISwitcher* switcher = root->AddComponent<UISwitcher>();
+  switcher->views = {stone, laser, flame, door, edge};
+  switcher->value = 0;
+  Wall* wall = root->AddComponent<Wall>();
+  wall->switcher = switcher;
+  root->SetActive(true);
+  return root;
+}
+
+GameObject* MazePillar(Transform* parent) {
+  static const auto post = MeshBuilder::RoundedSlab({0.7f, kWallHeight + 0.2f, 0.7f}, 0.25f, 3);
+  GameObject* root = GameObject::CreateInactive("MazePillar", parent);
+  Part("Post", root->transform(), post, MazeMaterials().edge, {0, kWallHeight * 0.5f + 0.1f, 0});
+  root->SetActive(true);
+  return root;
+}
+
+GameObject* MazeFlameJet(Transform* parent) {
+  static const auto flame = MeshBuilder::Capsule(0.6f, 2.8f, 12, 6);
+  GameObject* root = GameObject::CreateInactive("MazeFlameJet", parent);
+  GameObject* body = Part("Flame", root->transform(), flame, MazeMaterials().flame, {0, 1.0f, 0});
+  body->transform()->SetLocalEulerAngles({90, 0, 0});
+  Box(root, {3.2f, 2.0f, 3.2f}, {0, 1.0f, 0}, true);
+  root->AddComponent<FlameJet>();
+  root->SetActive(true);
+  return root;
+}
+
+GameObject* MazeEnergyPickup(Transform* parent) {
+  static const auto gem = MeshBuilder::Sphere(0.5f, 16, 8);
+  GameObject* root = GameObject::CreateInactive("MazeEnergyPickup", parent);
+  root->SetTag(Tags::Coin);
+  Part("Gem", root->transform(), gem, MazeMaterials().energy, {0, 1.0f, 0}, {1.0f, 1.3f, 1.0f});
+  Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
+  root->AddComponent<EnergyPickup>();
+  root->SetActive(true);
+  return root;
+}
+
+// The ball: a controller capsule on the "Player" layer carrying the model (a sphere with a face
+// stripe) whose body doubles as the ragdoll's loose limb.
+GameObject* MazeBall(Transform* parent) {
+  static const auto sphere = MeshBuilder::Sphere(0.8f, 24, 12);
+  static const auto stripe = MeshBuilder::Box({0.3f, 1.64f, 1.64f});
+  const MazeMaterialSet& m = MazeMaterials();
+  GameObject* root = GameObject::CreateInactive("MazeBall", parent);
+  root->SetTag(Tags::Player);
+  root->SetLayer(LayerMask::Player);
+  CharacterController* controller = root->AddComponent<CharacterController>();
+  controller->radius = 0.75f;
+  controller->height = 1.5f;
+  controller->center = {0, 0.8f, 0};
+  // The ball rolls on its own line; floors and triggers do not stop it, walls do.
+  controller->collisionMask =
+      LayerMask::Bit(LayerMask::Walls) | LayerMask::Bit(LayerMask::Edge) | LayerMask::Bit(LayerMask::Laser);
+  Rigidbody* body = root->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  AudioSource* audio = root->AddComponent<AudioSource>();
+  audio->playOnAwake = false;
+  audio->outputAudioMixerGroup = GameMixer::SfxGroup();
+
+  GameObject* model = GameObject::Create("Model", root->transform());
+  GameObject* bodyGo = GameObject::Create("Body", model->transform());
+  bodyGo->transform()->SetLocalPosition({0, 0.8f, 0});
+  MeshRenderer* ballRenderer =
+      Part("Shell", bodyGo->transform(), sphere, m.ball, {0, 0, 0})->GetComponent<MeshRenderer>();
+  ballRenderer->blobShadow = true;
+  ballRenderer->blobShadowRadius = 0.9f;
+  Part("Stripe", bodyGo->transform(), stripe, m.ballStripe, {0, 0, 0});
+  SphereCollider* limb = bodyGo->AddComponent<SphereCollider>();
+  limb->radius = 0.8f;
+  Rigidbody* limbBody = bodyGo->AddComponent<Rigidbody>();
+  limbBody->isKinematic = true;
+  limbBody->detectCollisions = false;
+  limbBody->continuousCollision = true;
+  GameObject* hats = GameObject::Create("Hats", bodyGo->transform());
+  hats->transform()->SetLocalPosition({0, 0.8f, 0});
+  GameObject* glasses = GameObject::Create("Glasses", bodyGo->transform());
+  glasses->transform()->SetLocalPosition({0, 0.2f, 0.75f});
+
+  Animator* animator = model->AddComponent<Animator>();
+  animator->SetController(BallAnimatorController());
+  Ragdoll* ragdoll = model->AddComponent<Ragdoll>();
+  ragdoll->mainBodies = {body};
+  ragdoll->mainCharacterCtrls = {controller};
+  ragdoll->bodies = {limbBody};
+  ragdoll->animator = animator;
+  model->AddComponent<CharacterAnimationEvents>();
+  // The look's colour goes on the shell alone, so the stripe keeps showing the roll.
+  RendererColorEx* tint = ballRenderer->gameObject()->AddComponent<RendererColorEx>();
+  tint->color = MazePalette::ball;
+
+  RollerBall* ball = root->AddComponent<RollerBall>();
+  ball->animator = animator;
+  ball->hatsParent = hats;
+  ball->glassesParent = glasses;
+  ball->meshColorForPlayer = tint;
+  ball->HitSound = GameSounds::Clip("Hit");
+  ball->CoinSound = GameSounds::Clip("PowerUpPickUp");
+  root->SetActive(true);
+  return root;
+}
+
+}  // namespace
+
+const MazeMaterialSet& MazeMaterials() {
+  static const MazeMaterialSet set = [] {
+    MazeMaterialSet s;
+    s.floor = Material::Create("MazeFloor", MazePalette::floor);
+    s.wall = Material::Create("MazeWall", MazePalette::wall);
+    s.edge = Material::Create("MazeEdge", MazePalette::edge);
+    s.slidingWalls = Material::Create("MazeSlidingWall", MazePalette::door);
+    s.trapHoles = Material::Create("MazeTrapHole", MazePalette::trapHole);
+    s.water = Material::Create("MazeWater", MazePalette::water);
+    s.laser = Material::Create("MazeLaser", MazePalette::laser);
+    s.flame = Material::Create("MazeFlame", MazePalette::flame);
+    s.spikes = Material::Create("MazeSpikes", MazePalette::spikes);
+    s.goal = Material::Create("MazeGoal", MazePalette::goal);
+    s.energy = Material::Create("MazeEnergy", MazePalette::energy);
+    s.ball = Material::Create("MazeBall", MazePalette::ball);
+    s.ballStripe = Material::Create("MazeBallStripe", MazePalette::ballStripe);
+    return s;
+  }();
+  return set;
+}
+
+void RegisterMazeTemplates() {
+  Templates::Register(MazeTemplates::Floor, MazeFloor);
+  Templates::Register(MazeTemplates::Wall, MazeWall);
+  Templates::Register(MazeTemplates::Pillar, MazePillar);
+  Templates::Register(MazeTemplates::FlameJet, MazeFlameJet);
+  Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
+  Templates::Register(MazeTemplates::Ball, MazeBall);
+}
+
+}  // namespace hc

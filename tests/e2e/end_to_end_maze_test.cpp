@@ -1,0 +1,171 @@
+// The maze mode played through the real input path: finger flicks injected at screen points go
+// through the input system and the event system to the touch surface, and the ball rolls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/time_controller.h"
+#include "frame/game_events.h"
+#include "maze/maze_energy.h"
+#include "maze/maze_fixture.h"
+#include "maze/traps.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+namespace {
+
+class EndToEndMaze : public HeadlessMazeTest {
+ protected:
+  // Boots, taps the home view away and records the panels asked for.
+  Game* Play(std::shared_ptr<Level> level) {
+    Game* game = BootToMaze({std::move(level)});
+    if (!game) return nullptr;
+    game->onShowPanel.AddListener(this, 0, [this](const std::string& p) { panels.push_back(p); });
+    GameEvents::Instance()->onLevelFailed.AddListener(this, 0, [this](int) { ++failures; });
+    TapScreenCentre();
+    EXPECT_EQ(game->hudSwitcher->value, 0) << "tap to play shows the gameplay HUD";
+    return game;
+  }
+
+  std::vector<std::string> panels;
+  int failures = 0;
+};
+
+TEST_F(EndToEndMaze, ThreeSwipesCollectTheEnergyDropTheCageAndReachTheGoal) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "...",  //
+                                       "S.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(Ball(), nullptr);
+  EXPECT_EQ(BallCell(), CellCoord(0, 0));
+  bool full = false;
+  GameEvents::Instance()->onEnergyFull.AddListener(this, 1, [&] { full = true; });
+
+  FlickRight();  // along the bottom row over the energy, to the border
+  EXPECT_EQ(BallCell(), CellCoord(2, 0));
+  EXPECT_TRUE(full) << "the only pickup fills the energy";
+  FlickUp();
+  EXPECT_EQ(BallCell(), CellCoord(2, 2));
+  EXPECT_TRUE(panels.empty());
+  FlickLeft();  // through the dropped cage onto the goal
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(EndToEndMaze, TheCageStopsTheBallUntilTheEnergyIsFull) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "...",  //
+                                       "S.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  FlickUp();
+  EXPECT_EQ(BallCell(), CellCoord(0, 1)) << "the laser below the goal stops the dash";
+  FlickRight();
+  FlickUp();
+  FlickLeft();
+  EXPECT_EQ(BallCell(), CellCoord(1, 2)) << "the laser beside the goal stops it too";
+  EXPECT_FALSE(game->DidFinishGame());
+}
+
+TEST_F(EndToEndMaze, RollingOntoSpikesFailsTheLevelOnce) {
+  Game* game = Play(MazeLevelFromRows({"G....",  //
+                                       "S.^.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  FlickRight();
+  StepSeconds(2.5f);
+  EXPECT_TRUE(Ball()->isDead());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});
+  // The dead ball does not roll on, and another flick changes nothing.
+  const glm::vec3 at = Ball()->transform()->position();
+  FlickLeft();
+  EXPECT_LT(glm::length(Ball()->transform()->position() - at), 0.01f);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(EndToEndMaze, ATrapHoleOpeningUnderTheBallDrownsIt) {
+  // The pickup is out of reach: full energy would stop the holes.
+  Game* game = Play(MazeLevelFromRows({"Ge",  //
+                                       "So"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  FlickRight(0.5f);  // onto the hole, against the border
+  ASSERT_EQ(BallCell(), CellCoord(1, 0));
+  SlidingFloor* hole = Engine::Current().world().Find("TrapHole")->GetComponent<SlidingFloor>();
+  ASSERT_NE(hole, nullptr);
+  EXPECT_EQ(hole->status(), SlidingFloor::Status::Triggered);
+  EXPECT_FALSE(Ball()->isDrowning()) << "the warning comes first";
+  StepSeconds(2.5f);
+  EXPECT_EQ(hole->status(), SlidingFloor::Status::Opened);
+  EXPECT_TRUE(Ball()->isDrowning());
+  StepSeconds(2.5f);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});
+  EXPECT_LT(Ball()->GetComponentInChildren<Ragdoll>(true)->transform()->Find("Body")->position().y, -1.0f)
+      << "the ball sank through the open hole";
+}
+
+TEST_F(EndToEndMaze, ASlidingDoorFreezesWhileTheBallIsNear) {
+  Game* game = Play(MazeLevelFromRows({"G...",  //
+                                       "S..."},
+                                      60, {{{2, 0}, 1, LevelEntityType::WallSlidingDoor}}));
+  ASSERT_NE(game, nullptr);
+  GameObject* door = Engine::Current().world().Find("SlidingDoor");
+  ASSERT_NE(door, nullptr);
+  Animator* anim = door->GetComponent<Animator>();
+  Transform* panel = door->transform()->Find("Panel");
+  auto panelPath = [&](float seconds) {
+    std::vector<float> heights;
+    for (int i = 0; i < static_cast<int>(seconds * 10); ++i) {
+      StepSeconds(0.1f);
+      heights.push_back(panel->localPosition().y);
+    }
+    return heights;
+  };
+  auto moved = [](const std::vector<float>& h) {
+    return *std::max_element(h.begin(), h.end()) - *std::min_element(h.begin(), h.end());
+  };
+  EXPECT_GT(moved(panelPath(kSlidingDoorCycle)), 1.0f) << "far from the ball the door keeps sliding";
+
+  FlickRight();  // up to the door, or through it if it was down: either way beside it
+  ASSERT_GE(BallCell().x, 2);
+  EXPECT_EQ(anim->speed, 0.0f);
+  EXPECT_LT(moved(panelPath(kSlidingDoorCycle)), 0.01f) << "the door holds still while the ball is near";
+
+  FlickLeft();  // away to the start
+  ASSERT_LE(BallCell().x, 1);
+  EXPECT_EQ(anim->speed, 1.0f);
+  EXPECT_GT(moved(panelPath(kSlidingDoorCycle)), 1.0f) << "the door slides again once the ball has left";
+}
+
+TEST_F(EndToEndMaze, TheTimerFailsTheLevelAtZero) {
+  Game* game = Play(MazeLevelFromRows({"G.e",  //
+                                       "S.."},
+                                      2));
+  ASSERT_NE(game, nullptr);
+  StepSeconds(3.5f);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});
+}
+
+TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "S.e"},
+                                      3));
+  ASSERT_NE(game, nullptr);
+  FlickRight(1.2f);
+  ASSERT_TRUE(game->levelRoot()->GetComponent<MazeEnergy>()->full());
+  StepSeconds(4.0f);
+  EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
+  EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace hc
