@@ -100,11 +100,17 @@ Routine PanelManager::showPanelAndWait(std::string title) {
   Ref<PanelManager> self(this);
   if (!showPanel(title)) co_return;
   Ref<ShowHideAnimator> shown = _currentPanel;
-  co_await Until([self, shown] { return !self || !shown || self->_currentPanel.Get() != shown.Get(); });
+  // Plain frame steps rather than a predicate: the compiler mishandles lambda temporaries that
+  // own handles inside a co_await.
+  do {
+    co_await NextFrame();
+  } while (self && shown && self->_currentPanel.Get() == shown.Get());
 }
 
 Routine PanelManager::waitForPanelHidden(Ref<ShowHideAnimator> panel, std::function<void()> callback) {
-  co_await Until([panel] { return !panel || !panel->gameObject()->activeSelf(); });
+  do {
+    co_await NextFrame();
+  } while (panel && panel->gameObject()->activeSelf());
   if (panel && callback) callback();
 }
 
