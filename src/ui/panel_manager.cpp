@@ -36,10 +36,8 @@ void PanelManager::toggleShowPanel(const std::string& title) {
 }
 
 void PanelManager::ShowFirstPanel() {
-  for (const auto& panel : panels) {
-    if (ShowHideAnimator* p = panel.Get()) showPanel(p->gameObject()->name());
-    return;
-  }
+  if (panels.empty()) return;
+  if (ShowHideAnimator* first = panels.front().Get()) showPanel(first->gameObject()->name());
 }
 
 GameObject* PanelManager::Open(const std::string& title, bool alwaysAnimateOverlay, bool haptic) {
