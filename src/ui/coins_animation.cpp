@@ -46,6 +46,8 @@ void CoinsAnimation::Play(int32_t amount, std::function<void()> onEnd) {
 }
 
 Routine CoinsAnimation::PlayCo(int32_t amount) {
+  // A second play shows again what the first one faded out.
+  if (CanvasGroup* group = coinsAnimationCg.Get()) group->alpha = 1;
   if (CoinsText* counter = coins.Get()) counter->SetValue(amount);
 
   const int32_t n = static_cast<int32_t>(images.size());

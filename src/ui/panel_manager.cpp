@@ -36,10 +36,8 @@ void PanelManager::toggleShowPanel(const std::string& title) {
 }
 
 void PanelManager::ShowFirstPanel() {
-  for (const auto& panel : panels) {
-    if (ShowHideAnimator* p = panel.Get()) showPanel(p->gameObject()->name());
-    return;
-  }
+  if (panels.empty()) return;
+  if (ShowHideAnimator* first = panels.front().Get()) showPanel(first->gameObject()->name());
 }
 
 GameObject* PanelManager::Open(const std::string& title, bool alwaysAnimateOverlay, bool haptic) {
@@ -100,11 +98,17 @@ Routine PanelManager::showPanelAndWait(std::string title) {
   Ref<PanelManager> self(this);
   if (!showPanel(title)) co_return;
   Ref<ShowHideAnimator> shown = _currentPanel;
-  co_await Until([self, shown] { return !self || !shown || self->_currentPanel.Get() != shown.Get(); });
+  // Plain frame steps rather than a predicate: the compiler mishandles lambda temporaries that
+  // own handles inside a co_await.
+  do {
+    co_await NextFrame();
+  } while (self && shown && self->_currentPanel.Get() == shown.Get());
 }
 
 Routine PanelManager::waitForPanelHidden(Ref<ShowHideAnimator> panel, std::function<void()> callback) {
-  co_await Until([panel] { return !panel || !panel->gameObject()->activeSelf(); });
+  do {
+    co_await NextFrame();
+  } while (panel && panel->gameObject()->activeSelf());
   if (panel && callback) callback();
 }
 

@@ -83,11 +83,11 @@ TEST_F(CoinsAnimationTest, SharesCountersSoundFadeAndOneEnd) {
     leaving->shown.clear();
     landed->shown.clear();
     landed->value = 500;
-    group->alpha = 1;
     sfx->stopAll(Sfx::SfxID::Coins);
     int ends = 0;
     effect->Play(c.amount, [&] { ++ends; });
     EXPECT_EQ(leaving->value, c.amount);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "each play shows the layer again";
 
     Step(59);
     EXPECT_FALSE(CoinsSoundPlays());

@@ -163,6 +163,9 @@ TEST_F(PanelManagerTest, SimpleAndToggleOpenWithoutAPulseAndAlwaysFade) {
   EXPECT_FLOAT_EQ(overlay->alpha, 1.0f);
   manager->toggleShowPanel("Panel-Skins");
   EXPECT_FALSE(manager->HasAnyPanelOpened());
+  manager->ShowFirstPanel();
+  EXPECT_EQ(manager->GetCurrentPanel<ShowHideAnimator>(), manager->panels[0].Get());
+  EXPECT_EQ(haptics.light(), 1) << "the first panel opens as showPanel does";
 }
 
 TEST_F(PanelManagerTest, ShowPanelAndWaitEndsWhenThePanelIsReplacedOrClosed) {
