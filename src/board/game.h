@@ -114,6 +114,8 @@ class Game : public SingletonComponent<Game> {
   const BoardState& board() const { return _board; }
   bool isAnyTileMoving() const { return _isAnyTileMoving; }
   Tile* draggingTile() const { return _draggingTile; }
+  // Slides played since the level started and not taken back, oldest first.
+  size_t slidesPlayed() const { return _slides.size(); }
 
   // --- lifecycle and outcome
   void Play();
@@ -153,6 +155,11 @@ class Game : public SingletonComponent<Game> {
   static bool CheckHasInitialTileAt(CellCoord coord, const std::vector<CellCoord>& tiles);
   Tile* FindTileAt(CellCoord coord) const;
   Tile* FindClosestTile(CellCoord coord) const;
+  // Undo: a slide can be taken back until the run starts, while no tile moves.
+  bool CanUndo() const;
+  // Slides the tile of the last slide back where it came from (the paths are traced again when
+  // it lands, as after any slide); false, with nothing changed, when CanUndo is false.
+  bool UndoLastSlide();
   bool FindClosestTileCoord(CellCoord coord, CellCoord& result) const;
 
   // --- paths (game_paths.cpp)
@@ -196,7 +203,8 @@ class Game : public SingletonComponent<Game> {
   Routine CheckLevelCompleteCo();
   Routine CompleteGameCo(float t, Ref<Mob> winner);
   Routine FailGameCo(float t);
-  Routine SlideCo(Tile* tile, CellCoord target);
+  // Moves the tile onto target; a slide forward is remembered for undo, a slide back is not.
+  Routine SlideCo(Tile* tile, CellCoord target, bool remember);
   void LoadScene(int index);
   void LookUpSelectedLooks();
   void SyncBoardTiles();
@@ -219,6 +227,12 @@ class Game : public SingletonComponent<Game> {
   float _cameraOrthoSize = 18.25f;
   Tile* _draggingTile = nullptr;
   bool _isAnyTileMoving = false;
+  // One entry per slide played and not undone: the tile and the cell it left.
+  struct PlayedSlide {
+    Ref<Tile> tile;
+    CellCoord from;
+  };
+  std::vector<PlayedSlide> _slides;
   std::map<const Player*, bool> _playerMovingStatesDict;
   bool _didStartGame = false;
   bool _didPlayGame = false;

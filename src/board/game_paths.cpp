@@ -76,17 +76,33 @@ void Game::OnSwipe(CellCoord dir) {
   if (!CheckHasInitialTileAt(target) || _board.IsCrowdCell(target) || FindTileAt(target)) return;
   _isAnyTileMoving = true;
   Sfx::Play(Sfx::SfxID::Swipe);
-  StartRoutine(SlideCo(tile, target));
+  StartRoutine(SlideCo(tile, target, true));
 }
 
-Routine Game::SlideCo(Tile* tile, CellCoord target) {
+bool Game::CanUndo() const { return !_slides.empty() && !_isAnyTileMoving && !_didPlayGame && !_didFinishGame; }
+
+bool Game::UndoLastSlide() {
+  if (!CanUndo()) return false;
+  const PlayedSlide last = _slides.back();
+  _slides.pop_back();
+  // A tile destroyed with its board cannot come back; nothing else moved it.
+  if (!last.tile) return false;
+  _isAnyTileMoving = true;
+  Sfx::Play(Sfx::SfxID::Swipe);
+  StartRoutine(SlideCo(last.tile.Get(), last.from, false));
+  return true;
+}
+
+Routine Game::SlideCo(Tile* tile, CellCoord target, bool remember) {
   Ref<Tile> moving(tile);
+  const CellCoord from = tile->coord;
   Transform* trs = tile->transform();
   co_await MoveLocalCo(trs, trs->localPosition(), hc::MapToWorld(target), TILE_MOVE_TIME,
                        [](float k) { return std::sin(k * std::numbers::pi_v<float> * 0.5f); }, {});
   _isAnyTileMoving = false;
   if (!moving) co_return;
   moving->coord = target;
+  if (remember) _slides.push_back({moving, from});
   if (GameEvents* events = GameEvents::Instance()) events->onTileChanged.Invoke(moving.Get());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/board_hud.h"
 #include "scenes/crowd_templates.h"
 #include "ui/ui_switcher.h"
 
@@ -139,6 +140,7 @@ Hud MakeHud() {
   startGo->AddComponent<ButtonStartSimulation>();
   startGo->SetActive(true);
   hud.startButton = startGo;
+  MakeUndoButton(play->transform());
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

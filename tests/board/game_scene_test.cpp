@@ -8,6 +8,7 @@
 
 #include "board/board_scene_fixture.h"
 #include "board/button_start_simulation.h"
+#include "board/button_undo.h"
 #include "board/custom_camera_controller.h"
 #include "board/gesture_recogniser.h"
 #include "board/path_drawer.h"
@@ -19,8 +20,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/text_label.h"
+#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -188,6 +191,100 @@ TEST_F(GameSceneTest, RefusedSlides) {
     EXPECT_EQ(tile->coord, CellCoord(0, 1)) << c.why;
     EXPECT_TRUE(changed.empty()) << c.why;
   }
+}
+
+TEST_F(GameSceneTest, UndoTakesTheSlidesBackOneByOneAndTracesThePathsAgain) {
+  // The obstacle south of the player's crowd seals it: no path until it moves, and a different
+  // path for each cell it stands on.
+  UseLevels({LevelFromRows({"P..", "#..", "..E"}, 60)});
+  Game* game = StartGame();
+  game->ShowMainHud();
+  Step();
+  ButtonUndo* undoComponent = FindObjectOfType<ButtonUndo>();
+  ASSERT_NE(undoComponent, nullptr);
+  Button* undo = undoComponent->GetComponent<Button>();
+  // Big enough for a thumb and clear of the level label and the timer (screen pixels; the canvas
+  // scales 1080 reference pixels to the screen's width).
+  const UiRect undoRect = undo->GetComponent<RectTransform>()->screenRect();
+  const float perReference = static_cast<float>(Screen::width()) / 1080.0f;
+  EXPECT_GE(undoRect.width, 130.0f * perReference - 0.5f);
+  EXPECT_GE(undoRect.height, 130.0f * perReference - 0.5f);
+  EXPECT_LT(undoRect.xMax(), Screen::width() * 0.5f) << "top left";
+  EXPECT_LT(undoRect.yMax(), Screen::height() * 0.5f) << "top left";
+  for (Component* other : {static_cast<Component*>(FindObjectOfType<LevelName>()),
+                           static_cast<Component*>(FindObjectOfType<TimeController>())}) {
+    ASSERT_NE(other, nullptr);
+    const UiRect r = UiRect::Intersect(undoRect, other->GetComponent<RectTransform>()->screenRect());
+    EXPECT_EQ(r.width * r.height, 0.0f) << other->gameObject()->name();
+  }
+  Listen();
+  Tile* tile = TileAt({0, 1});
+  ASSERT_NE(tile, nullptr);
+  using Paths = std::pair<std::vector<CellCoord>, std::vector<CellCoord>>;
+  auto paths = [&] { return Paths{game->GetPlayers()[0]->GetPath(), game->GetPlayers()[1]->GetPath()}; };
+  // What a trace from scratch gives for the tiles as they stand now.
+  auto freshTrace = [&] {
+    const Paths before = paths();
+    game->TraceInitialPaths();
+    const Paths fresh = paths();
+    EXPECT_EQ(before, fresh) << "the paths on show are those of the board as it stands";
+    return fresh;
+  };
+  std::vector<Paths> traced = {freshTrace()};
+
+  struct Action {
+    const char* what;
+    bool isUndo;
+    CellCoord slide;      // direction of a slide
+    CellCoord tileAfter;  // where the tile stands once it has landed
+    size_t slidesAfter;   // slides left to undo
+    int tracesAfter;      // index into `traced` the paths must equal, or -1 for a new arrangement
+    bool undoEnabledAfter;
+  };
+  const Action actions[] = {
+      {"nothing to undo at the start", true, {}, {0, 1}, 0, 0, false},
+      {"slide east", false, {1, 0}, {1, 1}, 1, -1, true},
+      {"slide east again", false, {1, 0}, {2, 1}, 2, -1, true},
+      {"undo the second slide", true, {}, {1, 1}, 1, 1, true},
+      {"undo the first slide", true, {}, {0, 1}, 0, 0, false},
+      {"undo at the start does nothing", true, {}, {0, 1}, 0, 0, false},
+  };
+  for (const Action& a : actions) {
+    SCOPED_TRACE(a.what);
+    changed.clear();
+    const bool couldUndo = game->CanUndo();
+    EXPECT_EQ(undo->IsInteractable(), couldUndo);
+    if (a.isUndo)
+      undo->Press();
+    else
+      Slide(tile, a.slide);
+    StepSeconds(0.3f);
+    EXPECT_EQ(tile->coord, a.tileAfter);
+    EXPECT_EQ(tile->transform()->localPosition(), MapToWorld(a.tileAfter));
+    EXPECT_EQ(game->slidesPlayed(), a.slidesAfter);
+    // Every landing, forward or back, is announced once and traced again; a refused undo is not.
+    EXPECT_EQ(changed.size(), a.isUndo && !couldUndo ? 0u : 1u);
+    const Paths now = freshTrace();
+    if (a.tracesAfter >= 0)
+      EXPECT_EQ(now, traced[static_cast<size_t>(a.tracesAfter)]);
+    else
+      traced.push_back(now);
+    EXPECT_EQ(game->CanUndo(), a.undoEnabledAfter);
+    EXPECT_EQ(undo->IsInteractable(), a.undoEnabledAfter);
+  }
+  EXPECT_TRUE(traced[0].first.empty()) << "sealed at the start";
+  EXPECT_FALSE(traced[1].first.empty());
+  EXPECT_NE(traced[2], traced[1]) << "each slide changed the paths, so each undo had something to restore";
+
+  // Once the run starts nothing can be taken back.
+  Slide(tile, {1, 0});
+  StepSeconds(0.3f);
+  ASSERT_TRUE(game->CanUndo());
+  game->Play();
+  Step();
+  EXPECT_FALSE(game->CanUndo());
+  EXPECT_FALSE(game->UndoLastSlide());
+  EXPECT_EQ(tile->coord, CellCoord(1, 1));
 }
 
 TEST_F(GameSceneTest, NoNewPickWhileATileSlides) {
