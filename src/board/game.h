@@ -116,6 +116,8 @@ class Game : public SingletonComponent<Game> {
   Tile* draggingTile() const { return _draggingTile; }
   // Slides played since the level started and not taken back, oldest first.
   size_t slidesPlayed() const { return _slides.size(); }
+  // Swipes the sliding rules refused (each answered with a bump of the tile and a light pulse).
+  int slidesRefused() const { return _slidesRefused; }
 
   // --- lifecycle and outcome
   void Play();
@@ -205,6 +207,11 @@ class Game : public SingletonComponent<Game> {
   Routine FailGameCo(float t);
   // Moves the tile onto target; a slide forward is remembered for undo, a slide back is not.
   Routine SlideCo(Tile* tile, CellCoord target, bool remember);
+  // A refused swipe: the tile nudges towards dir and springs back to its cell.
+  void RefuseSlide(Tile* tile, CellCoord dir);
+  Routine BumpCo(Tile* tile, CellCoord dir);
+  // Ends a bump at once with its tile back on its cell (a slide is about to move a tile).
+  void StopBump();
   void LoadScene(int index);
   void LookUpSelectedLooks();
   void SyncBoardTiles();
@@ -233,6 +240,11 @@ class Game : public SingletonComponent<Game> {
     CellCoord from;
   };
   std::vector<PlayedSlide> _slides;
+  int _slidesRefused = 0;
+  // The bump of a refused swipe does not count as a tile moving: the next swipe may start at
+  // once and cuts the bump short.
+  RoutineHandle _bumpCo;
+  Ref<Tile> _bumpedTile;
   std::map<const Player*, bool> _playerMovingStatesDict;
   bool _didStartGame = false;
   bool _didPlayGame = false;

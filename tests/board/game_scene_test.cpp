@@ -15,6 +15,7 @@
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "platform/haptics.h"
 #include "platform/layer_mask.h"
 #include "platform/navigation.h"
 #include "platform/render/camera.h"
@@ -285,6 +286,88 @@ TEST_F(GameSceneTest, UndoTakesTheSlidesBackOneByOneAndTracesThePathsAgain) {
   EXPECT_FALSE(game->CanUndo());
   EXPECT_FALSE(game->UndoLastSlide());
   EXPECT_EQ(tile->coord, CellCoord(1, 1));
+}
+
+TEST_F(GameSceneTest, ARefusedSlideBumpsTheTileAndPulsesButLeavesTheBoardAsItWas) {
+  struct Case {
+    const char* why;
+    CellCoord dir;
+  } cases[] = {
+      {"off the board", {-1, 0}},
+      {"onto a crowd cell", {0, 1}},
+      {"onto another tile", {1, 0}},
+      {"into a hole", {0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    UseLevels({LevelFromRows({"P..", "++.", " .E"})});
+    Game* game = StartGame();
+    // Past the least spacing between two pulses, counted from the start of the run.
+    StepSeconds(0.3f);
+    Listen();
+    HapticsCapture haptics;
+    Tile* tile = TileAt({0, 1});
+    ASSERT_NE(tile, nullptr);
+    const glm::vec3 home = MapToWorld({0, 1});
+    const std::vector<CellCoord> pathBefore = game->GetPlayers()[0]->GetPath();
+    Slide(tile, c.dir);
+    EXPECT_EQ(game->slidesRefused(), 1);
+    EXPECT_EQ(haptics.light(), 1);
+    EXPECT_EQ(haptics.strong(), 0);
+    // Part way through, the tile leans towards the refused side, less than half a cell.
+    Step(3);
+    const glm::vec3 lean = tile->transform()->localPosition() - home;
+    const glm::vec3 towards(static_cast<float>(c.dir.x), 0.0f, static_cast<float>(c.dir.y));
+    EXPECT_GT(glm::dot(lean, towards), 0.1f);
+    EXPECT_LT(glm::length(lean), TILE_SIZE * 0.5f);
+    StepSeconds(0.3f);
+    EXPECT_EQ(tile->transform()->localPosition(), home);
+    EXPECT_EQ(tile->coord, CellCoord(0, 1));
+    EXPECT_TRUE(changed.empty()) << "nothing was announced";
+    EXPECT_EQ(game->slidesPlayed(), 0u) << "nothing to undo";
+    EXPECT_EQ(game->GetPlayers()[0]->GetPath(), pathBefore);
+  }
+  // A swipe during the bump is not held up, and the tile lands square on its new cell.
+  UseLevels({LevelFromRows({"P..", "++.", " .E"})});
+  StartGame();
+  Tile* tile = TileAt({1, 1});
+  Slide(tile, {-1, 0});
+  Step(2);
+  Slide(tile, {1, 0});
+  StepSeconds(0.3f);
+  EXPECT_EQ(tile->coord, CellCoord(2, 1));
+  EXPECT_EQ(tile->transform()->localPosition(), MapToWorld({2, 1}));
+}
+
+TEST_F(GameSceneTest, TappingStartWithoutAPathShakesTheButton) {
+  // The obstacle seals the player's crowd: no path, START greyed out.
+  UseLevels({LevelFromRows({"P..", "#..", "..E"})});
+  Game* game = StartGame();
+  game->ShowMainHud();
+  Step();
+  Button* start = StartButton();
+  ASSERT_NE(start, nullptr);
+  ButtonStartSimulation* starter = start->GetComponent<ButtonStartSimulation>();
+  RectTransform* rect = start->GetComponent<RectTransform>();
+  ASSERT_FALSE(start->IsInteractable());
+  const glm::vec2 rest = rect->anchoredPosition;
+  start->OnPointerClick(PointerEventData{});
+  EXPECT_FALSE(game->DidPlayGame());
+  EXPECT_EQ(starter->shakes(), 1);
+  Step(4);
+  EXPECT_TRUE(starter->shaking());
+  EXPECT_NE(rect->anchoredPosition.x, rest.x);
+  EXPECT_EQ(rect->anchoredPosition.y, rest.y);
+  StepSeconds(0.5f);
+  EXPECT_FALSE(starter->shaking());
+  EXPECT_EQ(rect->anchoredPosition, rest);
+  // With a path the same tap starts the run and shakes nothing.
+  Slide(TileAt({0, 1}), {1, 0});
+  StepSeconds(0.3f);
+  ASSERT_TRUE(start->IsInteractable());
+  start->OnPointerClick(PointerEventData{});
+  EXPECT_TRUE(game->DidPlayGame());
+  EXPECT_EQ(starter->shakes(), 1);
 }
 
 TEST_F(GameSceneTest, NoNewPickWhileATileSlides) {
