@@ -121,6 +121,10 @@ class Game : public SingletonComponent<Game> {
   const BoardState& board() const { return _board; }
   bool isAnyTileMoving() const { return _isAnyTileMoving; }
   Tile* draggingTile() const { return _draggingTile; }
+  // Slides played since the level started and not taken back, oldest first.
+  size_t slidesPlayed() const { return _slides.size(); }
+  // Swipes the sliding rules refused (each answered with a bump of the tile and a light pulse).
+  int slidesRefused() const { return _slidesRefused; }
 
   // --- lifecycle and outcome
   void Play();
@@ -160,6 +164,11 @@ class Game : public SingletonComponent<Game> {
   static bool CheckHasInitialTileAt(CellCoord coord, const std::vector<CellCoord>& tiles);
   Tile* FindTileAt(CellCoord coord) const;
   Tile* FindClosestTile(CellCoord coord) const;
+  // Undo: a slide can be taken back until the run starts, while no tile moves.
+  bool CanUndo() const;
+  // Slides the tile of the last slide back where it came from (the paths are traced again when
+  // it lands, as after any slide); false, with nothing changed, when CanUndo is false.
+  bool UndoLastSlide();
   bool FindClosestTileCoord(CellCoord coord, CellCoord& result) const;
 
   // --- paths (game_paths.cpp)
@@ -203,7 +212,13 @@ class Game : public SingletonComponent<Game> {
   Routine CheckLevelCompleteCo();
   Routine CompleteGameCo(float t, Ref<Mob> winner);
   Routine FailGameCo(float t);
-  Routine SlideCo(Tile* tile, CellCoord target);
+  // Moves the tile onto target; a slide forward is remembered for undo, a slide back is not.
+  Routine SlideCo(Tile* tile, CellCoord target, bool remember);
+  // A refused swipe: the tile nudges towards dir and springs back to its cell.
+  void RefuseSlide(Tile* tile, CellCoord dir);
+  Routine BumpCo(Tile* tile, CellCoord dir);
+  // Ends a bump at once with its tile back on its cell (a slide is about to move a tile).
+  void StopBump();
   void LoadScene(int index);
   void LookUpSelectedLooks();
   void SyncBoardTiles();
@@ -226,6 +241,17 @@ class Game : public SingletonComponent<Game> {
   float _cameraOrthoSize = 18.25f;
   Tile* _draggingTile = nullptr;
   bool _isAnyTileMoving = false;
+  // One entry per slide played and not undone: the tile and the cell it left.
+  struct PlayedSlide {
+    Ref<Tile> tile;
+    CellCoord from;
+  };
+  std::vector<PlayedSlide> _slides;
+  int _slidesRefused = 0;
+  // The bump of a refused swipe does not count as a tile moving: the next swipe may start at
+  // once and cuts the bump short.
+  RoutineHandle _bumpCo;
+  Ref<Tile> _bumpedTile;
   std::map<const Player*, bool> _playerMovingStatesDict;
   bool _didStartGame = false;
   bool _didPlayGame = false;

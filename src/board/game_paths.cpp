@@ -76,20 +76,72 @@ void Game::OnSwipe(CellCoord dir) {
   _draggingTile = nullptr;
   if (!tile || _didPlayGame || _didFinishGame) return;
   const CellCoord target = tile->coord + dir;
-  if (!CheckHasInitialTileAt(target) || _board.IsCrowdCell(target) || FindTileAt(target)) return;
+  // Off the board, into a hole, onto a crowd or another tile.
+  if (!CheckHasInitialTileAt(target) || _board.IsCrowdCell(target) || FindTileAt(target)) {
+    RefuseSlide(tile, dir);
+    return;
+  }
+  StopBump();
   _isAnyTileMoving = true;
   Sfx::Play(Sfx::SfxID::Swipe);
-  StartRoutine(SlideCo(tile, target));
+  StartRoutine(SlideCo(tile, target, true));
 }
 
-Routine Game::SlideCo(Tile* tile, CellCoord target) {
+void Game::RefuseSlide(Tile* tile, CellCoord dir) {
+  ++_slidesRefused;
+  // The finger felt the tile stop: a nudge the player can see and a pulse they can feel say
+  // the rule refused the slide, rather than that the swipe was not seen.
+  Sfx::Instance()->VibrateLight();
+  StopBump();
+  _bumpedTile = tile;
+  _bumpCo = StartRoutine(BumpCo(tile, dir));
+}
+
+void Game::StopBump() {
+  StopRoutine(_bumpCo);
+  if (Tile* tile = _bumpedTile.Get()) tile->transform()->SetLocalPosition(hc::MapToWorld(tile->coord));
+  _bumpedTile = {};
+}
+
+Routine Game::BumpCo(Tile* tile, CellCoord dir) {
+  // A fifth of a cell out and back, quick enough not to hold up the next swipe.
+  constexpr float kBumpTime = 0.06f;
+  constexpr float kBumpDistance = TILE_SIZE * 0.12f;
+  Ref<Tile> bumped(tile);
+  Transform* trs = tile->transform();
+  const glm::vec3 home = hc::MapToWorld(tile->coord);
+  const glm::vec3 out = home + glm::vec3(static_cast<float>(dir.x), 0.0f, static_cast<float>(dir.y)) * kBumpDistance;
+  auto ease = [](float k) { return std::sin(k * std::numbers::pi_v<float> * 0.5f); };
+  co_await MoveLocalCo(trs, home, out, kBumpTime, ease, {});
+  if (bumped) co_await MoveLocalCo(trs, out, home, kBumpTime, ease, {});
+  _bumpedTile = {};
+}
+
+bool Game::CanUndo() const { return !_slides.empty() && !_isAnyTileMoving && !_didPlayGame && !_didFinishGame; }
+
+bool Game::UndoLastSlide() {
+  if (!CanUndo()) return false;
+  const PlayedSlide last = _slides.back();
+  _slides.pop_back();
+  // A tile destroyed with its board cannot come back; nothing else moved it.
+  if (!last.tile) return false;
+  StopBump();
+  _isAnyTileMoving = true;
+  Sfx::Play(Sfx::SfxID::Swipe);
+  StartRoutine(SlideCo(last.tile.Get(), last.from, false));
+  return true;
+}
+
+Routine Game::SlideCo(Tile* tile, CellCoord target, bool remember) {
   Ref<Tile> moving(tile);
+  const CellCoord from = tile->coord;
   Transform* trs = tile->transform();
   co_await MoveLocalCo(trs, trs->localPosition(), hc::MapToWorld(target), TILE_MOVE_TIME,
                        [](float k) { return std::sin(k * std::numbers::pi_v<float> * 0.5f); }, {});
   _isAnyTileMoving = false;
   if (!moving) co_return;
   moving->coord = target;
+  if (remember) _slides.push_back({moving, from});
   if (GameEvents* events = GameEvents::Instance()) events->onTileChanged.Invoke(moving.Get());
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/app_focus.h"
 #include "platform/log.h"
 #include "platform/render/render_system.h"
 #include "platform/screen.h"
@@ -88,9 +89,39 @@ void Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateScreenSize();
+    ReportFocus(event);
     // Listeners may add or remove listeners; walk a copy's length so additions wait a frame.
     const size_t count = _listeners.size();
     for (size_t i = 0; i < count && i < _listeners.size(); ++i) _listeners[i].second(event);
+  }
+}
+
+void Window::ReportFocus(const SDL_Event& event) {
+  // A phone sends the app to the background; a desktop window loses the focus or is minimised.
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      AppFocus::Report(false);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      AppFocus::Report(true);
+      return;
+    case SDL_WINDOWEVENT:
+      break;
+    default:
+      return;
+  }
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      AppFocus::Report(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      AppFocus::Report(true);
+      break;
+    default:
+      break;
   }
 }
 

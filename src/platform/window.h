@@ -64,6 +64,8 @@ class Window {
 
  private:
   void UpdateScreenSize();
+  // Tells AppFocus about focus and background events.
+  void ReportFocus(const SDL_Event& event);
 
   WindowConfig _config;
   void* _window = nullptr;     // SDL_Window

@@ -1,5 +1,6 @@
 #include "scenes/boot.h"
 
+#include "board/focus_pause.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "platform/audio/audio_system.h"
@@ -56,6 +57,7 @@ void BootGame(Engine& engine, const BootOptions& options) {
   RegisterGameContent();
   ApplyBootOptions(options);
   engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);
+  StartFocusPause();
 }
 
 }  // namespace hc

@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/board_hud.h"
 #include "scenes/crowd_templates.h"
 #include "scenes/front_end.h"
 #include "scenes/maze_scene.h"
@@ -145,6 +146,7 @@ Hud MakeHud() {
   startGo->AddComponent<ButtonStartSimulation>();
   startGo->SetActive(true);
   hud.startButton = startGo;
+  MakeUndoButton(play->transform());
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

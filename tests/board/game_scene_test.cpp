@@ -8,19 +8,23 @@
 
 #include "board/board_scene_fixture.h"
 #include "board/button_start_simulation.h"
+#include "board/button_undo.h"
 #include "board/custom_camera_controller.h"
 #include "board/gesture_recogniser.h"
 #include "board/path_drawer.h"
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "platform/haptics.h"
 #include "platform/layer_mask.h"
 #include "platform/navigation.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/text_label.h"
+#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 
 namespace hc {
@@ -215,6 +219,182 @@ TEST_F(GameSceneTest, NoSlideOnceTheRunStartsOrTheLevelIsDecided) {
     EXPECT_EQ(tile->coord, CellCoord(0, 1)) << c.when;
     EXPECT_TRUE(changed.empty()) << c.when;
   }
+}
+
+TEST_F(GameSceneTest, UndoTakesTheSlidesBackOneByOneAndTracesThePathsAgain) {
+  // The obstacle south of the player's crowd seals it: no path until it moves, and a different
+  // path for each cell it stands on.
+  UseLevels({LevelFromRows({"P..", "#..", "..E"}, 60)});
+  Game* game = StartGame();
+  game->ShowMainHud();
+  Step();
+  ButtonUndo* undoComponent = FindObjectOfType<ButtonUndo>();
+  ASSERT_NE(undoComponent, nullptr);
+  Button* undo = undoComponent->GetComponent<Button>();
+  // Big enough for a thumb and clear of the level label and the timer (screen pixels; the canvas
+  // scales 1080 reference pixels to the screen's width).
+  const UiRect undoRect = undo->GetComponent<RectTransform>()->screenRect();
+  const float perReference = static_cast<float>(Screen::width()) / 1080.0f;
+  EXPECT_GE(undoRect.width, 130.0f * perReference - 0.5f);
+  EXPECT_GE(undoRect.height, 130.0f * perReference - 0.5f);
+  EXPECT_LT(undoRect.xMax(), Screen::width() * 0.5f) << "top left";
+  EXPECT_LT(undoRect.yMax(), Screen::height() * 0.5f) << "top left";
+  for (Component* other : {static_cast<Component*>(FindObjectOfType<LevelName>()),
+                           static_cast<Component*>(FindObjectOfType<TimeController>())}) {
+    ASSERT_NE(other, nullptr);
+    const UiRect r = UiRect::Intersect(undoRect, other->GetComponent<RectTransform>()->screenRect());
+    EXPECT_EQ(r.width * r.height, 0.0f) << other->gameObject()->name();
+  }
+  Listen();
+  Tile* tile = TileAt({0, 1});
+  ASSERT_NE(tile, nullptr);
+  using Paths = std::pair<std::vector<CellCoord>, std::vector<CellCoord>>;
+  auto paths = [&] { return Paths{game->GetPlayers()[0]->GetPath(), game->GetPlayers()[1]->GetPath()}; };
+  // What a trace from scratch gives for the tiles as they stand now.
+  auto freshTrace = [&] {
+    const Paths before = paths();
+    game->TraceInitialPaths();
+    const Paths fresh = paths();
+    EXPECT_EQ(before, fresh) << "the paths on show are those of the board as it stands";
+    return fresh;
+  };
+  std::vector<Paths> traced = {freshTrace()};
+
+  struct Action {
+    const char* what;
+    bool isUndo;
+    CellCoord slide;      // direction of a slide
+    CellCoord tileAfter;  // where the tile stands once it has landed
+    size_t slidesAfter;   // slides left to undo
+    int tracesAfter;      // index into `traced` the paths must equal, or -1 for a new arrangement
+    bool undoEnabledAfter;
+  };
+  const Action actions[] = {
+      {"nothing to undo at the start", true, {}, {0, 1}, 0, 0, false},
+      {"slide east", false, {1, 0}, {1, 1}, 1, -1, true},
+      {"slide east again", false, {1, 0}, {2, 1}, 2, -1, true},
+      {"undo the second slide", true, {}, {1, 1}, 1, 1, true},
+      {"undo the first slide", true, {}, {0, 1}, 0, 0, false},
+      {"undo at the start does nothing", true, {}, {0, 1}, 0, 0, false},
+  };
+  for (const Action& a : actions) {
+    SCOPED_TRACE(a.what);
+    changed.clear();
+    const bool couldUndo = game->CanUndo();
+    EXPECT_EQ(undo->IsInteractable(), couldUndo);
+    if (a.isUndo)
+      undo->Press();
+    else
+      Slide(tile, a.slide);
+    StepSeconds(0.3f);
+    EXPECT_EQ(tile->coord, a.tileAfter);
+    EXPECT_EQ(tile->transform()->localPosition(), MapToWorld(a.tileAfter));
+    EXPECT_EQ(game->slidesPlayed(), a.slidesAfter);
+    // Every landing, forward or back, is announced once and traced again; a refused undo is not.
+    EXPECT_EQ(changed.size(), a.isUndo && !couldUndo ? 0u : 1u);
+    const Paths now = freshTrace();
+    if (a.tracesAfter >= 0)
+      EXPECT_EQ(now, traced[static_cast<size_t>(a.tracesAfter)]);
+    else
+      traced.push_back(now);
+    EXPECT_EQ(game->CanUndo(), a.undoEnabledAfter);
+    EXPECT_EQ(undo->IsInteractable(), a.undoEnabledAfter);
+  }
+  EXPECT_TRUE(traced[0].first.empty()) << "sealed at the start";
+  EXPECT_FALSE(traced[1].first.empty());
+  EXPECT_NE(traced[2], traced[1]) << "each slide changed the paths, so each undo had something to restore";
+
+  // Once the run starts nothing can be taken back.
+  Slide(tile, {1, 0});
+  StepSeconds(0.3f);
+  ASSERT_TRUE(game->CanUndo());
+  game->Play();
+  Step();
+  EXPECT_FALSE(game->CanUndo());
+  EXPECT_FALSE(game->UndoLastSlide());
+  EXPECT_EQ(tile->coord, CellCoord(1, 1));
+}
+
+TEST_F(GameSceneTest, ARefusedSlideBumpsTheTileAndPulsesButLeavesTheBoardAsItWas) {
+  struct Case {
+    const char* why;
+    CellCoord dir;
+  } cases[] = {
+      {"off the board", {-1, 0}},
+      {"onto a crowd cell", {0, 1}},
+      {"onto another tile", {1, 0}},
+      {"into a hole", {0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    UseLevels({LevelFromRows({"P..", "++.", " .E"})});
+    Game* game = StartGame();
+    // Past the least spacing between two pulses, counted from the start of the run.
+    StepSeconds(0.3f);
+    Listen();
+    HapticsCapture haptics;
+    Tile* tile = TileAt({0, 1});
+    ASSERT_NE(tile, nullptr);
+    const glm::vec3 home = MapToWorld({0, 1});
+    const std::vector<CellCoord> pathBefore = game->GetPlayers()[0]->GetPath();
+    Slide(tile, c.dir);
+    EXPECT_EQ(game->slidesRefused(), 1);
+    EXPECT_EQ(haptics.light(), 1);
+    EXPECT_EQ(haptics.strong(), 0);
+    // Part way through, the tile leans towards the refused side, less than half a cell.
+    Step(3);
+    const glm::vec3 lean = tile->transform()->localPosition() - home;
+    const glm::vec3 towards(static_cast<float>(c.dir.x), 0.0f, static_cast<float>(c.dir.y));
+    EXPECT_GT(glm::dot(lean, towards), 0.1f);
+    EXPECT_LT(glm::length(lean), TILE_SIZE * 0.5f);
+    StepSeconds(0.3f);
+    EXPECT_EQ(tile->transform()->localPosition(), home);
+    EXPECT_EQ(tile->coord, CellCoord(0, 1));
+    EXPECT_TRUE(changed.empty()) << "nothing was announced";
+    EXPECT_EQ(game->slidesPlayed(), 0u) << "nothing to undo";
+    EXPECT_EQ(game->GetPlayers()[0]->GetPath(), pathBefore);
+  }
+  // A swipe during the bump is not held up, and the tile lands square on its new cell.
+  UseLevels({LevelFromRows({"P..", "++.", " .E"})});
+  StartGame();
+  Tile* tile = TileAt({1, 1});
+  Slide(tile, {-1, 0});
+  Step(2);
+  Slide(tile, {1, 0});
+  StepSeconds(0.3f);
+  EXPECT_EQ(tile->coord, CellCoord(2, 1));
+  EXPECT_EQ(tile->transform()->localPosition(), MapToWorld({2, 1}));
+}
+
+TEST_F(GameSceneTest, TappingStartWithoutAPathShakesTheButton) {
+  // The obstacle seals the player's crowd: no path, START greyed out.
+  UseLevels({LevelFromRows({"P..", "#..", "..E"})});
+  Game* game = StartGame();
+  game->ShowMainHud();
+  Step();
+  Button* start = StartButton();
+  ASSERT_NE(start, nullptr);
+  ButtonStartSimulation* starter = start->GetComponent<ButtonStartSimulation>();
+  RectTransform* rect = start->GetComponent<RectTransform>();
+  ASSERT_FALSE(start->IsInteractable());
+  const glm::vec2 rest = rect->anchoredPosition;
+  start->OnPointerClick(PointerEventData{});
+  EXPECT_FALSE(game->DidPlayGame());
+  EXPECT_EQ(starter->shakes(), 1);
+  Step(4);
+  EXPECT_TRUE(starter->shaking());
+  EXPECT_NE(rect->anchoredPosition.x, rest.x);
+  EXPECT_EQ(rect->anchoredPosition.y, rest.y);
+  StepSeconds(0.5f);
+  EXPECT_FALSE(starter->shaking());
+  EXPECT_EQ(rect->anchoredPosition, rest);
+  // With a path the same tap starts the run and shakes nothing.
+  Slide(TileAt({0, 1}), {1, 0});
+  StepSeconds(0.3f);
+  ASSERT_TRUE(start->IsInteractable());
+  start->OnPointerClick(PointerEventData{});
+  EXPECT_TRUE(game->DidPlayGame());
+  EXPECT_EQ(starter->shakes(), 1);
 }
 
 TEST_F(GameSceneTest, NoNewPickWhileATileSlides) {

@@ -47,7 +47,12 @@ void Button::Press() {
   if (IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+  if (IsInteractable())
+    onClick.Invoke();
+  else
+    onRefusedClick.Invoke();
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -49,6 +49,9 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 class Button : public Selectable, public IPointerClickHandler {
  public:
   Event<> onClick;
+  // Raised instead of onClick when a tap lands while the button cannot be used, so the screen
+  // can show why nothing happened.
+  Event<> onRefusedClick;
 
   // Raises onClick as a tap would (only when interactable).
   void Press();

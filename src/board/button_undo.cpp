@@ -1,0 +1,24 @@
+#include "board/button_undo.h"
+
+#include "board/game.h"
+#include "platform/ui/button.h"
+
+namespace hc {
+
+void ButtonUndo::Start() {
+  _button = GetComponent<Button>();
+  if (_button) _button->onClick.AddListener(this, &ButtonUndo::OnClick);
+  Update();
+}
+
+void ButtonUndo::Update() {
+  if (!_button) return;
+  const Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+  _button->interactable = game && game->CanUndo();
+}
+
+void ButtonUndo::OnClick() {
+  if (Game::HasInstance()) Game::Instance()->UndoLastSlide();
+}
+
+}  // namespace hc

@@ -1,0 +1,47 @@
+#include "board/focus_pause.h"
+
+#include "audio/bgm.h"
+#include "platform/app_focus.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace hc {
+
+void FocusPause::Awake() { AppFocus::onFocusChanged().AddListener(this, &FocusPause::OnFocusChanged); }
+
+void FocusPause::OnDestroy() { AppFocus::onFocusChanged().RemoveListener(this, &FocusPause::OnFocusChanged); }
+
+void FocusPause::OnFocusChanged(bool focused) {
+  if (!focused) {
+    if (_paused) return;
+    _paused = true;
+    _timeScaleBefore = Time::timeScale();
+    Time::SetTimeScale(0.0f);
+    // The source itself, not the music player's fade: a fade runs on game time, which has just
+    // stopped.
+    AudioSource* music = Bgm::HasInstance() ? Bgm::Instance()->audioSource.Get() : nullptr;
+    _musicWasPlaying = music && music->isPlaying();
+    if (_musicWasPlaying) music->Pause();
+    Prefs::Flush();
+    Log::Info("FocusPause: focus lost, the game waits");
+    return;
+  }
+  if (!_paused) return;
+  _paused = false;
+  // Whatever else stopped time while the player was away keeps its say: only our own stop is
+  // taken back.
+  if (Time::timeScale() == 0.0f) Time::SetTimeScale(_timeScaleBefore);
+  if (_musicWasPlaying) Bgm::Resume();
+  _musicWasPlaying = false;
+  Log::Info("FocusPause: focus back, the game goes on");
+}
+
+FocusPause* StartFocusPause() {
+  GameObject* go = GameObject::Create("FocusPause");
+  DontDestroyOnLoad(go);
+  return go->AddComponent<FocusPause>();
+}
+
+}  // namespace hc

@@ -1,0 +1,31 @@
+#pragma once
+// FocusPause: the game stops while the player is away. When the window loses the focus or the
+// app goes to the background, game time stops (time scale 0), the music pauses where it is and
+// the preferences store is flushed, since an app in the background may be killed without another
+// word. When the focus comes back the game goes on as it was.
+//
+// It lives on an object of its own that survives scene loads (StartFocusPause), and hears the
+// platform's AppFocus signal; a headless run has no window and so never pauses.
+
+#include "platform/object.h"
+
+namespace hc {
+
+class FocusPause : public Component {
+ public:
+  bool paused() const { return _paused; }
+  void OnFocusChanged(bool focused);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  bool _paused = false;
+  float _timeScaleBefore = 1.0f;
+  bool _musicWasPlaying = false;
+};
+
+// Makes FocusPause's object, kept across scene loads, and returns its component.
+FocusPause* StartFocusPause();
+
+}  // namespace hc

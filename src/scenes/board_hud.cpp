@@ -1,0 +1,40 @@
+#include "scenes/board_hud.h"
+
+#include "board/button_undo.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace hc {
+
+namespace {
+
+constexpr glm::vec4 kInk{0.24f, 0.22f, 0.36f, 1.0f};
+
+}  // namespace
+
+GameObject* MakeUndoButton(Transform* gameplayView) {
+  GameObject* go = CreateUiObject("ButtonUndo", gameplayView);
+  go->SetActive(false);
+  // Reference pixels from the top left: the level label starts at x 190 and the timer below it
+  // at x 280, so a 150-pixel square at x 30 keeps clear of both and of the board below.
+  go->GetComponent<RectTransform>()->Place({0.0f, 0.0f}, {30, 105}, {150, 150});
+  Image* back = go->AddComponent<Image>();
+  back->sprite = UiSprite::kRoundedRect;
+  back->color = {1.0f, 1.0f, 1.0f, 0.85f};
+  Button* button = go->AddComponent<Button>();
+  button->interactable = false;
+  GameObject* labelGo = CreateUiObject("UndoText", go->transform());
+  labelGo->GetComponent<RectTransform>()->Stretch();
+  Text* label = labelGo->AddComponent<Text>();
+  label->text = "UNDO";
+  label->fontSize = 40;
+  label->color = kInk;
+  label->raycastTarget = false;
+  go->AddComponent<ButtonUndo>();
+  go->SetActive(true);
+  return go;
+}
+
+}  // namespace hc

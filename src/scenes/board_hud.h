@@ -1,0 +1,13 @@
+#pragma once
+// The board's own buttons on the gameplay HUD, each built by a function of its own so the HUD
+// layout can call it with one line.
+
+namespace hc {
+
+class GameObject;
+class Transform;
+
+// The undo button, top left of the gameplay view, clear of the level label and the timer.
+GameObject* MakeUndoButton(Transform* gameplayView);
+
+}  // namespace hc
