@@ -331,8 +331,10 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
 }
 
 void Autoplay::Finish(LevelRun run) {
-  const std::string line = Format("Autoplay: level {0:D3} {1} after {2} slides ({3})", run.levelIndex + 1,
-                                  OutcomeName(run.outcome), run.moves.size(), run.detail);
+  std::string line = Format("Autoplay: level {0:D3} {1} after {2} slides ({3})", run.levelIndex + 1,
+                            OutcomeName(run.outcome), run.moves.size(), run.detail);
+  // The slides played, so a level that did not go as forecast can be replayed by hand.
+  for (size_t i = 0; i < run.moves.size(); ++i) line += (i == 0 ? ": " : ", ") + DescribeMove(run.moves[i]);
   if (run.outcome == Outcome::Completed)
     Log::Info(line);
   else
