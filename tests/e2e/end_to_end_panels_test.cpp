@@ -16,6 +16,7 @@
 #include "levels/coins_manager.h"
 #include "levels/levels.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -248,6 +249,45 @@ TEST_F(EndToEndPanels, ClosingTheGameOverTheCompletedPanelKeepsTheProgressAndThe
   ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
   EXPECT_EQ(Game::Instance()->levelIndex(), 1);
   EXPECT_EQ(CoinsManager::Coins(), 20);
+}
+
+// On a tall phone with a notch, every control of the result panels stands inside the safe area
+// and is a comfortable touch target.
+TEST_F(EndToEndPanels, ResultPanelsKeepTheirButtonsInsideTheSafeArea) {
+  struct Case {
+    glm::ivec2 screen;
+    UiRect safe;
+  } cases[] = {{{540, 960}, {0, 0, 540, 960}}, {{1080, 2340}, {0, 90, 1080, 2160}}};
+  for (const Case& c : cases) {
+    for (const char* panel : {kCompleted, kFailed}) {
+      SCOPED_TRACE(std::string(panel) + " at " + std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+      Restart();
+      Screen::SetSize(c.screen.x, c.screen.y);
+      Screen::SetSafeArea(c.safe);
+      Game* game = Boot({Winnable(), Winnable()});
+      ASSERT_NE(game, nullptr);
+      if (panel == kCompleted)
+        game->CompleteGame(0, nullptr);
+      else
+        game->FailGame(0);
+      ASSERT_NE(WaitForButton(panel == kCompleted ? "ButtonContinue" : "ButtonRetry"), nullptr);
+      StepSeconds(0.5f);
+      const float scale = std::min(c.screen.x / 1080.0f, c.screen.y / 1920.0f);
+      std::vector<Button*> buttons;
+      engine->world().Find(panel)->GetComponentsInChildren<Button>(buttons);
+      ASSERT_FALSE(buttons.empty());
+      for (Button* b : buttons) {
+        const UiRect r = b->GetComponent<RectTransform>()->screenRect();
+        EXPECT_GE(r.x, c.safe.x) << b->gameObject()->name();
+        EXPECT_GE(r.y, c.safe.y) << b->gameObject()->name();
+        EXPECT_LE(r.xMax(), c.safe.xMax()) << b->gameObject()->name();
+        EXPECT_LE(r.yMax(), c.safe.yMax()) << b->gameObject()->name();
+        EXPECT_GE(r.height, 130.0f * scale) << b->gameObject()->name() << " is too small to hit";
+      }
+    }
+  }
+  Screen::ResetSafeArea();
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 }  // namespace
