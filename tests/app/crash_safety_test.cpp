@@ -74,17 +74,50 @@ TEST(CrashSafety, KillsAtRandomInstantsNeverCorruptTheStoreNorMoveProgressBack) 
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   TempDir dir;
   const fs::path data = dir.path() / "data";
+  // The shipped levels ten times over, so the highest level reached keeps rising through the
+  // trials instead of topping out after the first ten.
+  const fs::path content = fs::path(HEADCOUNT_SOURCE_DIR) / "content";
+  std::optional<Json> set = ReadJsonFile((content / "levelset.json").string());
+  ASSERT_TRUE(set);
+  Json levels = Json::array();
+  for (int round = 0; round < 10; ++round)
+    for (const Json& level : (*set)["levels"]) levels.push_back((content / level.get<std::string>()).string());
+  (*set)["levels"] = levels;
+  const fs::path longSet = dir.path() / "levelset.json";
+  ASSERT_TRUE(WriteJsonFile(longSet.string(), *set));
   const fs::path store = data / "prefs.json";
+  // How long this build takes to win its first level: the kills are spread from start-up to
+  // about two levels in, whatever the build's speed (a sanitizer build is several times slower).
+  int firstLevelMs = 0;
+  {
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid =
+        StartGame({"--headless", "--autoplay", "--fixed-dt", "0.05", "--data-dir", data.string(), "--seed", "99"},
+                  dir.path() / "first.log");
+    ASSERT_GT(pid, 0);
+    for (int waited = 0; waited < 600; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::optional<Json> prefs = ReadJsonFile(store.string());
+      if (prefs && prefs->is_object() && prefs->value("_challengeLevelIndexMax", 0) > 0) break;
+    }
+    firstLevelMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
   std::mt19937 draw(20261224);
-  // The game starts up in well under a second; the kills land from start-up to a few levels in.
-  std::uniform_int_distribution<int> killAfterMs(20, 1500);
+  std::uniform_int_distribution<int> killAfterMs(20, std::max(100, 2 * firstLevelMs));
   const int trials = Trials();
-  int highest = 0, killedWhilePlaying = 0;
+  int highest = 0;
+  if (const std::optional<Json> prefs = ReadJsonFile(store.string()); prefs && prefs->is_object())
+    highest = prefs->value("_challengeLevelIndexMax", 0);
+  int killedWhilePlaying = 0;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const fs::path log = dir.path() / ("run" + std::to_string(trial) + ".log");
-    const pid_t pid = StartGame({"--headless", "--autoplay", "--fixed-dt", "0.05", "--data-dir", data.string(),
-                                 "--seed", std::to_string(trial + 1)},
+    const pid_t pid = StartGame({"--headless", "--autoplay", "--fixed-dt", "0.05", "--levelset", longSet.string(),
+                                 "--data-dir", data.string(), "--seed", std::to_string(trial + 1)},
                                 log);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(draw)));
@@ -109,14 +142,15 @@ TEST(CrashSafety, KillsAtRandomInstantsNeverCorruptTheStoreNorMoveProgressBack) 
   EXPECT_GT(highest, 0) << "the game made progress between the kills, so there was something to lose";
 
   // And the start after the last kill is clean too.
-  const ToolRun last =
-      RunProgram(GameProgram(), "--headless --frames 30 --fixed-dt 0.05 --data-dir " + Quoted(data.string()),
-                 dir.path(), ProgramOutput::IntoLog);
+  const ToolRun last = RunProgram(GameProgram(),
+                                  "--headless --frames 30 --fixed-dt 0.05 --levelset " + Quoted(longSet.string()) +
+                                      " --data-dir " + Quoted(data.string()),
+                                  dir.path(), ProgramOutput::IntoLog);
   EXPECT_EQ(last.exitCode, 0);
   const std::vector<std::string> faults = FaultLines(last.log);
   EXPECT_TRUE(faults.empty()) << faults.front();
-  std::printf("crash safety: %d trials, %d killed while running, highest level index reached %d\n", trials,
-              killedWhilePlaying, highest);
+  std::printf("crash safety: %d trials, %d killed while running, kills within %d ms, highest level index %d\n", trials,
+              killedWhilePlaying, std::max(100, 2 * firstLevelMs), highest);
 }
 
 }  // namespace
