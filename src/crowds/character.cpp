@@ -206,12 +206,11 @@ void Character::ExtractAnimationFromMovement() {
 void Character::UpdateTriggers() {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
-  // Counted in fixed steps, so a second holds the same checks at every frame time.
-  // A check is due on the first step after the interval (more than 0.2 s must have passed: 13
-  // steps of 1/60 s, as the checks always fell at 60 frames a second); a frame that spans several steps
-  // makes the check it owes and counts the next interval from the step it was due, so the
-  // cadence does not drift with the frame time. A member that was not checking (idle) starts
-  // the count again from now.
+  // Counted in fixed steps (crowd_clock.h), so a second holds the same checks at every frame
+  // time. A check is due on the first step after the interval: more than 0.2 s must have passed,
+  // 13 steps of 1/60 s. A frame that spans several steps makes the check it owes and counts the
+  // next interval from the step it was due, so the cadence does not drift with the frame time;
+  // a member that was not checking (idle) starts the count again from now.
   const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
   const int64_t now = CrowdClock::Now();
   const int64_t due = _lastCheckStep + interval + 1;
