@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "No window and no sound device");
   // The real clock is capped at kMaxFrameTime per frame; a fixed step above it would throw the
   // simulation forward by more than any frame may, so it is refused rather than quietly cut.
-  app.add_option("--fixed-dt", o.fixedDt,
-                 hc::Format("Advance the game by this many seconds every frame (more than 0, at most {0})",
-                            kMaxFrameTime))
+  app.add_option(
+         "--fixed-dt", o.fixedDt,
+         hc::Format("Advance the game by this many seconds every frame (more than 0, at most {0})", kMaxFrameTime))
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             double value = -1;
@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
               value = -1;
             }
             if (!(value > 0.0 && value <= kMaxFrameTime))
-              return hc::Format("--fixed-dt must be more than 0 and at most {0} seconds (a frame is never longer), "
-                                "not {1}",
-                                kMaxFrameTime, text);
+              return hc::Format(
+                  "--fixed-dt must be more than 0 and at most {0} seconds (a frame is never longer), "
+                  "not {1}",
+                  kMaxFrameTime, text);
             return "";
           },
           "SECONDS"));

@@ -21,8 +21,8 @@ constexpr float kMaxGameSeconds = 150.0f;
 
 }  // namespace
 
-PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
-                         const std::vector<SolverMove>& expected, const PlaybackClock& clock) {
+PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
+                         const PlaybackClock& clock) {
   // A folder of its own, so that the check neither reads nor changes the player's progress.
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / Format("headcount-verify-{0}-{1}", ::getpid(), levelIndex);

@@ -29,7 +29,7 @@ struct PlaybackClock {
 // Boots the game headless on the set at that level index, in a data folder of its own that is
 // removed afterwards, and lets autoplay solve and play the level. `expected` is the solution the
 // caller found; a different sequence played is reported in the detail.
-PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
-                         const std::vector<SolverMove>& expected, const PlaybackClock& clock = {});
+PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
+                         const PlaybackClock& clock = {});
 
 }  // namespace hc

@@ -254,7 +254,8 @@ void AddLevelToolCommands(CLI::App& app, int& result) {
   verifyCommand->add_option("--levelset", verify.levelSet, "Level set to check (the shipped one by default)")
       ->check(CLI::ExistingFile);
   verifyCommand->add_flag("--no-play", verify.noPlay, "Check with the solver only, without playing the game");
-  verifyCommand->add_option("--fixed-dt", verify.clock.frameTime, "Seconds per frame of the played game (1/60 by default)")
+  verifyCommand
+      ->add_option("--fixed-dt", verify.clock.frameTime, "Seconds per frame of the played game (1/60 by default)")
       ->check(CLI::Range(0.001f, 0.1f));
   verifyCommand->add_flag("--jitter", verify.clock.jitter,
                           "Play with a frame time drawn anew every frame, from 1/144 to 1/30 s");

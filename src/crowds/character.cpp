@@ -206,14 +206,14 @@ void Character::ExtractAnimationFromMovement() {
 void Character::UpdateTriggers() {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
-  // Counted in fixed steps, so a second holds the same checks at every frame time.
-  // A check is due once the interval has passed; a frame that spans several steps
-  // makes the check it owes and counts the next interval from the step it was due, so the
-  // cadence does not drift with the frame time. A member that was not checking (idle) starts
-  // the count again from now.
+  // Counted in fixed steps (crowd_clock.h), so a second holds the same checks at every frame
+  // time. A check is due on the first step after the interval: more than 0.2 s must have passed,
+  // 13 steps of 1/60 s. A frame that spans several steps makes the check it owes and counts the
+  // next interval from the step it was due, so the cadence does not drift with the frame time;
+  // a member that was not checking (idle) starts the count again from now.
   const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
   const int64_t now = CrowdClock::Now();
-  const int64_t due = _lastCheckStep + interval;
+  const int64_t due = _lastCheckStep + interval + 1;
   if (now < due) return;
   _lastCheckStep = now - due > interval ? now : due;
   ++_contactChecks;
@@ -275,9 +275,9 @@ void Character::OnTrapContact(Collider* other) {
   const bool divide = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
   // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
   const int64_t members = crowd->Count();
-  const int loss = static_cast<int>(
-      members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
-                                  -static_cast<int64_t>(n)));
+  const int loss =
+      static_cast<int>(members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
+                                                   -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
   Game* game = SceneGame();
   ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());

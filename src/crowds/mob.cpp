@@ -199,7 +199,8 @@ Routine Mob::MoveToNextPathPointCo(Ref<Player> player, float speed) {
   // last frame), and says it arrived one step after it did. So a walk of many cells takes the
   // same simulated time at any frame time; frames only sample it.
   const int64_t now = CrowdClock::Now();
-  const int64_t begin = _pathStepDue >= 0 && now >= _pathStepDue && now - _pathStepDue <= kMaxPathCatchUp ? _pathStepDue : now;
+  const int64_t begin =
+      _pathStepDue >= 0 && now >= _pathStepDue && now - _pathStepDue <= kMaxPathCatchUp ? _pathStepDue : now;
   const int64_t steps = static_cast<int64_t>(std::ceil(duration / CrowdClock::STEP - 1e-6));
   for (int64_t elapsed = now - begin; elapsed < steps; elapsed = CrowdClock::Now() - begin) {
     const float k = static_cast<float>(CrowdClock::Seconds(elapsed) / duration);

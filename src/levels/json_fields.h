@@ -83,8 +83,8 @@ class JsonFields {
     int32_t value = out;
     if (!Int(name, value, std::numeric_limits<int32_t>::min(), required)) return false;
     if (value < min || value > max)
-      return Fail(name, "must be " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
-                            std::to_string(value)),
+      return Fail(name,
+                  "must be " + std::to_string(min) + " to " + std::to_string(max) + ", not " + std::to_string(value)),
              false;
     out = value;
     return true;

@@ -46,7 +46,8 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string* er
   };
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return fail("cannot open file: " + (ec ? ec.message() : std::strerror(ENOENT)));
+  if (ec || !std::filesystem::exists(status))
+    return fail("cannot open file: " + (ec ? ec.message() : std::strerror(ENOENT)));
   if (!std::filesystem::is_regular_file(status)) return fail("cannot open file: not a regular file");
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return fail("cannot open file: " + ec.message());

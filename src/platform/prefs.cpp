@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -72,11 +75,16 @@ std::string ClaimFolder(Store& s, const std::filesystem::path& folder, bool& hel
     const int error = errno;
     ::close(fd);
     heldElsewhere = error == EWOULDBLOCK;
-    if (heldElsewhere)
-      return "another instance of the game is using the data folder " + folder.string();
+    if (heldElsewhere) return "another instance of the game is using the data folder " + folder.string();
     return "the lock file " + lock.string() + " cannot be locked: " + SystemReason(error);
   }
   s.lockFd = fd;
+  // Holding the folder, any temporary file left in it is from a writer that was killed mid-flush
+  // (its rename never happened, so the store itself is whole): tidy them away.
+  const std::string stale = std::string(Prefs::FILE_NAME) + ".tmp";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().starts_with(stale)) std::filesystem::remove(entry.path(), ec);
+  }
   return "";
 }
 
@@ -142,13 +150,23 @@ void Prefs::DeleteAll() { S().values = Json::object(); }
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   auto it = S().values.find(key);
   if (it == S().values.end() || !it->is_number_integer()) return defaultValue;
-  return it->get<int>();
+  // A hand-edited file may hold any integer; one an int cannot hold reads as absent.
+  if (it->is_number_unsigned()) {
+    const uint64_t v = it->get<uint64_t>();
+    return v > static_cast<uint64_t>(std::numeric_limits<int>::max()) ? defaultValue : static_cast<int>(v);
+  }
+  const int64_t v = it->get<int64_t>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+  return static_cast<int>(v);
 }
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) {
   auto it = S().values.find(key);
   if (it == S().values.end() || !it->is_number_float()) return defaultValue;
-  return it->get<float>();
+  // Likewise a number a float cannot hold (converting it would be undefined).
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return defaultValue;
+  return static_cast<float>(v);
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {

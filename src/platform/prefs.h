@@ -15,7 +15,7 @@
 namespace hc {
 
 class Prefs {
-public:
+ public:
   // Opens (or creates) the store in a folder; the file is "prefs.json" in it.
   static void Open(const std::filesystem::path& folder);
   // Drops everything in memory and forgets the file (tests, shutdown).

@@ -25,8 +25,8 @@ TEST(GameFlags, AFixedStepAboveTheFrameCapIsRefused) {
     const char* value;
     bool refused;
   };
-  const Case cases[] = {{"1e9", true}, {"0.1000001", true}, {"0", true}, {"-1", true}, {"fast", true},
-                        {"0.1", false}, {"0.016", false}};
+  const Case cases[] = {{"1e9", true},  {"0.1000001", true}, {"0", true},     {"-1", true},
+                        {"fast", true}, {"0.1", false},      {"0.016", false}};
   for (const Case& c : cases) {
     TempDir dir;
     const ToolRun run = RunGame(dir, std::string("--frames 3 --fixed-dt ") + c.value);

@@ -2,13 +2,14 @@
 // and the breadth-first search for the shortest winning slides.
 
 #include "board/board_solver.h"
-#include "levels/crowd_count.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "levels/crowd_count.h"
 
 namespace hc {
 namespace {
@@ -62,17 +63,24 @@ TEST(BoardSolverTile, AppliesItsCountOncePerCrossing) {
     int64_t expected;
   };
   const Case cases[] = {
-      {T::Goal, 5, 3, 8},     {T::GoalMul, 3, 7, 21},
-      {T::Trap, 3, 10, 7},    {T::Trap, 5, 2, 0},     // a trap never takes more members than the crowd has
-      {T::TrapDiv, 2, 7, 4},                          // loses 7 / 2 = 3
-      {T::TrapDiv, 3, 10, 7},                         // loses 10 / 3 = 3
-      {T::TrapDiv, 2, 1, 1},                          // loses 1 / 2 = 0
-      {T::Goal, 0, 4, 4},     {T::GoalMul, 0, 4, 4},  // a count of 0 does nothing
-      {T::Goal, -2, 4, 4},    {T::Trap, -2, 4, 4},    // the wrong sign for the layer does nothing
-      {T::Obstacle, 3, 4, 4}, {T::GoalMul, 2, 0, 0},
+      {T::Goal, 5, 3, 8},
+      {T::GoalMul, 3, 7, 21},
+      {T::Trap, 3, 10, 7},
+      {T::Trap, 5, 2, 0},      // a trap never takes more members than the crowd has
+      {T::TrapDiv, 2, 7, 4},   // loses 7 / 2 = 3
+      {T::TrapDiv, 3, 10, 7},  // loses 10 / 3 = 3
+      {T::TrapDiv, 2, 1, 1},   // loses 1 / 2 = 0
+      {T::Goal, 0, 4, 4},
+      {T::GoalMul, 0, 4, 4},  // a count of 0 does nothing
+      {T::Goal, -2, 4, 4},
+      {T::Trap, -2, 4, 4},  // the wrong sign for the layer does nothing
+      {T::Obstacle, 3, 4, 4},
+      {T::GoalMul, 2, 0, 0},
       // Saturation at the one maximum the game's crowds use too.
-      {T::GoalMul, kIntMax, 4, kMaxCrowd}, {T::Goal, kIntMax, 4, kMaxCrowd},
-      {T::GoalMul, 2, kMaxCrowd, kMaxCrowd}, {T::Goal, 1, kMaxCrowd, kMaxCrowd},
+      {T::GoalMul, kIntMax, 4, kMaxCrowd},
+      {T::Goal, kIntMax, 4, kMaxCrowd},
+      {T::GoalMul, 2, kMaxCrowd, kMaxCrowd},
+      {T::Goal, 1, kMaxCrowd, kMaxCrowd},
       {T::TrapDiv, 1, 7, 0},     // loses 7 / 1 = 7
       {T::Trap, kIntMax, 4, 0},  // more than the count
   };

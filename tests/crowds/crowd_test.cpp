@@ -446,8 +446,8 @@ TEST_F(CrowdTest, ASecondHoldsTheSameContactChecksAtEveryFrameTime) {
     Character* member = mob->characters.front();
     const uint32_t before = member->contactChecks();
     PlayFor(*engine, 3.95f, frameTime);
-    // One check each 12 steps of 1/60 s (0.2 s): 19 in 3.95 s.
-    EXPECT_EQ(member->contactChecks() - before, 19u) << "frame time " << frameTime;
+    // One check each 13 steps of 1/60 s (more than 0.2 s must have passed): 18 in 3.95 s.
+    EXPECT_EQ(member->contactChecks() - before, 18u) << "frame time " << frameTime;
     TearDown();
     SetUp();
   }

@@ -1,5 +1,4 @@
 #include "levels/level.h"
-#include "platform/json.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <functional>
 
 #include "levels/level_generator.h"
+#include "platform/json.h"
 #include "platform/random.h"
 #include "test_support/temp_dir.h"
 
@@ -452,7 +452,8 @@ TEST(LevelFiles, BadFilesAreReportedWithPathFieldAndReason) {
       {"misspelt field", set("widht", 9), "", "widht", "unknown field"},
       // Limits: sizes, positions on the grid, counts.
       {"huge grid", [](Json& j) { j["width"] = j["height"] = 2147483647; }, "", "width", "must be 1 to 128"},
-      {"board beyond its limit", set("height", 65), "", "height", "a board level (one without maze pieces) has at most 64"},
+      {"board beyond its limit", set("height", 65), "", "height",
+       "a board level (one without maze pieces) has at most 64"},
       {"entity far outside", setEntity("position", Json{{"x", -2147483648LL}, {"y", 0}}), "", "entities[0].position.x",
        "lies outside the grid: -2147483648 (the grid is 3 by 3)"},
       {"entity past the last row", setEntity("position", Json{{"x", 2}, {"y", 3}}), "", "entities[0].position.y",
@@ -536,7 +537,8 @@ TEST(LevelFiles, RangeRowsBeyondTheLimitsAreRefused) {
   for (const Case& c : cases) {
     LevelRangeData row;
     LevelError error;
-    EXPECT_FALSE(LevelRangeData::FromJson(nlohmann::ordered_json::parse(c.text), row, error, "levelset.json", "data[0]"));
+    EXPECT_FALSE(
+        LevelRangeData::FromJson(nlohmann::ordered_json::parse(c.text), row, error, "levelset.json", "data[0]"));
     EXPECT_EQ(error.ToString(), c.error);
   }
 }

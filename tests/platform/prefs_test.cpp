@@ -1,8 +1,7 @@
 #include "platform/prefs.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -76,6 +75,30 @@ TEST(Prefs, UnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     // And the game goes on: new values are stored normally.
     Prefs::SetInt("_coins", 5);
     EXPECT_TRUE(Prefs::Flush());
+    Prefs::Close();
+  }
+}
+
+TEST(Prefs, NumbersTheirTypeCannotHoldReadAsAbsent) {
+  struct Case {
+    const char* text;
+    int expectedInt;
+    float expectedFloat;
+  };
+  const Case cases[] = {
+      {"3000000000", -1, -1.0f}, {"-3000000000", -1, -1.0f}, {"18446744073709551615", -1, -1.0f},
+      {"1e300", -1, -1.0f},      {"-1e39", -1, -1.0f},       {"2147483647", 2147483647, -1.0f},
+      {"0.5", -1, 0.5f},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    {
+      std::ofstream out(dir.path() / Prefs::FILE_NAME);
+      out << "{\"v\": " << c.text << "}";
+    }
+    Prefs::Open(dir.path());
+    EXPECT_EQ(Prefs::GetInt("v", -1), c.expectedInt) << c.text;
+    EXPECT_EQ(Prefs::GetFloat("v", -1.0f), c.expectedFloat) << c.text;
     Prefs::Close();
   }
 }
