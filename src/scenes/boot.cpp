@@ -7,6 +7,9 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/font.h"
 #include "platform/ui/event_system.h"
 #include "platform/window.h"
 #include "scenes/scenes.h"
@@ -56,6 +59,12 @@ void BootGame(Engine& engine, const BootOptions& options) {
   InstallPlatform(engine, options.headless);
   RegisterGameContent();
   ApplyBootOptions(options);
+  // What the first level would otherwise set up in its first frame, done before the splash: the
+  // physics and navigation worlds, the font and the level set.
+  PhysicsWorld::Get();
+  NavigationSystem::Get();
+  Font::Default();
+  LevelSet::Current();
   engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);
   StartFocusPause();
 }

@@ -3,6 +3,7 @@
 #include "frame/scene_manager.h"
 #include "levels/levels.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -35,6 +36,15 @@ void BuildSplash() {
   title->color = {1.0f, 1.0f, 1.0f, 1.0f};
   title->outlineWidth = 9;
   title->outlineColor = {0.24f, 0.22f, 0.36f, 1.0f};
+
+  // While it shows, the glyphs of every text the game writes (counts, labels, panels) are baked
+  // and every kind of draw is made once, so that no frame of play waits for either.
+  if (RenderSystem* render = RenderSystem::Current()) {
+    std::string glyphs;
+    for (char c = ' '; c <= '~'; ++c) glyphs += c;
+    render->BakeGlyphsAhead(glyphs + "\u00D7\u00F7\u2192\u00B2");
+    render->WarmUpDrawing();
+  }
 }
 
 // Scene 0: the starter, the splash, and the scene loader that lives on across every later load.

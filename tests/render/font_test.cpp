@@ -65,6 +65,48 @@ TEST(FontTest, LayoutBakesEveryVisibleGlyphIntoTheAtlas) {
   EXPECT_EQ(font.atlas().version, after);
 }
 
+// A layout that is never drawn places its quads from the metrics, where baked glyphs would go,
+// and leaves the atlas alone; baking them later changes no position. A warm-up bakes a text in
+// slices under a time budget, and a baked glyph costs nothing afterwards.
+TEST(FontTest, MetricsOnlyLayoutPlacesGlyphsAsBakingWouldAndWarmUpBakesInSlices) {
+  Font font;
+  ASSERT_TRUE(font.Load(Font::AssetsDir() / "font.ttf", Font::AssetsDir() / "font-fallback.ttf"));
+  const std::string text =
+      "Level 12: +5 x3 \u00F7"
+      "2 -4 Wg";
+  std::vector<GlyphQuad> measured, baked;
+  const float measuredAdvance = font.LayoutLine(text, 37, glm::vec2(3, 7), measured, false);
+  EXPECT_EQ(font.atlas().version, 0u) << "nothing baked";
+  const float bakedAdvance = font.LayoutLine(text, 37, glm::vec2(3, 7), baked);
+  EXPECT_GT(font.atlas().version, 0u);
+  EXPECT_FLOAT_EQ(measuredAdvance, bakedAdvance);
+  ASSERT_EQ(measured.size(), baked.size());
+  for (size_t i = 0; i < baked.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(measured[i].min, baked[i].min);
+    EXPECT_EQ(measured[i].max, baked[i].max);
+    EXPECT_LT(baked[i].uvMin.x, baked[i].uvMax.x);
+  }
+
+  Font warm;
+  ASSERT_TRUE(warm.Load(Font::AssetsDir() / "font.ttf"));
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  EXPECT_EQ(warm.Bake(letters, 0.0), 0u) << "no budget: nothing done";
+  size_t done = 0;
+  int slices = 0;
+  while (done < letters.size() && slices < 1000) {
+    done += warm.Bake(std::string_view(letters).substr(done), 0.05);
+    ++slices;
+  }
+  EXPECT_EQ(done, letters.size());
+  const uint32_t version = warm.atlas().version;
+  EXPECT_EQ(version, letters.size()) << "each letter baked once";
+  EXPECT_EQ(warm.Bake(letters), letters.size());
+  std::vector<GlyphQuad> quads;
+  warm.LayoutLine(letters, 20, glm::vec2(0), quads);
+  EXPECT_EQ(warm.atlas().version, version) << "a warm font bakes nothing during play";
+}
+
 TEST(FontTest, BrokenFilesAreReportedWithTheirPath) {
   TempDir dir;
   const auto bad = dir.path() / "broken.ttf";

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/renderer.h"
@@ -127,6 +128,23 @@ TEST_F(RenderSystemTest, TextLinesTintAndUiAreCountedAsDraws) {
   ScreenTint::SetWeight(0);
   engine.Step(1.0f / 60);
   EXPECT_EQ(Renderer::stats().drawCalls, 2);
+}
+
+// Headless, nothing is drawn: texts are laid out (and counted) from the glyph metrics without
+// baking a glyph, and glyphs asked for ahead of play are dropped rather than baked.
+TEST_F(RenderSystemTest, HeadlessTextBakesNoGlyphs) {
+  const uint32_t atlasBefore = Font::Default().atlas().version;
+  auto* label = GameObject::Create("Count")->AddComponent<TextLabel>();
+  label->text =
+      "\u00D7"
+      "7 Qj";
+  renderer().BakeGlyphsAhead("@#%&{}[]<>");
+  EXPECT_TRUE(renderer().bakingGlyphs());
+  renderer().WarmUpDrawing();
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(renderer().bakingGlyphs());
+  EXPECT_EQ(Renderer::stats().triangles, 4 * 2) << "four visible glyphs laid out";
+  EXPECT_EQ(Font::Default().atlas().version, atlasBefore) << "and none baked";
 }
 
 TEST_F(RenderSystemTest, HeadlessScreenshotsAreRefusedWithAReason) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -235,10 +236,43 @@ glm::vec2 Font::MeasureWrapped(std::string_view text, float fontSize, float maxW
   return glm::vec2(width, height);
 }
 
+const Font::Glyph& Font::MeasuredGlyph(char32_t codepoint) {
+  Glyph& glyph = _glyphs[codepoint];
+  if (glyph.measured || glyph.baked) return glyph;
+  glyph.measured = true;
+  int index = 0;
+  const Face* face = FaceFor(codepoint, &index);
+  if (!face) return glyph;
+  // The box the distance field of the glyph gets when baked (see stbtt_GetGlyphSDF): the
+  // bitmap box at the bake scale, grown by the padding on every side.
+  const float scale = face->unitScale * GlyphAtlas::kBakeSize;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBoxSubpixel(&face->info, index, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+  if (x0 == x1 || y0 == y1) return glyph;  // no outline: a space
+  const int pad = GlyphAtlas::kPadding;
+  glyph.empty = false;
+  glyph.offset = glm::vec2(x0 - pad, y0 - pad);
+  glyph.size = glm::vec2(x1 - x0 + 2 * pad, y1 - y0 + 2 * pad);
+  return glyph;
+}
+
+size_t Font::Bake(std::string_view text, double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  size_t at = 0;
+  while (at < text.size()) {
+    if (budgetMs >= 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+    BakedGlyph(DecodeUtf8(text, at));
+  }
+  return at;
+}
+
 const Font::Glyph& Font::BakedGlyph(char32_t codepoint) {
   Glyph& glyph = _glyphs[codepoint];
   if (glyph.baked) return glyph;
   glyph.baked = true;
+  glyph.measured = true;
+  glyph.empty = true;
   int index = 0;
   const Face* face = FaceFor(codepoint, &index);
   if (!face) return glyph;
@@ -274,14 +308,15 @@ const Font::Glyph& Font::BakedGlyph(char32_t codepoint) {
   return glyph;
 }
 
-float Font::LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out) {
+float Font::LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out,
+                       bool bake) {
   if (!_main) return 0;
   const float baseline = origin.y + Ascent(fontSize);
   const float k = fontSize / GlyphAtlas::kBakeSize;
   float pen = origin.x;
   for (size_t at = 0; at < line.size();) {
     const char32_t cp = DecodeUtf8(line, at);
-    const Glyph& g = BakedGlyph(cp);
+    const Glyph& g = bake ? BakedGlyph(cp) : MeasuredGlyph(cp);
     if (!g.empty) {
       GlyphQuad q;
       q.min = glm::vec2(pen, baseline) + g.offset * k;

@@ -89,8 +89,15 @@ class Font {
   // Width of a single line (no breaks) in pixels.
   float LineWidth(std::string_view line, float fontSize) const;
   // Appends one quad per visible glyph of a line starting with its top-left at `origin`, baking
-  // glyphs into the atlas as needed. Returns the pen advance.
-  float LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out);
+  // glyphs into the atlas as needed. Returns the pen advance. Without `bake` the quads are placed
+  // from the glyphs' metrics alone, exactly where baked ones go, with empty atlas rectangles for
+  // glyphs not baked yet: for layouts that are never drawn.
+  float LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, std::vector<GlyphQuad>& out,
+                   bool bake = true);
+  // Bakes the glyphs of the text now (a warm-up before play), at most until `budgetMs` of baking
+  // has passed; returns how many characters of the text (in bytes) were dealt with, so a caller
+  // can go on from there in its next frame. A negative budget bakes all of it.
+  size_t Bake(std::string_view text, double budgetMs = -1.0);
 
   const GlyphAtlas& atlas() const { return _atlas; }
 
@@ -98,6 +105,7 @@ class Font {
   struct Face;
   struct Glyph {
     bool baked = false;
+    bool measured = false;   // offset and size are known (from the metrics or from baking)
     bool empty = true;       // no outline (a space) or no room left in the atlas
     glm::vec2 offset{0.0f};  // top-left of the bitmap from the pen on the baseline, bake pixels
     glm::vec2 size{0.0f};    // bake pixels
@@ -107,6 +115,8 @@ class Font {
   // The face that draws the character (main first, then fallback) and its glyph index, or null.
   const Face* FaceFor(char32_t codepoint, int* glyphIndex) const;
   const Glyph& BakedGlyph(char32_t codepoint);
+  // The glyph with its box from the metrics, without baking it.
+  const Glyph& MeasuredGlyph(char32_t codepoint);
 
   std::unique_ptr<Face> _main;
   std::unique_ptr<Face> _fallback;

@@ -3,12 +3,16 @@
 // for a screenshot at any time (the window's own back buffer is undefined after a swap).
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/material.h"
 #include "platform/render/render_backend.h"
 #include "platform/window.h"
 
@@ -69,6 +73,7 @@ class GlBackend : public RenderBackend {
   bool drawsWithGpu() const override { return true; }
   void Draw(const FramePlan& plan) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  void WarmUp(int width, int height, const std::vector<std::shared_ptr<Texture>>& textures) override;
 
  private:
   struct GpuMesh {
@@ -84,6 +89,8 @@ class GlBackend : public RenderBackend {
   GLuint TextureId(const Texture* texture);
   void ReleaseDead();
   void EnsureTarget(int width, int height);
+  // Draws the plan into the off-screen target; Draw then shows it.
+  void DrawToTarget(const FramePlan& plan);
   void SetSceneUniforms(GLuint program, const FramePlan& plan);
   void DrawMeshBatch(const FramePlan& plan, const MeshBatch& batch);
   void DrawShadows(const FramePlan& plan, const DrawCommand& c);
@@ -360,6 +367,96 @@ void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
 }
 
 void GlBackend::Draw(const FramePlan& plan) {
+  DrawToTarget(plan);
+  _hasFrame = true;
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const int ww = _window.drawableWidth(), wh = _window.drawableHeight();
+  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  _window.SwapBuffers();
+}
+
+void GlBackend::WarmUp(int width, int height, const std::vector<std::shared_ptr<Texture>>& textures) {
+  // One tiny draw of each kind through the same path as a frame: every mesh batch state (lit and
+  // unlit, opaque and blended, with each texture), blob shadows, world-space quads and glyphs
+  // with and without depth test, UI with and without a clip. The frame after it clears it all.
+  FramePlan plan;
+  plan.width = std::max(1, width);
+  plan.height = std::max(1, height);
+  std::vector<MeshBatch> batches;
+  std::vector<MeshInstance> instances;
+  std::vector<std::shared_ptr<Material>> materials;
+  const glm::mat4 tiny = glm::scale(glm::mat4(1.0f), glm::vec3(0.01f));
+  for (ShaderKind shader : {ShaderKind::kLit, ShaderKind::kUnlit}) {
+    for (bool transparent : {false, true}) {
+      for (const std::shared_ptr<Texture>& texture : textures) {
+        auto material = std::make_shared<Material>("WarmUp", shader);
+        material->transparent = transparent;
+        material->SetTexture("_BaseMap", texture);
+        MeshBatch b;
+        b.mesh = _shadowQuad.get();
+        b.material = material.get();
+        b.transparent = transparent;
+        b.firstInstance = static_cast<uint32_t>(instances.size());
+        b.instanceCount = 1;
+        instances.push_back({tiny, glm::vec4(1.0f), glm::vec4(0, 0, 1, 1)});
+        DrawCommand c;
+        c.type = DrawCommand::Type::kMeshBatch;
+        c.batch = static_cast<uint32_t>(batches.size());
+        plan.commands.push_back(c);
+        batches.push_back(b);
+        materials.push_back(std::move(material));
+      }
+    }
+  }
+  plan.batches = &batches;
+  plan.instances = &instances;
+  plan.shadows.push_back({tiny, glm::vec4(1.0f), glm::vec4(0, 0, 1, 1)});
+  DrawCommand shadows;
+  shadows.type = DrawCommand::Type::kShadows;
+  shadows.count = 1;
+  plan.commands.push_back(shadows);
+
+  auto quad = [](std::vector<DynamicVertex>& out, float glyph) {
+    for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(0.01f, 0), glm::vec2(0, 0.01f)})
+      out.push_back({glm::vec3(p, 0.0f), p, glm::vec4(1.0f), glm::vec4(1.0f), glm::vec2(glyph, 0.0f)});
+  };
+  const Texture* firstTexture = textures.empty() ? nullptr : textures.front().get();
+  for (bool depthTest : {true, false}) {
+    for (const Texture* texture : {firstTexture, static_cast<const Texture*>(nullptr)}) {
+      DrawCommand c;
+      c.type = DrawCommand::Type::kDynamic;
+      c.first = static_cast<uint32_t>(plan.dynamicVertices.size());
+      c.count = 3;
+      c.depthTest = depthTest;
+      c.texture = texture;
+      quad(plan.dynamicVertices, texture ? 0.0f : 1.0f);
+      plan.commands.push_back(c);
+    }
+  }
+  for (DrawCommand::Type type : {DrawCommand::Type::kTint, DrawCommand::Type::kUi}) {
+    for (bool scissor : {false, true}) {
+      DrawCommand c;
+      c.type = type;
+      c.first = static_cast<uint32_t>(plan.uiVertices.size());
+      c.count = 3;
+      c.depthTest = false;
+      c.scissor = scissor;
+      c.clip = UiRect{0, 0, 1, 1};
+      for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1)})
+        plan.uiVertices.push_back({p, p, glm::vec2(1.0f), glm::vec4(1.0f), glm::vec4(1.0f),
+                                   glm::vec4(type == DrawCommand::Type::kUi ? kUiGlyph : 0.0f, 0, 0, 0),
+                                   glm::vec4(0.0f)});
+      plan.commands.push_back(c);
+    }
+  }
+  DrawToTarget(plan);
+  glFinish();  // the driver's work happens now, in the splash, not with the next frame
+}
+
+void GlBackend::DrawToTarget(const FramePlan& plan) {
   ReleaseDead();
   EnsureTarget(plan.width, plan.height);
   glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -476,14 +573,6 @@ void GlBackend::Draw(const FramePlan& plan) {
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  _hasFrame = true;
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const int ww = _window.drawableWidth(), wh = _window.drawableHeight();
-  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  _window.SwapBuffers();
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -84,6 +84,9 @@ struct FramePlan {
   std::vector<UiVertex> uiVertices;
   std::vector<DrawCommand> commands;
   const GlyphAtlas* atlas = nullptr;
+  // Whether text lays out with glyphs baked into the atlas. A backend that draws nothing needs
+  // only where the glyphs go, and baking their distance fields is most of a text's cost.
+  bool bakeGlyphs = true;
 };
 
 // Turns the UI draw list into UI vertices and draw commands (one per run between clip changes).
@@ -96,6 +99,10 @@ class RenderBackend {
   virtual void Draw(const FramePlan& plan) = 0;
   // The last frame as RGBA8 rows from the top; false when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // Draws one small piece of every kind of draw the backend makes (each shader with each blend,
+  // depth, cull and scissor state it uses, and each of the textures given) off-screen, so a
+  // driver that compiles its code on first use does it now rather than in a frame of play.
+  virtual void WarmUp(int /*width*/, int /*height*/, const std::vector<std::shared_ptr<Texture>>& /*textures*/) {}
 };
 
 // Draws nothing: the plan is complete, only the GL calls are missing.

@@ -203,8 +203,19 @@ void RenderSystem::Render() {
   static FramePlan plan;
   plan.width = Screen::width();
   plan.height = Screen::height();
+  if (bakingGlyphs()) {
+    if (_backend->drawsWithGpu())
+      _glyphsBaked += Font::Default().Bake(std::string_view(_glyphsAhead).substr(_glyphsBaked), kWarmUpBudgetMs);
+    else
+      _glyphsBaked = _glyphsAhead.size();
+  }
+  if (_warmUpDrawing) {
+    _warmUpDrawing = false;
+    _backend->WarmUp(plan.width, plan.height, {Texture::White(), Texture::Dashes(), Texture::SoftDot()});
+  }
   plan.commands.clear();
   plan.shadows.clear();
+  plan.bakeGlyphs = _backend->drawsWithGpu();
   plan.dynamicVertices.clear();
   plan.uiVertices.clear();
   plan.time = Time::time();
@@ -315,7 +326,7 @@ void RenderSystem::Render() {
           if (label->alignment == TextLabel::Align::kLeft) x = 0;
           if (label->alignment == TextLabel::Align::kRight) x = -width;
           font.LayoutLine(lines[n], size, glm::vec2(x, -blockHeight * 0.5f + static_cast<float>(n) * lineHeight),
-                          glyphs);
+                          glyphs, plan.bakeGlyphs);
         }
         const Transform* t = label->transform();
         glm::vec3 origin = t->position(), ax, ay;
@@ -374,6 +385,12 @@ void RenderSystem::Render() {
   _backend->Draw(plan);
   ++_stats.frames;
   _stats.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+}
+
+void RenderSystem::BakeGlyphsAhead(std::string text) {
+  _glyphsAhead = std::string_view(_glyphsAhead).substr(_glyphsBaked);
+  _glyphsAhead += text;
+  _glyphsBaked = 0;
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -77,6 +77,16 @@ class RenderSystem : public EngineSystem {
   // Reads back the last frame, RGBA8 rows from the top; false without a GPU frame.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  // Warm-up before play (a splash calls these). Glyphs of the text are baked a slice at a time,
+  // at most kWarmUpBudgetMs of each frame, until all are; a backend that draws nothing needs
+  // no glyphs and drops the text. The next frame also draws every kind of draw once off-screen
+  // (see RenderBackend::WarmUp).
+  static constexpr double kWarmUpBudgetMs = 4.0;
+  void BakeGlyphsAhead(std::string text);
+  void WarmUpDrawing() { _warmUpDrawing = true; }
+  // Whether glyphs are still waiting to be baked.
+  bool bakingGlyphs() const { return _glyphsBaked < _glyphsAhead.size(); }
+
   // The mesh batches of the last frame (opaque first, then transparent far to near).
   const std::vector<MeshBatch>& batches() const { return _batches; }
 
@@ -90,6 +100,9 @@ class RenderSystem : public EngineSystem {
   std::vector<MeshInstance> _shadows;
   std::chrono::steady_clock::time_point _lastFrame{};
   bool _hasLastFrame = false;
+  std::string _glyphsAhead;  // text whose glyphs are baked ahead, up to _glyphsBaked bytes so far
+  size_t _glyphsBaked = 0;
+  bool _warmUpDrawing = false;
 };
 
 }  // namespace hc

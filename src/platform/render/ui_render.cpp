@@ -73,7 +73,7 @@ void AddText(FramePlan& plan, const UiDrawList& list, const UiDrawItem& item) {
     float x = item.rect.x;
     if (item.alignX == UiAlignX::kCenter) x += (item.rect.width - width) * 0.5f;
     if (item.alignX == UiAlignX::kRight) x += item.rect.width - width;
-    font.LayoutLine(line, item.fontSize, glm::vec2(x, y), glyphs);
+    font.LayoutLine(line, item.fontSize, glm::vec2(x, y), glyphs, plan.bakeGlyphs);
     y += lineHeight;
   }
   // Outline in atlas value units: screen pixels to bake pixels to distance-field steps.
