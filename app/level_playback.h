@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_solver.h"
+#include "maze/maze_solver.h"
 
 namespace hc {
 
@@ -20,5 +21,8 @@ struct PlaybackResult {
 // caller found; a different sequence played is reported in the detail.
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex,
                          const std::vector<SolverMove>& expected);
+
+// The same for a maze level: boots in the maze mode and lets maze autoplay plan and flick.
+PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex);
 
 }  // namespace hc

@@ -136,6 +136,6 @@ class Floor : public Component {
 // (a panel that sinks into the floor and rises again, kSlidingDoorCycle seconds a round).
 std::shared_ptr<const AnimatorController> TrapHoleAnimatorController();
 std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController();
-inline constexpr float kSlidingDoorCycle = 4.0f;
+inline constexpr float kSlidingDoorCycle = 2.0f;
 
 }  // namespace hc
