@@ -55,11 +55,12 @@ void SlidingFloor::CloseNow() {
 }
 
 void SlidingFloor::OnTimeFreezeChanged(bool v) {
-  _paused = v;
+  _paused = v || _stoppedForGood;
   if (v) CloseNow();
 }
 
 void SlidingFloor::OnEnergyFull() {
+  _stoppedForGood = true;
   _paused = true;
   CloseNow();
 }

@@ -52,6 +52,7 @@ class SlidingFloor : public Component {
   float _timeElapsed = 0;
   bool _didPlayerDrown = false;
   bool _paused = false;
+  bool _stoppedForGood = false;  // the energy is full: no freeze ending starts the hole again
 };
 
 // One side of a sliding door: the ball entering either side stops the door, leaving starts it.
