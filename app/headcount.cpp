@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/autoplay.h"
+#include "maze/maze_autoplay.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -108,7 +109,12 @@ int main(int argc, char** argv) {
   boot.simulateAds = static_cast<float>(o.simulateAds);
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
-  if (o.autoplay) hc::StartAutoplay();
+  if (o.autoplay) {
+    if (boot.mode == hc::PlayMode::Maze)
+      hc::StartMazeAutoplay();
+    else
+      hc::StartAutoplay();
+  }
 
   std::vector<float> stepMs;  // CPU time of each frame's step, for --stats
   double firstGameFrameMs = -1;

@@ -4,9 +4,11 @@
 //   headcount-levels generate --out DIR [--levelset FILE | --row JSON] [--seed N]
 //     Builds maze levels from level-range rows (all rows of the level set, or the one row given)
 //     and writes them to DIR as Level0.json, Level1.json, ... Prints the seed it used, so a run
-//     can be repeated exactly with --seed.
+//     can be repeated exactly with --seed. With --solvable N each level is generated again, up
+//     to N times, until the maze solver wins it.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +20,8 @@
 #include "level_tools.h"
 #include "levels/level_generator.h"
 #include "levels/level_set.h"
+#include "maze/maze_layout.h"
+#include "maze/maze_solver.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -31,6 +35,7 @@ struct GenerateOptions {
   std::string levelSet;  // empty: the shipped set
   std::string row;       // one range row as JSON; empty: every row of the set
   std::optional<uint32_t> seed;
+  int solvable = 0;  // attempts per level to find one the maze solver wins; 0 keeps every level
 };
 
 // The rows to build, or nothing (with the reason logged) when they cannot be read.
@@ -77,7 +82,10 @@ int RunGenerate(const GenerateOptions& options) {
   std::vector<std::shared_ptr<Level>> levels;
   LevelError error;
   // GenerateAllLevels logs the failure with its path and reason.
-  return GenerateAllLevels(*rows, levels, options.out, &error) ? 0 : 1;
+  LevelFilter accept;
+  if (options.solvable > 0)
+    accept = [](const Level& level) { return SolveMaze(MazeLayout::FromLevel(level), level.time).solved; };
+  return GenerateAllLevels(*rows, levels, options.out, &error, accept, std::max(options.solvable, 1)) ? 0 : 1;
 }
 
 }  // namespace
@@ -98,6 +106,8 @@ int main(int argc, char** argv) {
                    R"(One range row as JSON instead of the set's rows, e.g. {"length": 2, "width": 9, "height": 9})")
       ->excludes(levelSetOption);
   generateCommand->add_option("--seed", generate.seed, "Seed of the random source, to repeat a run");
+  generateCommand->add_option("--solvable", generate.solvable,
+                              "Generate each level again, up to this many times, until the maze solver wins it");
   generateCommand->callback([&] { result = RunGenerate(generate); });
   // solve, show and verify: the board tools (level_tools.cpp)
   hc::AddLevelToolCommands(app, result);

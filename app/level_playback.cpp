@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "board/autoplay.h"
+#include "maze/maze_autoplay.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/prefs.h"
@@ -65,6 +66,44 @@ PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, 
                              run.moves.size(), run.detail);
       if (run.levelIndex != levelIndex) result.detail += Format("; played level index {0}", run.levelIndex);
       if (run.moves != expected) result.detail += "; autoplay played other slides than the solution";
+    }
+  }
+  Prefs::Close();
+  std::filesystem::remove_all(dataDir, ignored);
+  return result;
+}
+
+PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex) {
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / Format("headcount-verify-maze-{0}-{1}", ::getpid(), levelIndex);
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir, ignored);
+  Prefs::Open(dataDir);
+  Random::Seed(1);
+
+  PlaybackResult result;
+  {
+    Engine engine(EngineConfig{true});
+    BootOptions boot;
+    boot.headless = true;
+    boot.mode = PlayMode::Maze;
+    boot.level = levelIndex;
+    boot.levelSet = levelSet;
+    BootGame(engine, boot);
+
+    MazeAutoplay* autoplay = StartMazeAutoplay();
+    autoplay->continueAfterResult = false;
+    const bool done = engine.StepUntil([&] { return !autoplay->runs().empty(); }, kFrameTime, kMaxFrames);
+    if (!done) {
+      result.detail = Format("no result after {0} frames", kMaxFrames);
+    } else {
+      const MazeAutoplay::LevelRun& run = autoplay->runs().front();
+      result.won = run.outcome == MazeAutoplay::Outcome::Completed && run.levelIndex == levelIndex;
+      result.detail = Format("{0} after {1} dashes ({2})",
+                             run.outcome == MazeAutoplay::Outcome::Completed ? "completed"
+                             : run.outcome == MazeAutoplay::Outcome::Failed  ? "failed"
+                                                                             : "gave up",
+                             run.moves.size(), run.detail);
     }
   }
   Prefs::Close();

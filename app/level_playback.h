@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_solver.h"
+#include "maze/maze_solver.h"
 
 namespace hc {
 
@@ -31,5 +32,8 @@ struct PlaybackClock {
 // caller found; a different sequence played is reported in the detail.
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
                          const PlaybackClock& clock = {});
+
+// The same for a maze level: boots in the maze mode and lets maze autoplay plan and flick.
+PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex);
 
 }  // namespace hc

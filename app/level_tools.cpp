@@ -12,6 +12,8 @@
 #include "level_playback.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
+#include "maze/maze_layout.h"
+#include "maze/maze_solver.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -204,6 +206,32 @@ int RunVerify(const VerifyCommand& command) {
       continue;
     }
     const int indexInGame = gameIndex++;
+    if (IsMazeLevel(*loaded.level)) {
+      const MazeLayout layout = MazeLayout::FromLevel(*loaded.level);
+      const MazeSolveResult plan = SolveMaze(layout, loaded.level->time);
+      if (!plan.solved) {
+        fail("maze: " + plan.reason);
+        continue;
+      }
+      if (layout.start == layout.goal) {
+        fail("maze: the ball starts on the goal");
+        continue;
+      }
+      std::string played = "not played";
+      if (!command.noPlay) {
+        const PlaybackResult run = PlayMazeLevel(setFile, indexInGame);
+        if (!run.won) {
+          fail("the maze plan does not win in the game: " + run.detail);
+          continue;
+        }
+        played = "won in the game: " + run.detail;
+      }
+      std::printf("%s  maze %2zu dashes, %d of %zu energy, full at %4.1f s of %d  OK %s; %s\n", number.c_str(),
+                  plan.moves.size(), layout.energyNeeded, layout.energy.size(), plan.timeToFull, loaded.level->time,
+                  file.filename().string().c_str(), played.c_str());
+      std::fflush(stdout);
+      continue;
+    }
     // The whole reachable space, so that the share of winning arrangements can be told.
     const SolveResult result = SolveBoard(*loaded.level, ToSolverOptions(command.limits, true));
     if (!result.ok()) {

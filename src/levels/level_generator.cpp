@@ -636,8 +636,30 @@ std::vector<LevelRangeData> DefaultLevelRanges() {
 
 std::string LevelFileName(int index) { return Format("Level{0}.json", index); }
 
+namespace {
+std::shared_ptr<Level> GenerateFromRow(const LevelRangeData& row) {
+  auto level = std::make_shared<Level>();
+  level->zone = row.zone;
+  level->width = row.width;
+  level->height = row.height;
+  level->time = row.time;
+  level->energyNeededTopowerUp = row.energyNeededTopowerUp;
+  level->specialAbilities = row.specialAbilities;
+  level->spikes = row.spikes;
+  level->slidingDoors = row.slidingDoors;
+  level->laserWalls = row.laserWalls;
+  level->flameThrowerWalls = row.flameThrowerWalls;
+  level->trapHoles = row.trapHoles;
+  level->collectibles = row.collectibles;
+  level->powerUps = row.powerUps;
+  level->Generate(MazeGenerationAlgorithm::RecursiveTree);
+  return level;
+}
+}  // namespace
+
 bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std::shared_ptr<Level>>& levels,
-                       const std::filesystem::path& outDir, LevelError* error) {
+                       const std::filesystem::path& outDir, LevelError* error, const LevelFilter& accept,
+                       int attempts) {
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   if (ec) {
@@ -650,21 +672,16 @@ bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std:
   int index = 0;
   for (const LevelRangeData& row : data) {
     for (int i = 0; i < row.length; ++i) {
-      auto level = std::make_shared<Level>();
-      level->zone = row.zone;
-      level->width = row.width;
-      level->height = row.height;
-      level->time = row.time;
-      level->energyNeededTopowerUp = row.energyNeededTopowerUp;
-      level->specialAbilities = row.specialAbilities;
-      level->spikes = row.spikes;
-      level->slidingDoors = row.slidingDoors;
-      level->laserWalls = row.laserWalls;
-      level->flameThrowerWalls = row.flameThrowerWalls;
-      level->trapHoles = row.trapHoles;
-      level->collectibles = row.collectibles;
-      level->powerUps = row.powerUps;
-      level->Generate(MazeGenerationAlgorithm::RecursiveTree);
+      std::shared_ptr<Level> level;
+      for (int attempt = 1;; ++attempt) {
+        level = GenerateFromRow(row);
+        if (!accept || accept(*level)) break;
+        if (attempt >= attempts) {
+          Log::Warning(Format("Level {0}: no level of its row was accepted in {1} attempts; keeping the last",
+                              index + 1, attempts));
+          break;
+        }
+      }
 
       const std::filesystem::path path = outDir / LevelFileName(index);
       LevelError e;

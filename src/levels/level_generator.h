@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,7 +55,13 @@ std::string LevelFileName(int index);
 // levels[index] (padding the list with null entries up to index) and logs
 // "Created Level {0} At {1}" with the index counting from 1 and the path written. outDir is
 // created when missing. Stops at the first file that cannot be written, with the error filled in.
+//
+// With `accept`, a level it refuses is generated again from the same row (drawing on from the
+// same random source, so a seed still fixes the whole set), up to `attempts` times; the last one
+// is kept, with a warning, when none is accepted.
+using LevelFilter = std::function<bool(const Level&)>;
 bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std::shared_ptr<Level>>& levels,
-                       const std::filesystem::path& outDir, LevelError* error = nullptr);
+                       const std::filesystem::path& outDir, LevelError* error = nullptr, const LevelFilter& accept = {},
+                       int attempts = 1);
 
 }  // namespace hc

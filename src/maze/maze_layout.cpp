@@ -27,6 +27,12 @@ MazeSide SideOf(LevelEntityType type) {
 
 }  // namespace
 
+bool IsMazeLevel(const Level& level) {
+  for (const auto& e : level.entities)
+    if (static_cast<int32_t>(e->type) >= static_cast<int32_t>(LevelEntityType::Wall)) return true;
+  return false;
+}
+
 int MazeEnergyNeeded(int energyNeededTopowerUp, int pickups) {
   if (energyNeededTopowerUp <= 0) return pickups;
   return std::min(energyNeededTopowerUp, pickups);

@@ -51,6 +51,9 @@ struct MazeLayout {
   std::vector<MazeSide> vertical, horizontal;
 };
 
+// Whether a level is a maze (it holds walls or maze pickups) rather than a board.
+bool IsMazeLevel(const Level& level);
+
 // The energy a level asks for before its goal opens: the level's energyNeededTopowerUp, but never
 // more than the pickups it holds (and all of them when it names none).
 int MazeEnergyNeeded(int energyNeededTopowerUp, int pickups);

@@ -55,11 +55,12 @@ void SlidingFloor::CloseNow() {
 }
 
 void SlidingFloor::OnTimeFreezeChanged(bool v) {
-  _paused = v;
+  _paused = v || _stoppedForGood;
   if (v) CloseNow();
 }
 
 void SlidingFloor::OnEnergyFull() {
+  _stoppedForGood = true;
   _paused = true;
   CloseNow();
 }
@@ -235,18 +236,18 @@ std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController() {
     c->bones = {"Panel"};
     AnimatorLayer layer;
     AnimatorState cycle{.name = "Cycle", .length = kSlidingDoorCycle};
-    // Closed for the first 1.5 s, sinks for 0.5 s, stays down 1.5 s, rises for 0.5 s.
+    // Shut for the first 0.75 s, sinks for 0.25 s, stays down 0.75 s, rises for 0.25 s.
     cycle.motion = [](const MotionInput& in, Pose& pose) {
       const float t = in.time;
       float down = 0;
-      if (t < 1.5f)
+      if (t < 0.75f)
         down = 0;
-      else if (t < 2.0f)
-        down = (t - 1.5f) / 0.5f;
-      else if (t < 3.5f)
+      else if (t < 1.0f)
+        down = (t - 0.75f) / 0.25f;
+      else if (t < 1.75f)
         down = 1;
       else
-        down = 1.0f - (t - 3.5f) / 0.5f;
+        down = 1.0f - (t - 1.75f) / 0.25f;
       pose[0].position.y -= 2.4f * std::clamp(down, 0.0f, 1.0f);
     };
     layer.states = {cycle};

@@ -52,6 +52,7 @@ class SlidingFloor : public Component {
   float _timeElapsed = 0;
   bool _didPlayerDrown = false;
   bool _paused = false;
+  bool _stoppedForGood = false;  // the energy is full: no freeze ending starts the hole again
 };
 
 // One side of a sliding door: the ball entering either side stops the door, leaving starts it.
@@ -136,6 +137,6 @@ class Floor : public Component {
 // (a panel that sinks into the floor and rises again, kSlidingDoorCycle seconds a round).
 std::shared_ptr<const AnimatorController> TrapHoleAnimatorController();
 std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController();
-inline constexpr float kSlidingDoorCycle = 4.0f;
+inline constexpr float kSlidingDoorCycle = 2.0f;
 
 }  // namespace hc

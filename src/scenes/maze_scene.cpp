@@ -383,10 +383,20 @@ void BuildMazeScene() {
   cameraGo->transform()->LookAt(glm::vec3(0.0f));
   cameraGo->SetActive(true);
 
-  // The minimap's camera hangs high above the ball, looking straight down.
+  // The minimap's camera hangs high above the ball, looking straight down, and draws into the
+  // top-right corner under the HUD's bars.
   GameObject* minimapGo = GameObject::CreateInactive("MinimapCamera");
   minimapGo->transform()->SetPosition({0, 60, 0});
   minimapGo->transform()->SetEulerAngles({90, 0, 0});
+  Camera* minimap = minimapGo->AddComponent<Camera>();
+  minimap->orthographic = true;
+  minimap->orthographicSize = 11.0f;
+  minimap->nearClipPlane = 1.0f;
+  minimap->farClipPlane = 120.0f;
+  minimap->backgroundColor = MazePalette::edge;
+  minimap->overlay = true;
+  minimap->rect = {0.63f, 0.205f, 0.33f, 0.185f};
+  minimap->depth = 1.0f;
   minimapGo->SetActive(true);
 
   GameObject* touch = GameObject::CreateInactive("TouchSurface");

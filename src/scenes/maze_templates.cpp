@@ -8,6 +8,7 @@
 #include "effects/mesh_color.h"
 #include "frame/tags.h"
 #include "maze/maze_energy.h"
+#include "maze/maze_solver.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
@@ -269,6 +270,9 @@ GameObject* MazeBall(Transform* parent) {
   ball->meshColorForPlayer = tint;
   ball->HitSound = GameSounds::Clip("Hit");
   ball->CoinSound = GameSounds::Clip("PowerUpPickUp");
+  // Quicker than a plain ball, so the maze's energy can be gathered within its time; the solver
+  // plans with the same speed.
+  ball->speedScale = kBallSpeed;
   root->SetActive(true);
   return root;
 }

@@ -113,9 +113,10 @@ TEST_F(EndToEndMaze, ATrapHoleOpeningUnderTheBallDrownsIt) {
 }
 
 TEST_F(EndToEndMaze, ASlidingDoorFreezesWhileTheBallIsNear) {
-  Game* game = Play(MazeLevelFromRows({"G...",  //
-                                       "S..."},
-                                      60, {{{2, 0}, 1, LevelEntityType::WallSlidingDoor}}));
+  // The door stands beside the top-left cell; the ball rolls up beside it and back down.
+  Game* game = Play(MazeLevelFromRows({"..e",  //
+                                       "S.G"},
+                                      60, {{{0, 1}, 1, LevelEntityType::WallSlidingDoor}}));
   ASSERT_NE(game, nullptr);
   GameObject* door = Engine::Current().world().Find("SlidingDoor");
   ASSERT_NE(door, nullptr);
@@ -134,13 +135,13 @@ TEST_F(EndToEndMaze, ASlidingDoorFreezesWhileTheBallIsNear) {
   };
   EXPECT_GT(moved(panelPath(kSlidingDoorCycle)), 1.0f) << "far from the ball the door keeps sliding";
 
-  FlickRight();  // up to the door, or through it if it was down: either way beside it
-  ASSERT_GE(BallCell().x, 2);
+  FlickUp();  // beside the door
+  ASSERT_EQ(BallCell(), CellCoord(0, 1));
   EXPECT_EQ(anim->speed, 0.0f);
   EXPECT_LT(moved(panelPath(kSlidingDoorCycle)), 0.01f) << "the door holds still while the ball is near";
 
-  FlickLeft();  // away to the start
-  ASSERT_LE(BallCell().x, 1);
+  FlickDown();  // away to the start
+  ASSERT_EQ(BallCell(), CellCoord(0, 0));
   EXPECT_EQ(anim->speed, 1.0f);
   EXPECT_GT(moved(panelPath(kSlidingDoorCycle)), 1.0f) << "the door slides again once the ball has left";
 }

@@ -311,3 +311,27 @@ TEST_F(LevelsTest, ASecondRunSeesEveryValueTheFirstStored) {
 
 }  // namespace
 }  // namespace hc
+
+namespace hc {
+namespace {
+
+TEST_F(LevelsTest, TheMazeModeKeepsItsOwnLevelIndexAndLevelSet) {
+  Levels::SetLevelIndex(4);
+  auto maze = std::make_shared<LevelSet>();
+  maze->levels = {std::make_shared<Level>(), std::make_shared<Level>()};
+  LevelSet::SetCurrentMaze(maze);
+  Levels::SetMode(PlayMode::Maze);
+  EXPECT_EQ(Levels::LevelIndex(), 0) << "the maze starts at its own first level";
+  Levels::SetLevelIndex(1);
+  EXPECT_EQ(OnDisk(Levels::MAZE_LEVEL_INDEX_KEY), 1);
+  EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 4) << "the board's stored index is untouched";
+  EXPECT_EQ(&Levels::ActiveLevelSet(), maze.get());
+  EXPECT_EQ(Levels::Instance()->GetLevel(), maze->levels[1].get());
+  Levels::Instance()->AdvanceLevel();
+  EXPECT_EQ(Levels::LevelIndex(), 0) << "past the last maze level play wraps to the first";
+  Levels::SetMode(PlayMode::Board);
+  EXPECT_EQ(Levels::LevelIndex(), 4);
+}
+
+}  // namespace
+}  // namespace hc

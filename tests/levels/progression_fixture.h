@@ -34,6 +34,8 @@ class ProgressionTest : public ::testing::Test {
     engine.reset();
     Templates::Clear();
     LevelSet::SetCurrent(nullptr);
+    LevelSet::SetCurrentMaze(nullptr);
+    Levels::SetMode(PlayMode::Board);
     SettingsAudio::Reset();
     ForgetCaches();
     Prefs::Close();

@@ -47,6 +47,34 @@ class RenderSystemTest : public ::testing::Test {
   std::shared_ptr<Material> figure = Material::Create("Figure");
 };
 
+TEST_F(RenderSystemTest, AnOverlayCameraDrawsTheMeshesAgainIntoItsRect) {
+  for (int i = 0; i < 10; ++i) Figure(figure, glm::vec4(1, 0, 0, 1), false);
+  engine.Step(1.0f / 60);
+  const int alone = Renderer::stats().drawCalls;
+  const int triangles = Renderer::stats().triangles;
+
+  GameObject* go = GameObject::Create("Minimap");
+  go->transform()->SetPosition({0, 50, 0});
+  go->transform()->SetEulerAngles({90, 0, 0});
+  Camera* minimap = go->AddComponent<Camera>();
+  minimap->orthographic = true;
+  minimap->rect = {0.5f, 0.0f, 0.5f, 0.25f};
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().drawCalls, alone) << "a plain second camera draws nothing";
+  EXPECT_EQ(Camera::main()->CompareTag("MainCamera"), true);
+
+  minimap->overlay = true;
+  engine.Step(1.0f / 60);
+  // Its pass starts with the view command, then the one mesh batch again.
+  EXPECT_EQ(Renderer::stats().drawCalls, alone + 2);
+  EXPECT_EQ(Renderer::stats().triangles, 2 * triangles);
+  // Its projection fits its rect: half the screen's width over a quarter of its height.
+  EXPECT_FLOAT_EQ(minimap->aspect(), Screen::aspect() * 2.0f);
+  minimap->SetEnabled(false);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(Renderer::stats().drawCalls, alone);
+}
+
 TEST_F(RenderSystemTest, AThousandTintedFiguresAreOneBatchAndOneShadowDraw) {
   for (int i = 0; i < 1000; ++i) Figure(figure, i % 2 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1));
   engine.Step(1.0f / 60);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Content check: every shipped level loads, is a board the solver can win, is not won before the
 # first slide, and is won when its solution is played in the real game (headless, through
-# pointer input). headcount-levels verify prints one line per level and fails on any bad one.
+# pointer input); every shipped maze level loads, has a plan the maze solver proves safe, and is
+# won when that plan is flicked in the real game. headcount-levels verify prints one line per
+# level and fails on any bad one.
 # Usage: verify_content.sh BUILD_DIR SRC_DIR
 set -euo pipefail
 build="${1:?build folder}"
@@ -14,3 +16,4 @@ fi
 export SDL_AUDIODRIVER=dummy
 # The sources' set, not the build's copy, so that the check sees the levels as committed.
 "$tool" verify --levelset "$src/content/levelset.json"
+"$tool" verify --levelset "$src/content/maze_levelset.json"

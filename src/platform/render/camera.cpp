@@ -29,7 +29,10 @@ Camera* Camera::main() {
   return Cameras().empty() ? nullptr : Cameras().front();
 }
 
-float Camera::aspect() const { return Screen::aspect(); }
+float Camera::aspect() const {
+  const float w = std::clamp(rect.z, 1e-3f, 1.0f), h = std::clamp(rect.w, 1e-3f, 1.0f);
+  return Screen::aspect() * w / h;
+}
 
 glm::mat4 Camera::projectionMatrix() const {
   const float a = aspect();

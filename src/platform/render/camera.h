@@ -29,14 +29,20 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  // Kept for scene data; only the main camera draws (one camera is all the game uses).
+  // Kept for scene data; the main camera draws the scene, overlay cameras draw after it.
   float depth = 0.0f;
+  // The part of the screen the camera draws into, as fractions of the screen: x and y of its
+  // top-left corner (y down, like screen points), width and height. The main camera fills it.
+  glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
+  // An overlay camera (not the main one) draws the scene's meshes again into its rect, over the
+  // main view and under the UI, after clearing that rect to its background (a minimap).
+  bool overlay = false;
 
   // The enabled camera tagged "MainCamera", else the first enabled camera; null when none runs.
   static Camera* main();
   static const std::vector<Camera*>& all();
 
-  // Width over height of the screen.
+  // Width over height of the part of the screen the camera draws into.
   float aspect() const;
   glm::mat4 projectionMatrix() const;
   // World to view space (view space looks along -z, as GL wants).

@@ -91,7 +91,7 @@ class GlBackend : public RenderBackend {
   void EnsureTarget(int width, int height);
   // Draws the plan into the off-screen target; Draw then shows it.
   void DrawToTarget(const FramePlan& plan);
-  void SetSceneUniforms(GLuint program, const FramePlan& plan);
+  void SetSceneUniforms(GLuint program, const FramePlan& plan, const glm::mat4& viewProj);
   void DrawMeshBatch(const FramePlan& plan, const MeshBatch& batch);
   void DrawShadows(const FramePlan& plan, const DrawCommand& c);
   void BindInstances(size_t firstInstance);
@@ -298,8 +298,8 @@ void GlBackend::EnsureTarget(int width, int height) {
   _hasFrame = false;
 }
 
-void GlBackend::SetSceneUniforms(GLuint p, const FramePlan& plan) {
-  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, &plan.viewProj[0][0]);
+void GlBackend::SetSceneUniforms(GLuint p, const FramePlan& plan, const glm::mat4& viewProj) {
+  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
   glUniform1i(U(p, "uFog"), plan.fog ? 1 : 0);
   glUniform4fv(U(p, "uFogColor"), 1, &plan.fogColor[0]);
   glUniform1f(U(p, "uFogStart"), plan.fogStart);
@@ -503,18 +503,29 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
   }
 
   GLuint current = 0;
+  // The view the scene's draws use: the main camera's, or an overlay camera's inside its pass.
+  const glm::mat4* viewProj = &plan.viewProj;
+  bool inView = false;
+  auto leaveView = [&] {
+    if (!inView) return;
+    inView = false;
+    viewProj = &plan.viewProj;
+    current = 0;
+    glViewport(0, 0, plan.width, plan.height);
+    glDisable(GL_SCISSOR_TEST);
+  };
   auto use = [&](GLuint program) {
     if (program == current) return;
     current = program;
     glUseProgram(program);
     if (program == _meshProgram) {
-      SetSceneUniforms(program, plan);
+      SetSceneUniforms(program, plan, *viewProj);
       glUniform3fv(U(program, "uLightDir"), 1, &plan.lightDirection[0]);
       glUniform3fv(U(program, "uLightColor"), 1, &plan.lightColor[0]);
       glUniform3fv(U(program, "uAmbient"), 1, &plan.ambientColor[0]);
       glUniform1i(U(program, "uTex"), 0);
     } else if (program == _dynamicProgram) {
-      SetSceneUniforms(program, plan);
+      SetSceneUniforms(program, plan, *viewProj);
       glUniform1i(U(program, "uTex"), 0);
     } else {
       glUniform2f(U(program, "uScreen"), static_cast<float>(plan.width), static_cast<float>(plan.height));
@@ -549,8 +560,26 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
         glBindVertexArray(_dynamicVao);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         break;
+      case DrawCommand::Type::kView: {
+        const ViewPass& view = plan.views[c.batch];
+        // GL counts rows from the bottom; the plan's rects from the top.
+        const GLint x = static_cast<GLint>(view.rect.x);
+        const GLint y = static_cast<GLint>(static_cast<float>(plan.height) - view.rect.yMax());
+        const GLsizei w = static_cast<GLsizei>(view.rect.width), h = static_cast<GLsizei>(view.rect.height);
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        viewProj = &view.viewProj;
+        current = 0;
+        inView = true;
+        break;
+      }
       case DrawCommand::Type::kTint:
       case DrawCommand::Type::kUi:
+        leaveView();
         use(_uiProgram);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);

@@ -49,7 +49,9 @@ struct UiVertex {
 inline constexpr float kUiGlyph = 100.0f;
 
 struct DrawCommand {
-  enum class Type : uint8_t { kMeshBatch, kShadows, kDynamic, kTint, kUi };
+  // kView starts the pass of an overlay camera (FramePlan::views[batch]): the mesh batches that
+  // follow draw into its rect with its view, until the tint or the UI.
+  enum class Type : uint8_t { kMeshBatch, kShadows, kDynamic, kTint, kUi, kView };
   Type type = Type::kMeshBatch;
   uint32_t batch = 0;                // mesh batches
   uint32_t first = 0;                // first vertex (dynamic, UI) or instance (shadows)
@@ -59,6 +61,14 @@ struct DrawCommand {
   bool scissor = false;
   UiRect clip;
   int triangles = 0;
+};
+
+// An overlay camera's pass: where on the screen (pixels, y down), its background and its view.
+struct ViewPass {
+  UiRect rect;
+  glm::vec4 clearColor{0, 0, 0, 1};
+  glm::mat4 viewProj{1.0f};
+  glm::vec3 eye{0.0f};
 };
 
 struct FramePlan {
@@ -83,6 +93,7 @@ struct FramePlan {
   std::vector<DynamicVertex> dynamicVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<DrawCommand> commands;
+  std::vector<ViewPass> views;
   const GlyphAtlas* atlas = nullptr;
   // Whether text lays out with glyphs baked into the atlas. A backend that draws nothing needs
   // only where the glyphs go, and baking their distance fields is most of a text's cost.

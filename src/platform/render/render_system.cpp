@@ -218,6 +218,7 @@ void RenderSystem::Render() {
   plan.bakeGlyphs = _backend->drawsWithGpu();
   plan.dynamicVertices.clear();
   plan.uiVertices.clear();
+  plan.views.clear();
   plan.time = Time::time();
   plan.lightDirection = glm::normalize(RenderSettings::lightDirection());
   plan.lightColor = RenderSettings::lightColor();
@@ -354,6 +355,35 @@ void RenderSystem::Render() {
         }
       }
       AddDynamic(plan, first, nullptr, !onTop);
+    }
+  }
+
+  // Overlay cameras (a minimap) draw the same batches again into their rects, with their views.
+  if (camera) {
+    for (Camera* overlay : Camera::all()) {
+      if (overlay == camera || !overlay->overlay || !overlay->isActiveAndEnabled()) continue;
+      ViewPass view;
+      const glm::vec4 r = glm::clamp(overlay->rect, glm::vec4(0.0f), glm::vec4(1.0f));
+      const float w = static_cast<float>(plan.width), h = static_cast<float>(plan.height);
+      view.rect = UiRect{r.x * w, r.y * h, r.z * w, r.w * h};
+      if (view.rect.width < 1 || view.rect.height < 1) continue;
+      view.clearColor = overlay->backgroundColor;
+      view.viewProj = overlay->viewProjectionMatrix();
+      view.eye = overlay->transform()->position();
+      DrawCommand c;
+      c.type = DrawCommand::Type::kView;
+      c.batch = static_cast<uint32_t>(plan.views.size());
+      plan.views.push_back(view);
+      plan.commands.push_back(c);
+      for (uint32_t b = 0; b < _batches.size(); ++b) {
+        DrawCommand draw;
+        draw.type = DrawCommand::Type::kMeshBatch;
+        draw.batch = b;
+        draw.count = _batches[b].instanceCount;
+        draw.triangles =
+            static_cast<int>(_batches[b].mesh->subMesh(_batches[b].subMesh).indexCount / 3 * _batches[b].instanceCount);
+        plan.commands.push_back(draw);
+      }
     }
   }
 
