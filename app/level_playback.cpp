@@ -19,6 +19,9 @@ namespace {
 
 // Start-up, the slides, the walk and the fight of a board take well under a minute of game time.
 constexpr float kMaxGameSeconds = 150.0f;
+// A maze level is played at the 60 Hz step for at most as long.
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kMaxFrames = static_cast<int>(kMaxGameSeconds / kFrameTime);
 
 }  // namespace
 
