@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/crowd_templates.h"
+#include "scenes/hint_hud.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -142,6 +143,8 @@ Hud MakeHud() {
   startGo->AddComponent<ButtonStartSimulation>();
   startGo->SetActive(true);
   hud.startButton = startGo;
+  MakeHintHud(play);
+  MakeFirstSlideHintHud(play);
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

@@ -67,8 +67,11 @@ TEST_F(ServicesSceneTest, StartUpWarmsTheServicesAndKeepsThemAcrossLoads) {
   // The level's start was heard on the game scene's hub.
   EXPECT_TRUE(Sent("level_begin"));
 
+  const Ref<Game> oldGame(game);
   game->ReloadThisLevel();
-  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game; }, 5.0f));
+  // The old controller is gone and a new one runs (a weak handle: the new one may be allocated
+  // where the old one was).
+  ASSERT_TRUE(RunUntil([&] { return !oldGame && Game::HasInstance(); }, 5.0f));
   Step(5);
   EXPECT_EQ(AnalyticsManager::Instance(), analytics);
   EXPECT_EQ(AdManager::Instance(), ads);
@@ -101,6 +104,7 @@ TEST_F(ServicesSceneTest, SimulatedSkipByVideoMovesOnAfterTheAdAndNotWhenTheCont
   Game* game = BootToBoard(TwoLevels());
   ASSERT_NE(game, nullptr);
   AdManager::SetSimulatedAdSeconds(1.0f);
+  const Ref<Game> oldGame(game);
   game->RV_Show();
   EXPECT_FALSE(game->hudGroup->interactable);
   EXPECT_EQ(AdManager::Instance()->eventRewardedId(), "RV_skip_001");
@@ -108,7 +112,9 @@ TEST_F(ServicesSceneTest, SimulatedSkipByVideoMovesOnAfterTheAdAndNotWhenTheCont
   Step(10);
   EXPECT_EQ(Levels::LevelIndex(), 0);
   ASSERT_TRUE(RunUntil([] { return Levels::LevelIndex() == 1; }, 2.0f));
-  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game; }, 5.0f));
+  // The old controller is gone and a new one runs (a weak handle: the new one may be allocated
+  // where the old one was).
+  ASSERT_TRUE(RunUntil([&] { return !oldGame && Game::HasInstance(); }, 5.0f));
   Step(5);
 
   // The controller goes away with its scene before the ad ends: nothing happens at its end.
