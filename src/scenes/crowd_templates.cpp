@@ -67,9 +67,9 @@ const FigureMeshes& Figure() {
     m.arm = Shifted(MeshBuilder::Capsule(0.085f * w, 0.62f * s, 8, 4), {0, -0.28f * s, 0});
     m.leg = Shifted(MeshBuilder::Capsule(0.11f * w, 0.86f * s, 8, 4), {0, -0.38f * s, 0});
     m.dome = MeshBuilder::Sphere(kHeadRadius * 1.08f, 16, 8);
-    m.helmet = Shifted(MeshBuilder::RoundedSlab({1.7f * kHeadRadius, 0.8f * kHeadRadius, 1.7f * kHeadRadius},
-                                                0.12f * kHeadRadius, 2),
-                       {0, 1.45f * kHeadRadius, 0});
+    m.helmet = Shifted(
+        MeshBuilder::RoundedSlab({1.7f * kHeadRadius, 0.8f * kHeadRadius, 1.7f * kHeadRadius}, 0.12f * kHeadRadius, 2),
+        {0, 1.45f * kHeadRadius, 0});
     m.horn = MeshBuilder::Box({0.28f * kHeadRadius, 0.9f * kHeadRadius, 0.28f * kHeadRadius});
     return m;
   }();
@@ -283,11 +283,11 @@ bool BuildingInTheWay(const GameObject& building) {
     return std::pair{min, max};
   };
   const auto [boardMin, boardMax] = screenBox(lo, hi, glm::mat4(1.0f));
-  const auto [min, max] = screenBox(renderer->mesh->boundsMin(), renderer->mesh->boundsMax(),
-                                    building.transform()->localToWorldMatrix());
+  const auto [min, max] =
+      screenBox(renderer->mesh->boundsMin(), renderer->mesh->boundsMax(), building.transform()->localToWorldMatrix());
   // Screen y grows downwards: behind the board is wholly above its top edge.
-  return max.y >= boardMin.y || max.x < 0.0f || min.x > static_cast<float>(Screen::width()) ||
-         max.y < 0.0f || boardMax.y < boardMin.y;
+  return max.y >= boardMin.y || max.x < 0.0f || min.x > static_cast<float>(Screen::width()) || max.y < 0.0f ||
+         boardMax.y < boardMin.y;
 }
 
 // --- swatches --------------------------------------------------------------------------------

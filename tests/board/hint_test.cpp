@@ -178,8 +178,8 @@ TEST_F(HintTest, TheFirstLevelShowsTheFirstSlideUntilThePlayerSlidesOnce) {
     Settings::Instance().Save();
     BootHeadless({Corridor(8, {1, 3}), Corridor(8, {1, 3})});
     Levels::SetLevelIndex(c.level);
-    ASSERT_TRUE(engine->StepUntil(
-        [] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600));
+    ASSERT_TRUE(
+        engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600));
     engine->StepFrames(90, kFrame);
     Game* game = Game::Instance();
     TapScreenCentre();

@@ -1,9 +1,9 @@
 // Zone styling: the swatch of a zone written into the shared materials, and the backdrop; and
 // the members pool held against the shipped levels.
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "levels/level.h"
