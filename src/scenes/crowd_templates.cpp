@@ -268,10 +268,11 @@ bool BuildingInTheWay(const GameObject& building) {
   const Camera* camera = Camera::main();
   const MeshRenderer* renderer = building.GetComponent<MeshRenderer>();
   if (!game || !game->levelRoot() || !camera || !renderer || !renderer->mesh) return true;
-  // The board's screen rectangle: its cells, rim and posts, from below the floor to the flags.
+  // The board's screen rectangle: its cells (the rectangle holds its last row and column), rim
+  // and posts, from below the floor to the flags.
   const BoardRect& rect = game->GetWorldRect();
   const glm::vec3 lo = MapToWorld(rect.position()) - glm::vec3(3.0f, 1.5f, 3.0f);
-  const glm::vec3 hi = MapToWorld({rect.xMax(), rect.yMax()}) + glm::vec3(1.0f, 5.0f, 1.0f);
+  const glm::vec3 hi = MapToWorld({rect.xMax(), rect.yMax()}) + glm::vec3(3.0f, 5.0f, 3.0f);
   auto screenBox = [camera](glm::vec3 a, glm::vec3 b, const glm::mat4& m) {
     glm::vec2 min(1e9f), max(-1e9f);
     for (int i = 0; i < 8; ++i) {
