@@ -119,6 +119,9 @@ void HintButton::Start() {
     _subscribed = true;
   }
   if (GameObject* box = MessageObject()) box->SetActive(false);
+  if (!undoButton)
+    if (Transform* parent = transform()->parent())
+      if (Transform* undo = parent->Find(UNDO_BUTTON_NAME)) undoButton = undo->gameObject();
 }
 
 GameObject* HintButton::MessageObject() const {
@@ -160,6 +163,7 @@ void HintButton::ShowHint() {
       break;
     case HintAdvice::Kind::Hopeless:
       ShowMessage(NO_WIN_TEXT);
+      PointAtUndo();
       break;
     case HintAdvice::Kind::NoBoard:
       break;
@@ -173,6 +177,18 @@ void HintButton::ShowMessage(const std::string& text) {
   label->text = text;
   if (GameObject* box = MessageObject()) box->SetActive(true);
   _messageLeft = kMessageSeconds;
+}
+
+void HintButton::PointAtUndo() {
+  GameObject* undo = undoButton.Get();
+  HintHand* h = hand.Get();
+  if (!undo || !undo->activeInHierarchy() || !h) return;
+  const RectTransform* rect = undo->GetComponent<RectTransform>();
+  if (!rect) return;
+  // A tap in place: the hand comes and goes on the button's centre.
+  const UiRect r = rect->screenRect();
+  const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  h->Show(centre, centre, kHandCycles);
 }
 
 void HintButton::OnTileChanged(Tile* /*tile*/) {

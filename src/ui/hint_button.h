@@ -5,7 +5,8 @@
 //   HintHand        a hand image that presses on a tile and drags it one cell, a few times over
 //   HintButton      one tap, one rewarded request ("RV_hint_{0:D3}" with the level number), one
 //                   hint: the next slide of a win from the board as it stands, or a short message
-//                   when no win is left (undo is the way back); gone once the run starts
+//                   when no win is left, with the hand on the undo button (undo is the way
+//                   back); gone once the run starts
 //   FirstSlideHint  on the first level, while the settings still ask for the tutorial: the hand
 //                   shows the first slide until the player has slid a tile, then the settings
 //                   record that the tutorial is done
@@ -68,6 +69,10 @@ class HintButton : public Component {
   Ref<HintHand> hand;
   Ref<Text> message;           // the message's text
   Ref<GameObject> messageBox;  // what shows and hides the message (its text's object when not set)
+  // The undo button the hand taps on when no win is left; when not set, a sibling object named
+  // UNDO_BUTTON_NAME is taken if there is one.
+  Ref<GameObject> undoButton;
+  static constexpr const char* UNDO_BUTTON_NAME = "ButtonUndo";
   SolverOptions solver;
 
   // What the last hint said.
@@ -87,6 +92,7 @@ class HintButton : public Component {
  private:
   void ShowMessage(const std::string& text);
   GameObject* MessageObject() const;
+  void PointAtUndo();
 
   HintAdvice _advice;
   float _messageLeft = 0.0f;

@@ -14,6 +14,7 @@
 #include "frame/game_events.h"
 #include "levels/settings.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
 #include "services/ad_manager.h"
 #include "test_support/game_harness.h"
 #include "ui/hint_button.h"
@@ -147,21 +148,37 @@ TEST_F(HintTest, EachHintIsTheNextSlideOfAWinFromTheBoardAsItStandsAndFollowingT
   EXPECT_TRUE(RunUntil([&] { return won; }, 60.0f));
 }
 
-TEST_F(HintTest, ABoardThatCannotWinSaysSoAndShowsNoSlide) {
+TEST_F(HintTest, ABoardThatCannotWinSaysSoAndPointsAtUndo) {
   // No arrangement of the +5 lets 5 + 5 members beat 50.
   Game* game = Play({Corridor(50, {1, 3})});
   ASSERT_NE(game, nullptr);
   HintButton* hint = Hint();
   ASSERT_NE(hint, nullptr);
+  HintHand* hand = Hand("HintHand");
+  ASSERT_NE(hand, nullptr);
+  // Without an undo button the message stands alone.
+  hint->undoButton = nullptr;
   TapButton(hint->GetComponent<Button>());
   EXPECT_EQ(hint->lastAdvice().kind, HintAdvice::Kind::Hopeless);
-  EXPECT_FALSE(Hand("HintHand")->showing());
+  EXPECT_FALSE(hand->showing()) << "no slide to show";
   ASSERT_NE(hint->message.Get(), nullptr);
   EXPECT_EQ(hint->message->text, HintButton::NO_WIN_TEXT);
   EXPECT_TRUE(hint->messageBox->activeSelf());
   // The message is short-lived.
   StepSeconds(HintButton::kMessageSeconds + 0.2f);
   EXPECT_FALSE(hint->messageBox->activeSelf());
+
+  // With one, the hand taps on it.
+  GameObject* undo = CreateUiObject("Undo", hint->transform()->parent());
+  undo->GetComponent<RectTransform>()->Place({0.0f, 0.0f}, {40, 40}, {140, 140});
+  hint->undoButton = undo;
+  TapButton(hint->GetComponent<Button>());
+  EXPECT_EQ(hint->hintsShown(), 2);
+  ASSERT_TRUE(hand->showing());
+  const UiRect r = undo->GetComponent<RectTransform>()->screenRect();
+  const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  EXPECT_LT(glm::length(hand->from() - centre), 1.0f);
+  EXPECT_LT(glm::length(hand->to() - centre), 1.0f);
 }
 
 TEST_F(HintTest, TheFirstLevelShowsTheFirstSlideUntilThePlayerSlidesOnce) {
