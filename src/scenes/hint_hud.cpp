@@ -4,6 +4,7 @@
 #include "scenes/hint_hud.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -23,12 +24,26 @@ HintHand* MakeHand(GameObject* parent, const char* name) {
   GameObject* go = CreateUiObject(name, parent->transform());
   go->SetActive(false);
   go->GetComponent<RectTransform>()->sizeDelta = {kHandSize, kHandSize};
-  Image* image = go->AddComponent<Image>();
+  CanvasGroup* group = go->AddComponent<CanvasGroup>();
+  group->alpha = 0.0f;
+  group->blocksRaycasts = false;
+  group->interactable = false;
+  // A soft ink shadow under a white hand, so it reads on the pale floor and on the tiles alike.
+  GameObject* shadowGo = CreateUiObject("Shadow", go->transform());
+  shadowGo->GetComponent<RectTransform>()->Stretch(10, 12, -10, -12);
+  Image* shadow = shadowGo->AddComponent<Image>();
+  shadow->sprite = UiSprite::kHand;
+  shadow->color = {kInk.r, kInk.g, kInk.b, 0.55f};
+  shadow->raycastTarget = false;
+  GameObject* fillGo = CreateUiObject("Fill", go->transform());
+  fillGo->GetComponent<RectTransform>()->Stretch();
+  Image* image = fillGo->AddComponent<Image>();
   image->sprite = UiSprite::kHand;
-  image->color = {1.0f, 1.0f, 1.0f, 0.0f};
+  image->color = kWhite;
   image->raycastTarget = false;
   HintHand* hand = go->AddComponent<HintHand>();
   hand->image = image;
+  hand->group = group;
   go->SetActive(true);
   return hand;
 }

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_manager.h"
@@ -38,7 +39,14 @@ void HintHand::Awake() {
     rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
     rect->pivot = {0.42f, 0.03f};
   }
-  if (!_showing && image) image->color.a = 0.0f;
+  if (!_showing) SetAlpha(0.0f);
+}
+
+void HintHand::SetAlpha(float alpha) {
+  if (CanvasGroup* g = group.Get())
+    g->alpha = alpha;
+  else if (Image* img = image.Get())
+    img->color.a = alpha;
 }
 
 void HintHand::Show(glm::vec2 fromScreen, glm::vec2 toScreen, int cycles) {
@@ -79,7 +87,7 @@ bool HintHand::Project() {
 void HintHand::Hide() {
   _showing = false;
   _followsMove = false;
-  if (Image* img = image.Get()) img->color.a = 0.0f;
+  SetAlpha(0.0f);
 }
 
 void HintHand::Place(glm::vec2 screen, float alpha) {
@@ -87,7 +95,7 @@ void HintHand::Place(glm::vec2 screen, float alpha) {
     const UiFrame parent = RectTransform::ChildFrameOf(transform()->parent());
     rect->anchoredPosition = parent.ToLayout(screen);
   }
-  if (Image* img = image.Get()) img->color.a = alpha;
+  SetAlpha(alpha);
 }
 
 void HintHand::Update() {

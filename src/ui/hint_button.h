@@ -22,6 +22,7 @@
 
 namespace hc {
 
+class CanvasGroup;
 class Game;
 class Image;
 class Text;
@@ -31,6 +32,7 @@ class HintHand : public Component {
  public:
   static constexpr float kCycleSeconds = 1.2f;  // one press, drag and lift
   Ref<Image> image;                             // found on the object when not set
+  Ref<CanvasGroup> group;  // when set, fades the hand as a whole (outline and fill) instead of `image`
 
   // Starts showing a drag from one screen point to another, `cycles` times (0: until hidden).
   void Show(glm::vec2 fromScreen, glm::vec2 toScreen, int cycles);
@@ -46,6 +48,7 @@ class HintHand : public Component {
 
  private:
   void Place(glm::vec2 screen, float alpha);
+  void SetAlpha(float alpha);
   // Projects the followed slide again (the board camera may still be settling).
   bool Project();
 
