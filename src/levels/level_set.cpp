@@ -1,14 +1,12 @@
 #include "levels/level_set.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cmath>
 
 #include "levels/json_fields.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/program_paths.h"
 
 namespace hc {
 namespace {
@@ -311,16 +309,8 @@ void LevelSet::SetCurrent(std::shared_ptr<LevelSet> set) { CurrentSlot() = std::
 std::filesystem::path LevelSet::DefaultFile() { return ContentFile(DEFAULT_FILE); }
 
 std::filesystem::path LevelSet::ContentFile(const std::string& name) {
-  // The build and the install put the content folder beside the programs.
-  char exe[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    std::filesystem::path beside = std::filesystem::path(exe).parent_path() / "content" / name;
-    std::error_code ec;
-    if (std::filesystem::exists(beside, ec)) return beside;
-  }
-  return std::filesystem::path("content") / name;
+  // The build puts the content folder beside the programs, the install in its data folder.
+  return FindProgramData(std::filesystem::path("content") / name);
 }
 
 namespace {

@@ -61,6 +61,11 @@ Routine EnvSpawner::SpawnCo() {
       glm::vec3 scale = building->transform()->localScale();
       scale.y = Random::Range(scaleY, scaleYMax);
       building->transform()->SetLocalScale(scale);
+      if (keepOut && keepOut(*building)) {
+        building->SetActive(false);
+        Destroy(building);
+        continue;
+      }
       _buildings.push_back(building);
     }
   }

@@ -3,6 +3,7 @@
 // building, background and fog colours of the zone's style (the style and the swatch of a zone
 // share their index). Clouds placed in the scene may drift.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ class EnvSpawner : public SingletonComponent<EnvSpawner> {
   float cloudsSpeed = 1.0f;
   glm::vec2 cloudsDir{1.0f, 1.0f};
   std::vector<Ref<GameObject>> clouds;
+  // Asked of every building once it is placed and stretched; a building it answers true for is
+  // taken away again (the scene keeps the backdrop out of the way of what the player looks at).
+  // Empty keeps every building.
+  std::function<bool(const GameObject& building)> keepOut;
 
   const EnvStyle* CurrentStyle() const;
   const std::vector<EnvStyle>* styles() const;

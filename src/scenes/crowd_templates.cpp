@@ -25,6 +25,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "platform/screen.h"
 
 namespace hc {
 
@@ -66,9 +67,9 @@ const FigureMeshes& Figure() {
     m.arm = Shifted(MeshBuilder::Capsule(0.085f * w, 0.62f * s, 8, 4), {0, -0.28f * s, 0});
     m.leg = Shifted(MeshBuilder::Capsule(0.11f * w, 0.86f * s, 8, 4), {0, -0.38f * s, 0});
     m.dome = MeshBuilder::Sphere(kHeadRadius * 1.08f, 16, 8);
-    m.helmet = Shifted(MeshBuilder::RoundedSlab({1.7f * kHeadRadius, 0.8f * kHeadRadius, 1.7f * kHeadRadius},
-                                                0.12f * kHeadRadius, 2),
-                       {0, 1.45f * kHeadRadius, 0});
+    m.helmet = Shifted(
+        MeshBuilder::RoundedSlab({1.7f * kHeadRadius, 0.8f * kHeadRadius, 1.7f * kHeadRadius}, 0.12f * kHeadRadius, 2),
+        {0, 1.45f * kHeadRadius, 0});
     m.horn = MeshBuilder::Box({0.28f * kHeadRadius, 0.9f * kHeadRadius, 0.28f * kHeadRadius});
     return m;
   }();
@@ -258,6 +259,38 @@ void RegisterBuildings() {
   }
 }
 
+// Whether a backdrop building would get in the way: seen from the board camera, the rooftops
+// read as a skyline only where they stand wholly behind the board (above it on the screen);
+// anywhere else (over the board, beside it or in front of it) they look like boxes floating in
+// the sky, so they are left out. Without a board or a camera to judge by, nothing is kept.
+bool BuildingInTheWay(const GameObject& building) {
+  const Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+  const Camera* camera = Camera::main();
+  const MeshRenderer* renderer = building.GetComponent<MeshRenderer>();
+  if (!game || !game->levelRoot() || !camera || !renderer || !renderer->mesh) return true;
+  // The board's screen rectangle: its cells (the rectangle holds its last row and column), rim
+  // and posts, from below the floor to the flags.
+  const BoardRect& rect = game->GetWorldRect();
+  const glm::vec3 lo = MapToWorld(rect.position()) - glm::vec3(3.0f, 1.5f, 3.0f);
+  const glm::vec3 hi = MapToWorld({rect.xMax(), rect.yMax()}) + glm::vec3(3.0f, 5.0f, 3.0f);
+  auto screenBox = [camera](glm::vec3 a, glm::vec3 b, const glm::mat4& m) {
+    glm::vec2 min(1e9f), max(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
+      const glm::vec2 p(camera->WorldToScreenPoint(glm::vec3(m * glm::vec4(corner, 1.0f))));
+      min = glm::min(min, p);
+      max = glm::max(max, p);
+    }
+    return std::pair{min, max};
+  };
+  const auto [boardMin, boardMax] = screenBox(lo, hi, glm::mat4(1.0f));
+  const auto [min, max] =
+      screenBox(renderer->mesh->boundsMin(), renderer->mesh->boundsMax(), building.transform()->localToWorldMatrix());
+  // Screen y grows downwards: behind the board is wholly above its top edge.
+  return max.y >= boardMin.y || max.x < 0.0f || min.x > static_cast<float>(Screen::width()) || max.y < 0.0f ||
+         boardMax.y < boardMin.y;
+}
+
 // --- swatches --------------------------------------------------------------------------------
 
 // One swatch per zone of the level set, each with the default team colours.
@@ -354,6 +387,7 @@ void InstallCrowds(Game* game) {
   spawner->stylesCollection = ZoneStyles();
   spawner->scaleYMax = 60.0f;
   spawner->cameraMain = Camera::main();
+  spawner->keepOut = BuildingInTheWay;
   backdrop->SetActive(true);
 }
 

@@ -28,6 +28,7 @@
 #include "scenes/crowd_templates.h"
 #include "scenes/front_end.h"
 #include "scenes/maze_scene.h"
+#include "scenes/hint_hud.h"
 
 namespace hc {
 
@@ -147,6 +148,8 @@ Hud MakeHud() {
   startGo->SetActive(true);
   hud.startButton = startGo;
   MakeUndoButton(play->transform());
+  MakeHintHud(play);
+  MakeFirstSlideHintHud(play);
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

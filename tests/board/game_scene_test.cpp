@@ -15,6 +15,7 @@
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "effects/mesh_color.h"
 #include "platform/haptics.h"
 #include "platform/layer_mask.h"
 #include "platform/navigation.h"
@@ -138,6 +139,10 @@ TEST_F(GameSceneTest, BoardTablesFollowTheLevel) {
   EXPECT_EQ(game->GetPlayers()[1]->mob->count, 8);
   EXPECT_EQ(game->GetWorldRect(), (BoardRect{0, 0, 2, 2}));
   EXPECT_TRUE(NavMesh::surface() != nullptr) << "the crowds get a walking surface";
+  // The crowds' flags differ in shape, not only in colour.
+  auto flagMesh = [](const Player* p) { return p->meshColorFlag->GetComponent<MeshRenderer>()->mesh; };
+  ASSERT_TRUE(flagMesh(game->GetPlayers()[0]) && flagMesh(game->GetPlayers()[1]));
+  EXPECT_NE(flagMesh(game->GetPlayers()[0]), flagMesh(game->GetPlayers()[1]));
 }
 
 TEST_F(GameSceneTest, ACountOfZeroOnShowHidesTheLabelButKeepsTheOtherTeamsCount) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "levels/level.h"
@@ -145,11 +146,13 @@ class BackdropTest : public EnvironmentTest {
     auto styles = std::make_shared<EnvSpawner::EnvStyleCollection>();
     styles->styles = {{{0.3f, 0.3f, 0.4f, 1}, {0.7f, 0.8f, 0.9f, 1}}};
     spawner->stylesCollection = styles;
+    spawner->keepOut = keepOut;
     go->SetActive(true);
     engine->StepFrames(3, 0.016f);
     return spawner;
   }
   std::shared_ptr<Material> material = Material::Create("buildings", glm::vec4(1));
+  std::function<bool(const GameObject&)> keepOut;
 };
 
 TEST_F(BackdropTest, RowsOfTwoBuildingsFillTheBoxAndTakeTheStyleColours) {
@@ -168,6 +171,21 @@ TEST_F(BackdropTest, RowsOfTwoBuildingsFillTheBoxAndTakeTheStyleColours) {
   }
   EXPECT_EQ(material->color(), glm::vec4(0.3f, 0.3f, 0.4f, 1));
   EXPECT_EQ(RenderSettings::fogColor(), glm::vec4(0.7f, 0.8f, 0.9f, 1));
+}
+
+TEST_F(BackdropTest, BuildingsTheSceneKeepsOutAreTakenAwayAndTheRestStay) {
+  // The scene keeps out everything left of the middle; the right-hand building of each row stays.
+  int asked = 0;
+  keepOut = [&asked](const GameObject& building) {
+    ++asked;
+    return building.transform()->position().x <= 0.0f;
+  };
+  EnvSpawner* spawner = MakeSpawner(10);
+  EXPECT_EQ(asked, 10) << "asked once of every building placed";
+  ASSERT_EQ(spawner->buildings().size(), 5u);
+  for (GameObject* building : spawner->buildings()) EXPECT_GT(building->transform()->position().x, 0.0f);
+  engine->StepFrames(2, 0.016f);
+  EXPECT_EQ(spawner->transform()->childCount(), 5) << "the kept-out ones are destroyed";
 }
 
 TEST_F(BackdropTest, AWideSpacingLeavesASingleRow) {

@@ -92,8 +92,8 @@ TEST(ColourVision, TheSimulationsKeepGreysAndConfuseRedWithGreen) {
   for (Vision v : {Vision::kDeuteranopia, Vision::kProtanopia}) {
     SCOPED_TRACE(Name(v));
     const glm::vec3 a = SimulateLinear(red, v), b = SimulateLinear(green, v);
-    EXPECT_LT(glm::length(a - b), 0.5f * glm::length(SimulateLinear(red, Vision::kNormal) -
-                                                      SimulateLinear(green, Vision::kNormal)));
+    EXPECT_LT(glm::length(a - b),
+              0.5f * glm::length(SimulateLinear(red, Vision::kNormal) - SimulateLinear(green, Vision::kNormal)));
   }
   // Protanopes see a pure red much darker than others do.
   EXPECT_LT(Lightness({1, 0, 0}, Vision::kProtanopia), Lightness({1, 0, 0}, Vision::kNormal) - 10.0f);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/log.h"
+#include "platform/program_paths.h"
 
 namespace hc {
 
@@ -92,12 +93,11 @@ Font& Font::Default() {
 }
 
 std::filesystem::path Font::AssetsDir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = exe.parent_path() / "assets";
-    if (std::filesystem::exists(beside / "font.ttf", ec)) return beside;
+  for (const std::filesystem::path& dir : ProgramDataDirs()) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir / "assets" / "font.ttf", ec)) return dir / "assets";
   }
+  std::error_code ec;
   return std::filesystem::current_path(ec) / "assets";
 }
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Install check: `cmake --install` into a temporary prefix lays out the programs, their data,
+# the desktop entry and the icon in the standard places, and the installed game, started from a
+# folder without any content, finds its level set under the prefix and plays its first level
+# headless; the installed level tools find the same set.
+# Usage: install_tree.sh BUILD_DIR SRC_DIR
+set -euo pipefail
+build="${1:?build folder}"
+prefix="$(mktemp -d)"
+elsewhere="$(mktemp -d)"
+trap 'rm -rf "$prefix" "$elsewhere"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+status=0
+for file in bin/headcount bin/headcount-levels share/headcount/content/levelset.json \
+  share/headcount/assets/font.ttf share/applications/headcount.desktop \
+  share/icons/hicolor/256x256/apps/headcount.png; do
+  if [ ! -s "$prefix/$file" ]; then
+    echo "install_tree: $file is missing from the installed tree" >&2
+    status=1
+  fi
+done
+if ! grep -qx "Exec=headcount" "$prefix/share/applications/headcount.desktop" ||
+  ! grep -qx "Icon=headcount" "$prefix/share/applications/headcount.desktop"; then
+  echo "install_tree: the desktop entry does not start the game with its icon" >&2
+  status=1
+fi
+# The PNG signature, so the icon is an image and not a stand-in.
+if [ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/headcount.png" | od -An -tx1 | tr -d ' \n')" != \
+  "89504e470d0a1a0a" ]; then
+  echo "install_tree: the icon is not a PNG" >&2
+  status=1
+fi
+export SDL_AUDIODRIVER=dummy
+cd "$elsewhere"
+"$prefix/bin/headcount" --headless --fixed-dt 0.0166 --frames 240 --autoplay --data-dir "$elsewhere/data" \
+  >"$elsewhere/game.log" 2>&1 || status=1
+if ! grep -q "level_begin_001" "$elsewhere/game.log" || grep -qi "error" "$elsewhere/game.log"; then
+  echo "install_tree: the installed game did not start its first level cleanly:" >&2
+  cat "$elsewhere/game.log" >&2
+  status=1
+fi
+"$prefix/bin/headcount-levels" verify --no-play >"$elsewhere/verify.log" 2>&1 || {
+  cat "$elsewhere/verify.log" >&2
+  status=1
+}
+exit "$status"
