@@ -74,6 +74,7 @@ void SkinSlot::UpdateState(bool active, bool isSelectedNow, bool interactable) {
     background->color = active ? colorActive : colorInactive;
   }
   if (Image* product = imageProduct.Get()) SetShown(product->gameObject(), active);
+  SetShown(lockedMark.Get(), !active);
   SetMarkerShown(active && isSelectedNow);
 }
 

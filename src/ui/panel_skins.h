@@ -41,6 +41,7 @@ class SkinSlot : public Component {
   Ref<GameObject> selected;  // the selection marker
   Ref<Image> imageSelected;  // the marker's image; the one on `selected` when empty
   Ref<Image> imageProduct;   // the look
+  Ref<GameObject> lockedMark;  // optional: shown while the look is locked (a padlock)
   // Background looks when unlocked and when locked: sprite and colour.
   UiSprite spriteActive = UiSprite::kRoundedRect;
   UiSprite spriteInactive = UiSprite::kLock;
