@@ -15,8 +15,8 @@
 #include "frame/scene_manager.h"
 #include "levels/items_manager.h"
 #include "levels/levels.h"
-#include "maze/game_materials.h"
 #include "levels/remote_config.h"
+#include "maze/game_materials.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/format.h"
@@ -50,7 +50,6 @@ float Smoothstep01(float x) {
   x = std::clamp(x, 0.0f, 1.0f);
   return x * x * (3.0f - 2.0f * x);
 }
-
 
 }  // namespace
 

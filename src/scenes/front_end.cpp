@@ -3,10 +3,12 @@
 #include "board/autoplay.h"
 #include "board/game.h"
 #include "levels/remote_config.h"
+#include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
 #include "platform/ui/show_hide_animator.h"
@@ -18,8 +20,6 @@
 #include "ui/coins_text.h"
 #include "ui/panel_level_completed.h"
 #include "ui/panel_level_failed.h"
-#include "platform/engine.h"
-#include "platform/ui/layout_group.h"
 #include "ui/panel_manager.h"
 #include "ui/panel_skins.h"
 #include "ui/show_main_hud_on_gesture_any_key.h"
@@ -136,8 +136,8 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
   const int doubled = RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed);
   PillButton dbl = AddPillButton(result, "ButtonDouble", {0.5f, 0.0f}, {0, 1240}, {800, 176}, UiLook::green,
                                  Format("CLAIM {0}", doubled), UiSprite::kVideo);
-  PillButton next = AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky,
-                                  "CONTINUE");
+  PillButton next =
+      AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky, "CONTINUE");
 
   auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
   UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
@@ -184,8 +184,8 @@ void BuildFailedPanel(GameObject* parent) {
   AddImage(heart, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1})->raycastTarget = false;
 
   GameObject* choice = AddFill(root, "ChoiceView");
-  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green,
-                                   "RETRY", UiSprite::kRefresh);
+  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green, "RETRY",
+                                   UiSprite::kRefresh);
   PillButton skip = AddPillButton(choice, "ButtonSkip", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange,
                                   "SKIP LEVEL", UiSprite::kVideo);
   GameObject* busy = AddFill(root, "BusyView");
@@ -288,8 +288,8 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   GameObject* managerGo = GameObject::CreateInactive(PanelManager::TYPE_NAME, canvasGo->transform());
   PanelManager* manager = managerGo->AddComponent<PanelManager>();
   manager->overlay = overlayGroup;
-  for (const char* name : {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings,
-                           PanelNames::Levels})
+  for (const char* name :
+       {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings, PanelNames::Levels})
     if (Transform* panel = safe->transform()->Find(name))
       manager->panels.emplace_back(panel->gameObject()->GetComponent<ShowHideAnimator>());
   managerGo->SetActive(true);

@@ -80,8 +80,8 @@ void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 300);
   GameObject* card = AddCard(root, 420, {940, 1220});
-  PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange,
-                                    UiSprite::kCross);
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
 
   PanelSettings* panel = root->AddComponent<PanelSettings>();
@@ -92,11 +92,11 @@ void BuildSettingsPanel(GameObject* parent) {
   panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 4);
 
   const float buttonsTop = 70 + kRowHeight * 5 + 40;
-  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {0, buttonsTop + 60}, {760, 120},
-                                    UiLook::sky, "LEVELS", UiSprite::kGrid);
+  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {0, buttonsTop + 60}, {760, 120}, UiLook::sky,
+                                    "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });
-  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {-195, buttonsTop + 200},
-                                     {370, 110}, UiLook::orange, "RESTART", UiSprite::kRefresh);
+  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {-195, buttonsTop + 200}, {370, 110},
+                                     UiLook::orange, "RESTART", UiSprite::kRefresh);
   restart.object->AddComponent<ButtonReloadGame>();
   restart.label->fontSize = 44;
   GameObject* rateGo = GameObject::CreateInactive("RateHolder", card->transform());
@@ -113,8 +113,8 @@ void BuildLevelSelectPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
   AddTitle(root, "LEVELS", 300);
   GameObject* card = AddCard(root, 420, {940, 900});
-  PillButton close = AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange,
-                                    UiSprite::kCross);
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
   GameObject* grid = AddUiBox(card, "LevelsGrid", {0.5f, 0.0f}, {0, 450}, {840, 760});
   GridLayout* layout = grid->AddComponent<GridLayout>();

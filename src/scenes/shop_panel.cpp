@@ -135,8 +135,8 @@ void BuildShopPanel(GameObject* parent) {
   panel->textWithTitle = AddTitle(root, "SKINS", 300);
 
   GameObject* card = AddCard(root, 420, {980, 1040});
-  PillButton close = AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange,
-                                    UiSprite::kCross);
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   panel->buttonClose = close.button;
 
   // The pages: one viewport-wide page per item type, swiped or stepped with the arrows.
@@ -150,11 +150,10 @@ void BuildShopPanel(GameObject* parent) {
   panel->pageSnap = scroll;
   panel->spawnPointGridTrs = content;
 
-  PillButton prev = AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 350}, 96, UiLook::sky,
-                                   UiSprite::kArrow);
-  PillButton next = AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 350}, 96, UiLook::sky,
-                                   UiSprite::kArrow);
-  if (Transform* icon = prev.object->transform()->Find("Icon")) icon->gameObject()->GetComponent<Image>()->rotation = 180;
+  PillButton prev = AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 350}, 96, UiLook::sky, UiSprite::kArrow);
+  PillButton next = AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 350}, 96, UiLook::sky, UiSprite::kArrow);
+  if (Transform* icon = prev.object->transform()->Find("Icon"))
+    icon->gameObject()->GetComponent<Image>()->rotation = 180;
   panel->buttonPrevPage = prev.button;
   panel->buttonNextPage = next.button;
 
@@ -167,8 +166,8 @@ void BuildShopPanel(GameObject* parent) {
   // The footer: the offers while something is locked, a cheer once everything is unlocked.
   GameObject* footer = AddUiBox(card, "Footer", {0.5f, 0.0f}, {0, 870}, {900, 300});
   GameObject* offer = Stretched(footer, "Offer");
-  PillButton unlock = AddPillButton(offer, "ButtonUnlockRandom", {0.5f, 0.0f}, {0, 20}, {820, 150}, UiLook::sky,
-                                    "UNLOCK RANDOM");
+  PillButton unlock =
+      AddPillButton(offer, "ButtonUnlockRandom", {0.5f, 0.0f}, {0, 20}, {820, 150}, UiLook::sky, "UNLOCK RANDOM");
   unlock.label->fontSize = 54;
   if (Transform* labelBox = unlock.label->transform()->parent())
     labelBox->gameObject()->GetComponent<RectTransform>()->Stretch(40, 0, 300, 0);
@@ -177,8 +176,8 @@ void BuildShopPanel(GameObject* parent) {
   panel->textUnlockRandomValue = price.text;
   panel->imageUnlockRandomValue = price.icon;
 
-  PillButton watch = AddPillButton(offer, "ButtonWatchCoins", {0.5f, 0.0f}, {0, 190}, {620, 130}, UiLook::green,
-                                   "FREE", UiSprite::kVideo);
+  PillButton watch = AddPillButton(offer, "ButtonWatchCoins", {0.5f, 0.0f}, {0, 190}, {620, 130}, UiLook::green, "FREE",
+                                   UiSprite::kVideo);
   watch.label->fontSize = 52;
   if (Transform* labelBox = watch.label->transform()->parent())
     labelBox->gameObject()->GetComponent<RectTransform>()->Stretch(140, 0, 250, 0);

@@ -38,9 +38,9 @@ class SkinSlot : public Component {
  public:
   Ref<Image> image;  // background
   Ref<Button> button;
-  Ref<GameObject> selected;  // the selection marker
-  Ref<Image> imageSelected;  // the marker's image; the one on `selected` when empty
-  Ref<Image> imageProduct;   // the look
+  Ref<GameObject> selected;    // the selection marker
+  Ref<Image> imageSelected;    // the marker's image; the one on `selected` when empty
+  Ref<Image> imageProduct;     // the look
   Ref<GameObject> lockedMark;  // optional: shown while the look is locked (a padlock)
   // Background looks when unlocked and when locked: sprite and colour.
   UiSprite spriteActive = UiSprite::kRoundedRect;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board/game.h"
+#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
-#include "board/player.h"
 #include "levels/coins_manager.h"
 #include "levels/items_manager.h"
 #include "levels/levels.h"
@@ -258,10 +258,10 @@ TEST_F(EndToEndShop, TheHighlightStopsOnTheSixteenthLockedSlotVisited) {
     bool highlight;
   };
   const Case cases[] = {
-      {{0, 1, 2, 3}, 5, true},     // two locked (4, 5): the second
-      {{0, 2, 4}, 1, true},        // three locked (1, 3, 5): the first
-      {{0, 1}, 5, true},           // four locked (2..5): the fourth
-      {{0, 1, 2, 3, 4}, 5, false}, // one locked: at once
+      {{0, 1, 2, 3}, 5, true},      // two locked (4, 5): the second
+      {{0, 2, 4}, 1, true},         // three locked (1, 3, 5): the first
+      {{0, 1}, 5, true},            // four locked (2..5): the fourth
+      {{0, 1, 2, 3, 4}, 5, false},  // one locked: at once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.unlocked));
