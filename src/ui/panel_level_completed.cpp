@@ -168,14 +168,9 @@ void PanelLevelCompleted::REWARDED_VIDEO_SHOW() {
     ON_REWARDER_FAILED();
     return;
   }
-  ads->ShowRewardedAd(
-      [self] {
-        if (self) self->ON_REWARDER_SUCCESS();
-      },
-      [self] {
-        if (self) self->ON_REWARDER_FAILED();
-      },
-      AdManager::RV_DOUBLE_COINS, Levels::LevelIndex() + 1);
+  ads->ShowRewardedAd([self] { if (self) self->ON_REWARDER_SUCCESS(); },
+                      [self] { if (self) self->ON_REWARDER_FAILED(); }, AdManager::RV_DOUBLE_COINS,
+                      Levels::LevelIndex() + 1);
 }
 
 void PanelLevelCompleted::ON_REWARDER_SUCCESS() {

@@ -71,7 +71,7 @@ class PanelLevelCompleted : public Component {
   bool _didChangeLevel = false;
   int32_t _initialCoinsGiven = 0;
   int32_t _coinsGiven = 0;  // paid by this panel since it opened
-  float _coinsLandBy = 0;   // game time by which the coins of the last fly-over have landed
+  float _coinsLandBy = 0;  // game time by which the coins of the last fly-over have landed
 };
 
 }  // namespace hc

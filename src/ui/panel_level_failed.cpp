@@ -48,14 +48,9 @@ void PanelLevelFailed::REWARDED_VIDEO_SHOW() {
     return;
   }
   Ref<PanelLevelFailed> self(this);
-  ads->ShowRewardedAd(
-      [self] {
-        if (self) self->ON_REWARDER_SUCCESS();
-      },
-      [self] {
-        if (self) self->ON_REWARDER_FAILED();
-      },
-      AdManager::RV_SKIP_FAILED, Levels::LevelIndex() + 1);
+  ads->ShowRewardedAd([self] { if (self) self->ON_REWARDER_SUCCESS(); },
+                      [self] { if (self) self->ON_REWARDER_FAILED(); }, AdManager::RV_SKIP_FAILED,
+                      Levels::LevelIndex() + 1);
 }
 
 void PanelLevelFailed::ON_REWARDER_SUCCESS() {
