@@ -16,6 +16,7 @@
 #include "levels/items_manager.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
+#include "maze/game_materials.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/format.h"
@@ -50,7 +51,6 @@ float Smoothstep01(float x) {
   x = std::clamp(x, 0.0f, 1.0f);
   return x * x * (3.0f - 2.0f * x);
 }
-
 
 }  // namespace
 
@@ -97,13 +97,15 @@ Routine Game::StartCo() {
     Log::Error("Game: the level set holds no level to play");
     co_return;
   }
+  // Before the board is built: the leaders, their flags and the path lines take the team colour
+  // when they are made.
+  LookUpSelectedLooks();
   if (buildLevel) {
     _levelRoot = buildLevel(*this, _levelIndex, *level);
     if (!_levelRoot) {
       Log::Error(Format("Level {0} cannot be played", _levelIndex + 1));
       co_return;
     }
-    LookUpSelectedLooks();
     _didStartGame = true;
     if (GameEvents* events = GameEvents::Instance()) events->onLevelStarted.Invoke(_levelIndex);
     Sfx::Play(Sfx::SfxID::FreezeTimeEnd);
@@ -126,7 +128,6 @@ Routine Game::StartCo() {
     co_return;
   }
   gRefusedInARow = 0;
-  LookUpSelectedLooks();
   _didStartGame = true;
   if (GameEvents* events = GameEvents::Instance()) events->onLevelStarted.Invoke(_levelIndex);
   Sfx::Play(Sfx::SfxID::FreezeTimeEnd);
@@ -135,12 +136,14 @@ Routine Game::StartCo() {
 }
 
 void Game::LookUpSelectedLooks() {
-  // The looks are looked up here; how they reach the crowd members is up to the crowds.
+  // The chosen colour is the player's team colour, so the members, the flag, the path line and
+  // the count outline all wear it; the enemy keeps its own. Hats and glasses are stored choices
+  // without a page in the shop and stay unworn.
   ItemsManager* items = ItemsManager::Instance();
-  if (!items) return;
-  const LevelSet& set = Levels::ActiveLevelSet();
-  for (ItemType type : {ItemType::Colors, ItemType::Hats, ItemType::Glasses})
-    set.GetSkin(type, items->GetSelectedIndex(type));
+  GameMaterials* materials = gameMaterials.Get();
+  if (!items || !materials) return;
+  const Skin* color = Levels::ActiveLevelSet().GetSkin(ItemType::Colors, items->GetSelectedIndex(ItemType::Colors));
+  if (color) materials->SetTeamColor(0, color->color);
 }
 
 void Game::OnItemUnlocked(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }

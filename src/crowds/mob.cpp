@@ -41,6 +41,8 @@ constexpr int kWalkableAreaMask = 1;
 // Agents of crowd members.
 constexpr float kMemberAgentRadius = 0.3f;
 constexpr float kMemberStoppingDistance = 0.5f;
+// How dark the count's outline is against its team colour (0 black, 1 the colour itself).
+constexpr float kCountOutlineShade = 0.45f;
 
 }  // namespace
 
@@ -236,6 +238,11 @@ Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, 
 void Flag::Start() {
   const Mob* mob = player ? player->mob.Get() : nullptr;
   if (textCount && mob) textCount->SetText(std::to_string(mob->count));
+  // The count is outlined in a deep shade of its team's colour, so it reads as that crowd's.
+  if (textCount && player) {
+    const glm::vec4 team = GameMaterials::TeamColor(player->team);
+    textCount->outlineColor = {glm::vec3(team) * kCountOutlineShade, textCount->outlineColor.a};
+  }
   if (GameEvents* events = GameEvents::Instance())
     events->onMobCharactersChanged.AddListener(this, &Flag::OnCharactersChanged);
 }

@@ -17,6 +17,7 @@ const std::map<std::string, RemoteConfig::Value>& RemoteConfig::Defaults() {
       {k_coins_box_start, k_coins_box_start_value},
       {k_coins_box_end, k_coins_box_end_value},
       {k_coins_box_levels, std::string(k_coins_box_levels_value)},
+      {k_rate_url, std::string(k_rate_url_value)},
   };
   return defaults;
 }
@@ -59,6 +60,20 @@ std::vector<int> RemoteConfig::GetIntList(const std::string& name) {
     return {};
   }
   return *list;
+}
+
+std::string RemoteConfig::GetString(const std::string& name) {
+  auto it = Defaults().find(name);
+  if (it == Defaults().end()) {
+    DebugLogError(Format("GetString({0}): no such key", name));
+    return {};
+  }
+  const std::string* text = std::get_if<std::string>(&it->second);
+  if (!text) {
+    DebugLogError(Format("GetString({0}): the value is a number, not a text", name));
+    return {};
+  }
+  return *text;
 }
 
 void RemoteConfig::DebugLog(const std::string& text) { Log::Info(text); }

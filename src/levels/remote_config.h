@@ -37,6 +37,9 @@ class RemoteConfig : public SingletonComponent<RemoteConfig> {
   static constexpr int64_t k_coins_box_end_value = 18;
   static constexpr const char* k_coins_box_levels = "coins_box_levels";
   static constexpr const char* k_coins_box_levels_value = "[5, 5]";
+  // The store page the rate button opens; empty hides the button.
+  static constexpr const char* k_rate_url = "rate_url";
+  static constexpr const char* k_rate_url_value = "";
 
   // A number, or a text holding a JSON list of integers.
   using Value = std::variant<int64_t, std::string>;
@@ -53,6 +56,8 @@ class RemoteConfig : public SingletonComponent<RemoteConfig> {
   // The list under name. An unknown key, a number key or a text that is not a list of integers
   // is logged as an error and answers an empty list.
   static std::vector<int> GetIntList(const std::string& name);
+  // The text under name. An unknown key or a number key is logged as an error and answers "".
+  static std::string GetString(const std::string& name);
 
   static void DebugLog(const std::string& text);
   static void DebugLogError(const std::string& text);

@@ -78,6 +78,13 @@ glm::vec4 GameMaterials::TeamColor(int team) {
   return colors[static_cast<size_t>(entry)];
 }
 
+void GameMaterials::SetTeamColor(int team, const glm::vec4& color) {
+  const int entry = team + 1;
+  if (entry < 0) return;
+  for (Swatch& s : swatches)
+    if (entry < static_cast<int>(s.teamColors.size())) s.teamColors[static_cast<size_t>(entry)] = color;
+}
+
 void GameMaterials::Start() { StartRoutine(ApplySwatchCo(SwatchOfZone(CurrentZone()))); }
 
 Routine GameMaterials::ApplySwatchCo(const Swatch& swatch) {

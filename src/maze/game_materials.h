@@ -66,6 +66,9 @@ class GameMaterials : public Component {
   static glm::vec4 TeamColor(int team);
   // The zone of the current level (0 without one).
   static int CurrentZone();
+  // Gives team `team` this colour in every swatch (the player's chosen look is worn in every
+  // zone); a swatch too short for the team is left alone.
+  void SetTeamColor(int team, const glm::vec4& color);
 
   // Writes the swatch of the current zone into the shared materials, the camera and the water.
   void Start() override;

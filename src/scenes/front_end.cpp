@@ -3,23 +3,27 @@
 #include "board/autoplay.h"
 #include "board/game.h"
 #include "levels/remote_config.h"
+#include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
 #include "platform/ui/show_hide_animator.h"
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/front_end_panels.h"
 #include "scenes/ui_build.h"
 #include "ui/coins_animation.h"
 #include "ui/coins_text.h"
 #include "ui/panel_level_completed.h"
 #include "ui/panel_level_failed.h"
-#include "platform/engine.h"
-#include "platform/ui/layout_group.h"
 #include "ui/panel_manager.h"
+#include "ui/panel_skins.h"
+#include "ui/show_main_hud_on_gesture_any_key.h"
+#include "ui/take_screenshot.h"
 #include "ui/ui_mystery_box_progress.h"
 
 namespace hc {
@@ -65,59 +69,41 @@ void AddMysteryBoxProgress(GameObject* homeView) {
   AddImage(box, UiSprite::kGift, UiLook::orange)->raycastTarget = false;
 }
 
+// The home view's round buttons in a row at the top left, level with the balance at the top
+// right: settings, the shop of looks and the level select. They sit in the top band of the
+// reference layout, which every screen shape keeps clear of the board.
+constexpr float kHomeButtonSize = 112;
+constexpr float kHomeButtonGap = 20;
+
+void AddHomeButtons(GameObject* homeView) {
+  struct Entry {
+    const char* name;
+    UiSprite icon;
+    glm::vec4 color;
+  };
+  const Entry entries[] = {{"ButtonSettings", UiSprite::kGear, UiLook::sky},
+                           {"ButtonSkins", UiSprite::kShirt, UiLook::orange},
+                           {"ButtonLevelSelect", UiSprite::kGrid, UiLook::green}};
+  float x = 36;
+  for (const Entry& e : entries) {
+    PillButton b = AddRoundButton(homeView, e.name, {0.0f, 0.0f}, {x, 40}, kHomeButtonSize, e.color, e.icon);
+    if (std::string(e.name) == "ButtonSkins") {
+      b.object->AddComponent<ButtonSkins>();
+    } else {
+      const char* panel = std::string(e.name) == "ButtonSettings" ? PanelNames::Settings : PanelNames::Levels;
+      b.button->onClick.AddListener(b.button, 0, [panel] {
+        if (PanelManager* panels = PanelManager::Instance()) panels->showPanel(panel);
+      });
+    }
+    x += kHomeButtonSize + kHomeButtonGap;
+  }
+}
+
 // A stretched child of `parent`.
 GameObject* AddFill(GameObject* parent, const std::string& name) {
   GameObject* go = CreateUiObject(name, parent->transform());
   go->GetComponent<RectTransform>()->Stretch();
   return go;
-}
-
-struct CoinCounter {
-  Coins* coins = nullptr;
-  RectTransform* icon = nullptr;
-};
-
-// The balance in a pill at the top right: a coin and the number, following every change.
-CoinCounter AddCoinCounter(GameObject* parent) {
-  CoinCounter c;
-  GameObject* pill = AddUiBox(parent, "CoinCounter", {1.0f, 0.0f}, {-36, 40}, {320, 112});
-  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
-  GameObject* icon = AddUiBox(pill, "CoinIcon", {0.0f, 0.5f}, {18, 0}, {92, 92});
-  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
-  AddImage(icon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
-  GameObject* number = CreateUiObject("Number", pill->transform());
-  number->GetComponent<RectTransform>()->Stretch(124, 0, 28, 0);
-  Text* text = AddLabel(number, "0", 64, UiLook::ink);
-  text->alignX = UiAlignX::kRight;
-  c.coins = pill->AddComponent<Coins>();
-  c.coins->textCoins = text;
-  c.icon = icon->GetComponent<RectTransform>();
-  return c;
-}
-
-// A panel root: full safe area, hidden until the manager shows it.
-GameObject* AddPanelRoot(GameObject* parent, const std::string& name) {
-  GameObject* root = GameObject::CreateInactive(name, parent->transform());
-  RectTransform* rect = root->AddComponent<RectTransform>();
-  rect->Stretch();
-  root->AddComponent<CanvasGroup>();
-  root->AddComponent<ShowHideAnimator>();
-  return root;
-}
-
-Text* AddTitle(GameObject* parent, const std::string& text, float y) {
-  GameObject* box = AddUiBox(parent, "Title", {0.5f, 0.0f}, {0, y}, {1040, 190});
-  Text* title = AddLabel(box, text, 118, UiLook::white, 9);
-  title->shadowOffset = {0, 8};
-  title->shadowColor = {0, 0, 0, 0.25f};
-  return title;
-}
-
-GameObject* AddCard(GameObject* parent, float y, glm::vec2 size) {
-  GameObject* card = AddUiBox(parent, "Card", {0.5f, 0.0f}, {0, y}, size);
-  card->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
-  AddImage(card, UiSprite::kRoundedRect, UiLook::card, 64)->raycastTarget = false;
-  return card;
 }
 
 void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter counter) {
@@ -150,8 +136,8 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
   const int doubled = RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed);
   PillButton dbl = AddPillButton(result, "ButtonDouble", {0.5f, 0.0f}, {0, 1240}, {800, 176}, UiLook::green,
                                  Format("CLAIM {0}", doubled), UiSprite::kVideo);
-  PillButton next = AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky,
-                                  "CONTINUE");
+  PillButton next =
+      AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky, "CONTINUE");
 
   auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
   UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
@@ -198,8 +184,8 @@ void BuildFailedPanel(GameObject* parent) {
   AddImage(heart, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1})->raycastTarget = false;
 
   GameObject* choice = AddFill(root, "ChoiceView");
-  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green,
-                                   "RETRY", UiSprite::kRefresh);
+  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green, "RETRY",
+                                   UiSprite::kRefresh);
   PillButton skip = AddPillButton(choice, "ButtonSkip", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange,
                                   "SKIP LEVEL", UiSprite::kVideo);
   GameObject* busy = AddFill(root, "BusyView");
@@ -219,11 +205,62 @@ void BuildFailedPanel(GameObject* parent) {
 
 }  // namespace
 
+CoinCounter AddCoinCounter(GameObject* parent) {
+  CoinCounter c;
+  GameObject* pill = AddUiBox(parent, "CoinCounter", {1.0f, 0.0f}, {-36, 40}, {320, 112});
+  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
+  GameObject* icon = AddUiBox(pill, "CoinIcon", {0.0f, 0.5f}, {18, 0}, {92, 92});
+  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
+  AddImage(icon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
+  GameObject* number = CreateUiObject("Number", pill->transform());
+  number->GetComponent<RectTransform>()->Stretch(124, 0, 28, 0);
+  Text* text = AddLabel(number, "0", 64, UiLook::ink);
+  text->alignX = UiAlignX::kRight;
+  c.coins = pill->AddComponent<Coins>();
+  c.coins->textCoins = text;
+  c.icon = icon->GetComponent<RectTransform>();
+  return c;
+}
+
+GameObject* AddPanelRoot(GameObject* parent, const std::string& name) {
+  GameObject* root = GameObject::CreateInactive(name, parent->transform());
+  RectTransform* rect = root->AddComponent<RectTransform>();
+  rect->Stretch();
+  root->AddComponent<CanvasGroup>();
+  root->AddComponent<ShowHideAnimator>();
+  return root;
+}
+
+Text* AddTitle(GameObject* parent, const std::string& text, float y) {
+  GameObject* box = AddUiBox(parent, "Title", {0.5f, 0.0f}, {0, y}, {1040, 190});
+  Text* title = AddLabel(box, text, 118, UiLook::white, 9);
+  title->shadowOffset = {0, 8};
+  title->shadowColor = {0, 0, 0, 0.25f};
+  return title;
+}
+
+GameObject* AddCard(GameObject* parent, float y, glm::vec2 size) {
+  GameObject* card = AddUiBox(parent, "Card", {0.5f, 0.0f}, {0, y}, size);
+  card->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+  AddImage(card, UiSprite::kRoundedRect, UiLook::card, 64)->raycastTarget = false;
+  return card;
+}
+
 void BuildFrontEnd(Game* game, GameObject* homeView) {
   // --- home view: the balance and the markers of the current group of five levels
   if (homeView) {
-    AddCoinCounter(homeView);
+    CoinCounter balance = AddCoinCounter(homeView);
+    // Tapping the balance opens the shop too, where coins are spent.
+    GameObject* balanceGo = balance.coins->gameObject();
+    balanceGo->AddComponent<Button>();
+    balanceGo->AddComponent<ButtonStore>();
+    AddHomeButtons(homeView);
     AddMysteryBoxProgress(homeView);
+    if (game) {
+      // A touch that reaches the board (not a control) also leaves the home screen.
+      ShowMainHudOngestureAnyKey* starter = homeView->AddComponent<ShowMainHudOngestureAnyKey>();
+      starter->gestureRecogniser = game->gestureRecognizer;
+    }
   }
 
   // --- the panels, above the HUD
@@ -244,15 +281,25 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   top->SetActive(false);
   BuildCompletedPanel(safe, safe, counter);
   BuildFailedPanel(safe);
+  BuildShopPanel(safe);
+  BuildSettingsPanel(safe);
+  BuildLevelSelectPanel(safe);
 
   GameObject* managerGo = GameObject::CreateInactive(PanelManager::TYPE_NAME, canvasGo->transform());
   PanelManager* manager = managerGo->AddComponent<PanelManager>();
   manager->overlay = overlayGroup;
-  for (const char* name : {"Panel-Level-Completed", "Panel-Level-Failed"})
+  for (const char* name :
+       {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings, PanelNames::Levels})
     if (Transform* panel = safe->transform()->Find(name))
       manager->panels.emplace_back(panel->gameObject()->GetComponent<ShowHideAnimator>());
   managerGo->SetActive(true);
   canvasGo->SetActive(true);
+
+  // Development aids: F9 saves a screenshot; the build label never shows in play.
+  GameObject::Create("TakeScreenshot")->AddComponent<TakeScreenshot>();
+  GameObject* devLabel = AddUiBox(canvasGo, "DevBuildLabel", {0.0f, 1.0f}, {20, -20}, {300, 50});
+  AddLabel(devLabel, "development", 32, UiLook::white);
+  devLabel->AddComponent<DevOnly>();
 
   if (game) {
     Ref<PanelManager> panels(manager);

@@ -22,6 +22,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/board_hud.h"
@@ -102,6 +103,7 @@ Hud MakeHud() {
   // --- view 0: gameplay
   GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
   play->GetComponent<RectTransform>()->Stretch();
+  play->AddComponent<SafeArea>();
 
   GameObject* levelGo = CreateUiObject("Level", play->transform());
   levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 120}, {700, 120});
@@ -154,6 +156,7 @@ Hud MakeHud() {
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
   home->GetComponent<RectTransform>()->Stretch();
+  home->AddComponent<SafeArea>();
   Image* veil = home->AddComponent<Image>();
   veil->color = {1.0f, 1.0f, 1.0f, 0.18f};
   hud.homeButton = home->AddComponent<Button>();

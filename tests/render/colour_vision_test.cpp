@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "crowds/crowd_fixture.h"
+#include "levels/level_set.h"
 #include "maze/game_materials.h"
 
 namespace hc {
@@ -119,6 +120,25 @@ TEST_F(ColourVisionScene, TheTeamColoursOfEveryZoneStayApartInLightness) {
   }
 }
 
+// The player's team wears the chosen colour look, and a new player's is the first one of the
+// shipped set; it keeps apart from the enemy's red as the zone colours do. (The other looks are
+// a player's own choice; the team marks tell the teams apart whatever the colour.)
+glm::vec3 FirstColourLook() {
+  const std::shared_ptr<LevelSet> set = LevelSet::LoadFile(LevelSet::DefaultFile());
+  const Skin* look = set ? set->GetSkin(ItemType::Colors, 0) : nullptr;
+  return look ? glm::vec3(look->color) : glm::vec3(0.0f);
+}
+
+TEST(ColourVision, TheFirstColourLookStaysApartFromTheEnemyInLightness) {
+  const glm::vec3 player = FirstColourLook();
+  ASSERT_NE(player, glm::vec3(0.0f)) << "the shipped set has a colour look";
+  const glm::vec3 enemy(GameMaterials::Swatch{}.teamColors[2]);
+  for (Vision v : kVisions) {
+    SCOPED_TRACE(Name(v));
+    EXPECT_GE(std::fabs(Lightness(player, v) - Lightness(enemy, v)), kPaletteLightnessGap);
+  }
+}
+
 // The pixels of a screenshot that show a team: strongly saturated, within a narrow hue band of
 // the team colour (shading changes lightness, hardly hue).
 std::vector<glm::vec3> TeamPixels(const unsigned char* rgb, int count, const glm::vec3& team) {
@@ -150,7 +170,7 @@ TEST(ColourVision, AScreenshotOfARunShowsBothTeamsApartInLightness) {
   unsigned char* rgb = stbi_load(path, &w, &h, &n, 3);
   ASSERT_NE(rgb, nullptr) << path << ": " << stbi_failure_reason();
   const GameMaterials::Swatch defaults;
-  const std::vector<glm::vec3> player = TeamPixels(rgb, w * h, glm::vec3(defaults.teamColors[1]));
+  const std::vector<glm::vec3> player = TeamPixels(rgb, w * h, FirstColourLook());
   const std::vector<glm::vec3> enemy = TeamPixels(rgb, w * h, glm::vec3(defaults.teamColors[2]));
   stbi_image_free(rgb);
   // Portals, flags, paths and members of each team cover thousands of pixels at 540x960.

@@ -325,6 +325,22 @@ float Sprite(int id, vec2 q, float line) {
     float d = length(p - 0.5 * b * vec2(1.0 - h, 1.0 + h));
     return d * sign(p.x * b.y + p.y * b.x - b.x * b.y);
   }
+  if (id == 25) {  // figure: head and body
+    float head = length(q - vec2(0.0, 0.55)) - 0.32;
+    float body = sdBox(q - vec2(0.0, -0.42), vec2(0.5, 0.52), 0.38);
+    return Union(head, body);
+  }
+  if (id == 26) {  // shirt: body, sleeves, a neck cut
+    float body = sdBox(q - vec2(0.0, -0.2), vec2(0.48, 0.68), 0.08);
+    float sleeves = Union(sdSegment(q, vec2(-0.35, 0.38), vec2(-0.78, 0.02), 0.17),
+                          sdSegment(q, vec2(0.35, 0.38), vec2(0.78, 0.02), 0.17));
+    float neck = length(q - vec2(0.0, 0.58)) - 0.2;
+    return Cut(Union(body, sleeves), neck);
+  }
+  if (id == 27) {  // grid: four rounded squares
+    vec2 p = abs(q) - vec2(0.45);
+    return sdBox(p, vec2(0.33), 0.1);
+  }
   return -1.0;
 }
 

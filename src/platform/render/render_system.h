@@ -89,6 +89,8 @@ class RenderSystem : public EngineSystem {
 
   // The mesh batches of the last frame (opaque first, then transparent far to near).
   const std::vector<MeshBatch>& batches() const { return _batches; }
+  // Their per-instance values (model matrix, colour), indexed by firstInstance.
+  const std::vector<MeshInstance>& instances() const { return _instances; }
 
  private:
   void BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& forward);

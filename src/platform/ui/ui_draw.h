@@ -60,6 +60,9 @@ enum class UiSprite : uint8_t {
   kVideo,     // a camera (rewarded video)
   kTriangle,  // a triangle pointing up
   kDiamond,
+  kFigure,  // a crowd member seen from the front: a head over a rounded body (looks in the shop)
+  kShirt,   // a T-shirt (the shop of looks)
+  kGrid,    // two by two rounded squares (level select)
   kCount
 };
 

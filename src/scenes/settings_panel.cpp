@@ -1,0 +1,130 @@
+// The settings panel and the level select as scene data: a card of five switches with the way
+// to the level select, a restart and a rate button under them; and a grid of every level.
+#include "crowds/pool_system.h"
+#include "platform/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/front_end_panels.h"
+#include "scenes/ui_build.h"
+#include "ui/button_rate_us.h"
+#include "ui/level_select_gui.h"
+#include "ui/panel_manager.h"
+#include "ui/panel_settings.h"
+#include "ui/panel_skins.h"
+
+namespace hc {
+
+namespace {
+
+constexpr const char* kLevelSlot = "LevelSelectSlot";
+constexpr float kRowHeight = 150;
+constexpr glm::vec4 kTrackOff{0.78f, 0.77f, 0.85f, 1.0f};
+
+// A switch: a pill track, green with the knob on the right when on, grey with it on the left.
+Toggle* AddSwitch(GameObject* parent, const std::string& name, glm::vec2 position) {
+  GameObject* root = AddUiBox(parent, name, {1.0f, 0.5f}, position, {200, 104});
+  Image* hit = AddImage(root, UiSprite::kNone, {1, 1, 1, 0});
+  (void)hit;
+  GameObject* on = CreateUiObject("On", root->transform());
+  on->GetComponent<RectTransform>()->Stretch();
+  AddImage(on, UiSprite::kRoundedRect, UiLook::green)->raycastTarget = false;
+  GameObject* onKnob = AddUiBox(on, "Knob", {1.0f, 0.5f}, {-10, 0}, {84, 84});
+  AddImage(onKnob, UiSprite::kCircle, UiLook::white)->raycastTarget = false;
+  GameObject* off = CreateUiObject("Off", root->transform());
+  off->GetComponent<RectTransform>()->Stretch();
+  AddImage(off, UiSprite::kRoundedRect, kTrackOff)->raycastTarget = false;
+  GameObject* offKnob = AddUiBox(off, "Knob", {0.0f, 0.5f}, {10, 0}, {84, 84});
+  AddImage(offKnob, UiSprite::kCircle, UiLook::white)->raycastTarget = false;
+  Toggle* toggle = root->AddComponent<Toggle>();
+  toggle->graphic = on;
+  toggle->offGraphic = off;
+  return toggle;
+}
+
+// One row of the card: an icon, a name and a switch.
+Toggle* AddSettingRow(GameObject* card, const std::string& name, const std::string& label, UiSprite icon, int row) {
+  const float y = 70 + kRowHeight * 0.5f + kRowHeight * static_cast<float>(row);
+  GameObject* rowGo = AddUiBox(card, name + "Row", {0.5f, 0.0f}, {0, y}, {800, kRowHeight});
+  GameObject* iconGo = AddUiBox(rowGo, "Icon", {0.0f, 0.5f}, {0, 0}, {96, 96});
+  AddImage(iconGo, icon, UiLook::ink)->raycastTarget = false;
+  GameObject* labelGo = CreateUiObject("Name", rowGo->transform());
+  labelGo->GetComponent<RectTransform>()->Stretch(130, 0, 220, 0);
+  Text* text = AddLabel(labelGo, label, 58, UiLook::ink);
+  text->alignX = UiAlignX::kLeft;
+  return AddSwitch(rowGo, name, {0, 0});
+}
+
+GameObject* BuildLevelSlot(Transform* parent) {
+  GameObject* root = GameObject::CreateInactive(kLevelSlot, parent);
+  root->AddComponent<RectTransform>()->sizeDelta = {150, 150};
+  Image* body = AddImage(root, UiSprite::kRoundedRect, UiLook::sky, 36);
+  Button* button = root->AddComponent<Button>();
+  button->targetGraphic = body;
+  GameObject* number = CreateUiObject("Number", root->transform());
+  number->GetComponent<RectTransform>()->Stretch();
+  AddLabel(number, "1", 72, UiLook::white, 5);
+  root->AddComponent<SimpleGridSlot>();
+  return root;
+}
+
+void OpenPanel(const char* name) {
+  if (PanelManager* panels = PanelManager::Instance()) panels->showPanel(name);
+}
+
+}  // namespace
+
+void BuildSettingsPanel(GameObject* parent) {
+  GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
+  AddTitle(root, "SETTINGS", 300);
+  GameObject* card = AddCard(root, 420, {940, 1220});
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+  close.object->AddComponent<ButtonClosePanel>();
+
+  PanelSettings* panel = root->AddComponent<PanelSettings>();
+  panel->toggleSound = AddSettingRow(card, "ToggleSound", "SOUND", UiSprite::kSpeaker, 0);
+  panel->toggleMusic = AddSettingRow(card, "ToggleMusic", "MUSIC", UiSprite::kMusicNote, 1);
+  panel->toggleVibration = AddSettingRow(card, "ToggleVibration", "VIBRATION", UiSprite::kVibration, 2);
+  panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 3);
+  panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 4);
+
+  const float buttonsTop = 70 + kRowHeight * 5 + 40;
+  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {0, buttonsTop + 60}, {760, 120}, UiLook::sky,
+                                    "LEVELS", UiSprite::kGrid);
+  levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });
+  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {-195, buttonsTop + 200}, {370, 110},
+                                     UiLook::orange, "RESTART", UiSprite::kRefresh);
+  restart.object->AddComponent<ButtonReloadGame>();
+  restart.label->fontSize = 44;
+  GameObject* rateGo = GameObject::CreateInactive("RateHolder", card->transform());
+  rateGo->AddComponent<RectTransform>()->Stretch();
+  PillButton rate = AddPillButton(rateGo, "ButtonRateUs", {0.5f, 0.0f}, {195, buttonsTop + 200}, {370, 110},
+                                  UiLook::gold, "RATE US", UiSprite::kStar);
+  rate.label->fontSize = 44;
+  rate.object->AddComponent<ButtonRateUs>()->hidePanels = true;
+  rateGo->SetActive(true);
+}
+
+void BuildLevelSelectPanel(GameObject* parent) {
+  if (!Templates::Has(kLevelSlot)) Templates::Register(kLevelSlot, BuildLevelSlot);
+  GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
+  AddTitle(root, "LEVELS", 300);
+  GameObject* card = AddCard(root, 420, {940, 900});
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+  close.object->AddComponent<ButtonClosePanel>();
+  GameObject* grid = AddUiBox(card, "LevelsGrid", {0.5f, 0.0f}, {0, 450}, {840, 760});
+  GridLayout* layout = grid->AddComponent<GridLayout>();
+  layout->columns = 4;
+  layout->cellSize = {150, 150};
+  layout->spacing = {46, 40};
+  Spawner* spawner = grid->AddComponent<Spawner>();
+  spawner->templateName = kLevelSlot;
+  LevelSelectGUI* gui = root->AddComponent<LevelSelectGUI>();
+  gui->levelsSpawner = spawner;
+}
+
+}  // namespace hc

@@ -1,0 +1,55 @@
+#include "ui/panel_settings.h"
+
+#include "levels/settings.h"
+#include "platform/ui/button.h"
+
+namespace hc {
+
+namespace {
+
+// Writes one switch, saves the record and applies it.
+void Store(bool Settings::*member, bool isOn) {
+  Settings& settings = Settings::Instance();
+  settings.*member = isOn;
+  settings.Save();
+  PanelSettings::UpdateSettings();
+}
+
+}  // namespace
+
+void PanelSettings::OnEnable() {
+  const Settings& s = Settings::Instance();
+  struct Binding {
+    Toggle* toggle;
+    bool value;
+    void (PanelSettings::*handler)(bool);
+  };
+  const Binding bindings[] = {
+      {toggleSound.Get(), s.audio, &PanelSettings::OnSoundChanged},
+      {toggleMusic.Get(), s.music, &PanelSettings::OnMusicChanged},
+      {toggleVibration.Get(), s.vibration, &PanelSettings::OnVibrationChanged},
+      {toggleUseJoystick.Get(), s.useJoysticks, &PanelSettings::OnUseJoystickChanged},
+      {toggleLookAtCenter.Get(), s.useLookAtTarget, &PanelSettings::OnLookAtCenterChanged},
+  };
+  for (const Binding& b : bindings) {
+    if (!b.toggle) continue;
+    b.toggle->SetIsOnWithoutNotify(b.value);
+    b.toggle->onValueChanged.AddListener(this, b.handler);
+  }
+}
+
+void PanelSettings::OnDisable() {
+  for (Toggle* t :
+       {toggleSound.Get(), toggleMusic.Get(), toggleVibration.Get(), toggleUseJoystick.Get(), toggleLookAtCenter.Get()})
+    if (t) t->onValueChanged.RemoveAllListeners(this);
+}
+
+void PanelSettings::OnSoundChanged(bool isOn) { Store(&Settings::audio, isOn); }
+void PanelSettings::OnMusicChanged(bool isOn) { Store(&Settings::music, isOn); }
+void PanelSettings::OnVibrationChanged(bool isOn) { Store(&Settings::vibration, isOn); }
+void PanelSettings::OnUseJoystickChanged(bool isOn) { Store(&Settings::useJoysticks, isOn); }
+void PanelSettings::OnLookAtCenterChanged(bool isOn) { Store(&Settings::useLookAtTarget, isOn); }
+
+void PanelSettings::UpdateSettings() { SettingsLoader::Apply(Settings::Instance()); }
+
+}  // namespace hc

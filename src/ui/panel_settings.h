@@ -1,0 +1,29 @@
+#pragma once
+// The settings panel: five switches (sound effects, music, vibration, on-screen joystick, look
+// at the centre), each saved to the settings record the moment it flips and applied at once to
+// the mixers and the sound player. The toggles mirror the record every time the panel opens.
+
+#include "platform/object.h"
+
+namespace hc {
+
+class Toggle;
+
+class PanelSettings : public Component {
+ public:
+  Ref<Toggle> toggleSound, toggleMusic, toggleVibration, toggleUseJoystick, toggleLookAtCenter;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void OnSoundChanged(bool isOn);
+  void OnMusicChanged(bool isOn);
+  void OnVibrationChanged(bool isOn);
+  void OnUseJoystickChanged(bool isOn);
+  void OnLookAtCenterChanged(bool isOn);
+
+  // Sound and music to 0 dB or -100 dB on their mixers, vibration to the sound player.
+  static void UpdateSettings();
+};
+
+}  // namespace hc
