@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "board/autoplay.h"
@@ -42,6 +43,7 @@ struct Options {
   std::string screenshot;
   bool stats = false;
   std::string mode = "board";
+  std::string flicks;
 };
 
 }  // namespace
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit");
   app.add_flag("--stats", o.stats, "Print frame timings, draw calls and triangles");
+  app.add_option("--flicks", o.flicks, "Maze mode: flick these dashes (U, R, D, L) after the home view, then stop")
+      ->check([](const std::string& v) {
+        return v.find_first_not_of("URDL") == std::string::npos ? std::string() : std::string("use U, R, D and L");
+      });
   app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
   CLI11_PARSE(app, argc, argv);
 
@@ -77,7 +83,11 @@ int main(int argc, char** argv) {
   boot.levelSet = o.levelset;
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
-  if (o.autoplay) {
+  if (!o.flicks.empty()) {
+    hc::MazeAutoplay* player = hc::StartMazeAutoplay();
+    player->continueAfterResult = false;
+    for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDL").find(c)));
+  } else if (o.autoplay) {
     if (boot.mode == hc::PlayMode::Maze)
       hc::StartMazeAutoplay();
     else

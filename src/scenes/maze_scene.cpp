@@ -351,7 +351,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
   if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
     ball->playerInput = input->GetComponent<PlayerInput>();
-  ball->camDirection = {0.0f, 9.0f, -5.0f};
+  ball->camDirection = {0.0f, 11.0f, -6.5f};
   return root;
 }
 
