@@ -8,6 +8,7 @@
 
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
@@ -167,6 +168,27 @@ TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
   EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
   EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
 }
+
+// Autoplay plans the level and flicks it through the pointer stream: a door it must wait for,
+// a tap that stops the ball short of spikes.
+class EndToEndMazeAutoplay : public HeadlessMazeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndToEndMazeAutoplay, WinsAHandMadeMaze) {
+  using enum LevelEntityType;
+  const std::shared_ptr<Level> levels[] = {
+      MazeLevelFromRows({"G.e", "S.."}, 60, {{{1, 0}, 1, WallSlidingDoor}, {{1, 0}, 2, Wall}}),
+      MazeLevelFromRows({"..G..", "S.e^."}, 60, {{{1, 0}, 2, Wall}, {{3, 0}, 2, Wall}, {{4, 0}, 2, Wall}}),
+  };
+  ASSERT_NE(BootToMaze({levels[GetParam()]}), nullptr);
+  MazeAutoplay* autoplay = StartMazeAutoplay();
+  autoplay->continueAfterResult = false;
+  ASSERT_TRUE(RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f));
+  const MazeAutoplay::LevelRun& run = autoplay->runs().front();
+  EXPECT_EQ(run.outcome, MazeAutoplay::Outcome::Completed) << run.detail;
+  EXPECT_FALSE(run.moves.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndMazeAutoplay, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace hc
