@@ -359,8 +359,9 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
 // the scene
 
 void AddMazeModeButton(GameObject* homeView) {
+  // In the bottom-right corner, clear of the board's rows and of the prompt's words.
   Button* button =
-      AddButton(homeView, "ButtonMazeMode", "MAZE", {0.5f, 1.0f}, {0, -330}, {420, 140}, {0.40f, 0.62f, 0.98f, 1.0f});
+      AddButton(homeView, "ButtonMazeMode", "MAZE", {1.0f, 1.0f}, {-30, -30}, {250, 104}, {0.40f, 0.62f, 0.98f, 1.0f});
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });
 }
 
