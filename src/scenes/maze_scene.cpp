@@ -12,6 +12,7 @@
 #include "board/time_controller.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
+#include "levels/items_manager.h"
 #include "levels/level.h"
 #include "levels/levels.h"
 #include "levels/maze_spawner.h"
@@ -352,6 +353,12 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
     ball->playerInput = input->GetComponent<PlayerInput>();
   ball->camDirection = {0.0f, 11.0f, -6.5f};
+  // The ball wears the colour the player chose in the shop.
+  if (ItemsManager* items = ItemsManager::Instance()) {
+    const LevelSet& set = Levels::ActiveLevelSet();
+    const int chosen = items->GetSelectedIndex(ItemType::Colors);
+    if (set.GetSkin(ItemType::Colors, chosen)) ball->SetColor(set.GetColorFor(ItemType::Colors, chosen));
+  }
   return root;
 }
 
