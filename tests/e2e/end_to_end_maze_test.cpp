@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_scene_fixture.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
 #include "maze/maze_autoplay.h"
@@ -13,6 +14,8 @@
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
+#include "platform/prefs.h"
+#include "platform/ui/button.h"
 #include "ui/ui_switcher.h"
 
 namespace hc {
@@ -167,6 +170,42 @@ TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
   StepSeconds(4.0f);
   EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
   EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
+}
+
+class EndToEndModes : public HeadlessMazeTest {};
+
+TEST_F(EndToEndModes, TheHomeButtonsSwitchModesEachKeepingItsOwnLevel) {
+  BootOptions options;
+  options.headless = true;
+  BootGame(*engine, options);
+  UseLevels({LevelFromRows({"P.E"}), LevelFromRows({"P.E"}), LevelFromRows({"P..E"})}, 2);
+  auto maze = std::make_shared<LevelSet>();
+  maze->levels = {MazeLevelFromRows({"G.e", "S.."}), MazeLevelFromRows({"G.e", "S.."})};
+  LevelSet::SetCurrentMaze(maze);
+  Levels::SetMode(PlayMode::Maze);
+  Levels::SetLevelIndex(1);
+  Levels::SetMode(PlayMode::Board);
+  auto built = [] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; };
+  ASSERT_TRUE(RunUntil(built, 10.0f));
+  StepSeconds(1.5f);
+  ASSERT_EQ(Ball(), nullptr) << "the board comes first";
+
+  GameObject* toMaze = Engine::Current().world().Find("ButtonMazeMode");
+  ASSERT_NE(toMaze, nullptr);
+  TapButton(toMaze->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([&] { return built() && Ball() != nullptr; }, 10.0f));
+  EXPECT_EQ(Levels::Mode(), PlayMode::Maze);
+  EXPECT_EQ(Game::Instance()->levelIndex(), 1) << "the maze resumes at its own level";
+  EXPECT_EQ(Prefs::GetInt(Levels::LEVEL_INDEX_KEY), 2) << "the board's level is kept";
+
+  StepSeconds(1.5f);
+  GameObject* toBoard = Engine::Current().world().Find("ButtonBoardMode");
+  ASSERT_NE(toBoard, nullptr);
+  TapButton(toBoard->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([&] { return built() && Ball() == nullptr && !Game::Instance()->GetPlayers().empty(); }, 10.0f));
+  StepSeconds(1.0f);
+  EXPECT_EQ(Levels::Mode(), PlayMode::Board);
+  EXPECT_EQ(Game::Instance()->levelIndex(), 2);
 }
 
 // Autoplay plans the level and flicks it through the pointer stream: a door it must wait for,
