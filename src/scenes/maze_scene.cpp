@@ -353,11 +353,20 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
     ball->playerInput = input->GetComponent<PlayerInput>();
   ball->camDirection = {0.0f, 11.0f, -6.5f};
-  // The ball wears the colour the player chose in the shop.
+  // The ball wears the looks the player chose in the shop: the colour, and the hat and glasses
+  // whose templates the game holds.
   if (ItemsManager* items = ItemsManager::Instance()) {
     const LevelSet& set = Levels::ActiveLevelSet();
-    const int chosen = items->GetSelectedIndex(ItemType::Colors);
-    if (set.GetSkin(ItemType::Colors, chosen)) ball->SetColor(set.GetColorFor(ItemType::Colors, chosen));
+    const int colour = items->GetSelectedIndex(ItemType::Colors);
+    if (set.GetSkin(ItemType::Colors, colour)) ball->SetColor(set.GetColorFor(ItemType::Colors, colour));
+    for (ItemType type : {ItemType::Hats, ItemType::Glasses}) {
+      const Skin* skin = set.GetSkin(type, items->GetSelectedIndex(type));
+      if (!skin || skin->templateName.empty() || !Templates::Has(skin->templateName)) continue;
+      if (type == ItemType::Hats)
+        ball->SetHat(skin->templateName);
+      else
+        ball->SetGlasses(skin->templateName);
+    }
   }
   return root;
 }
