@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/autoplay.h"
@@ -48,6 +49,7 @@ struct Options {
   bool stats = false;
   double simulateAds = 0;
   std::string mode = "board";
+  std::string flicks;
 };
 
 }  // namespace
@@ -91,6 +93,10 @@ int main(int argc, char** argv) {
   app.add_option("--simulate-ads", o.simulateAds,
                  "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
       ->check(CLI::PositiveNumber);
+  app.add_option("--flicks", o.flicks, "Maze mode: flick these dashes (U, R, D, L) after the home view, then stop")
+      ->check([](const std::string& v) {
+        return v.find_first_not_of("URDL") == std::string::npos ? std::string() : std::string("use U, R, D and L");
+      });
   app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
   CLI11_PARSE(app, argc, argv);
 
@@ -109,7 +115,11 @@ int main(int argc, char** argv) {
   boot.simulateAds = static_cast<float>(o.simulateAds);
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
-  if (o.autoplay) {
+  if (!o.flicks.empty()) {
+    hc::MazeAutoplay* player = hc::StartMazeAutoplay();
+    player->continueAfterResult = false;
+    for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDL").find(c)));
+  } else if (o.autoplay) {
     if (boot.mode == hc::PlayMode::Maze)
       hc::StartMazeAutoplay();
     else

@@ -166,8 +166,17 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
     co_await NextFrame();
   }
   const Level* level = game->level();
-  const MazeSolveResult plan =
-      level ? SolveMaze(MazeLayout::FromLevel(*level), level->time, solver) : MazeSolveResult{};
+  MazeSolveResult plan;
+  if (!script.empty()) {
+    plan.solved = true;
+    for (int dash : script) {
+      MazeMove move;
+      move.dash = dash;
+      plan.moves.push_back(move);
+    }
+  } else if (level) {
+    plan = SolveMaze(MazeLayout::FromLevel(*level), level->time, solver);
+  }
   if (!plan.solved) {
     run.detail = level ? "no plan: " + plan.reason : "no level";
     co_return;

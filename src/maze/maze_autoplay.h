@@ -33,6 +33,9 @@ class MazeAutoplay : public Component {
   float resultPause = 2.0f;     // real seconds the result stays up before going on
   float resultTimeout = 90.0f;  // game seconds a level may take
   MazeSolverOptions solver;
+  // Dashes to flick instead of a plan (a dash index each: 0 up the screen, 1 right, 2 down,
+  // 3 left), for showing a level in a given state; empty plays the solver's plan.
+  std::vector<int> script;
 
   const std::vector<LevelRun>& runs() const { return _runs; }
 

@@ -12,6 +12,7 @@
 #include "board/time_controller.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
+#include "levels/items_manager.h"
 #include "levels/level.h"
 #include "levels/levels.h"
 #include "levels/maze_spawner.h"
@@ -351,7 +352,22 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
   if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
     ball->playerInput = input->GetComponent<PlayerInput>();
-  ball->camDirection = {0.0f, 9.0f, -5.0f};
+  ball->camDirection = {0.0f, 11.0f, -6.5f};
+  // The ball wears the looks the player chose in the shop: the colour, and the hat and glasses
+  // whose templates the game holds.
+  if (ItemsManager* items = ItemsManager::Instance()) {
+    const LevelSet& set = Levels::ActiveLevelSet();
+    const int colour = items->GetSelectedIndex(ItemType::Colors);
+    if (set.GetSkin(ItemType::Colors, colour)) ball->SetColor(set.GetColorFor(ItemType::Colors, colour));
+    for (ItemType type : {ItemType::Hats, ItemType::Glasses}) {
+      const Skin* skin = set.GetSkin(type, items->GetSelectedIndex(type));
+      if (!skin || skin->templateName.empty() || !Templates::Has(skin->templateName)) continue;
+      if (type == ItemType::Hats)
+        ball->SetHat(skin->templateName);
+      else
+        ball->SetGlasses(skin->templateName);
+    }
+  }
   return root;
 }
 
@@ -359,6 +375,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
 // the scene
 
 void AddMazeModeButton(GameObject* homeView) {
+  // In the bottom-right corner, clear of the board's rows and of the prompt's words.
   Button* button =
       AddButton(homeView, "ButtonMazeMode", "MAZE", {0.0f, 0.0f}, {36, 40}, {300, 112}, {0.40f, 0.62f, 0.98f, 1.0f});
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });

@@ -20,6 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "scenes/maze_scene.h"
 #include "platform/ui/ui_switcher.h"
@@ -97,7 +98,40 @@ GameObject* MazeFloor(Transform* parent) {
   Part("Slab", goal->transform(), slab, m.floor, {0, -0.25f, 0});
   Part("Pad", goal->transform(), pad, m.goal, {0, 0.05f, 0});
   Box(goal, {2.4f, 2.0f, 2.4f}, {0, 1.0f, 0}, true);
-  goal->AddComponent<GoalTrigger>();
+  GoalTrigger* goalTrigger = goal->AddComponent<GoalTrigger>();
+  // Confetti when the ball arrives; sparks rising from the pad once the cage is down.
+  GameObject* confetti = GameObject::CreateInactive("Confetti", goal->transform());
+  ParticleSystem* burst = confetti->AddComponent<ParticleSystem>();
+  burst->SetMaterial(ParticleSystem::DefaultMaterial());
+  burst->duration = 0.3f;
+  burst->rateOverTime = 0.0f;
+  burst->bursts = {ParticleBurst{0.0f, 70}};
+  burst->maxParticles = 70;
+  burst->startSpeed = 9.0f;
+  burst->startLifetime = 1.4f;
+  burst->startSize = 0.35f;
+  burst->startSizeMax = 0.6f;
+  burst->startColor = {1.0f, 0.35f, 0.45f, 1.0f};
+  burst->startColorMax = {0.35f, 0.8f, 1.0f, 1.0f};
+  burst->gravityModifier = 0.8f;
+  burst->coneAngle = 35.0f;
+  burst->playOnAwake = true;
+  GameObject* sparks = GameObject::CreateInactive("Sparks", goal->transform());
+  ParticleSystem* rising = sparks->AddComponent<ParticleSystem>();
+  rising->SetMaterial(ParticleSystem::DefaultMaterial());
+  rising->looping = true;
+  rising->rateOverTime = 14.0f;
+  rising->maxParticles = 40;
+  rising->startSpeed = 2.5f;
+  rising->startLifetime = 1.2f;
+  rising->startSize = 0.25f;
+  rising->startColor = MazePalette::goal;
+  rising->startColorMax = MazePalette::energy;
+  rising->coneAngle = 10.0f;
+  rising->radius = 1.2f;
+  rising->playOnAwake = true;
+  goalTrigger->particleEffects = {confetti};
+  goalTrigger->particleEffects2 = {sparks};
 
   GameObject* spikes = View("Spikes", root->transform());
   Part("Slab", spikes->transform(), slab, m.floor, {0, -0.25f, 0});

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "board/board_scene_fixture.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
+#include "platform/prefs.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_switcher.h"
 
 namespace hc {
@@ -167,6 +171,63 @@ TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
   EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
   EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
 }
+
+class EndToEndModes : public HeadlessMazeTest {};
+
+TEST_F(EndToEndModes, TheHomeButtonsSwitchModesEachKeepingItsOwnLevel) {
+  BootOptions options;
+  options.headless = true;
+  BootGame(*engine, options);
+  UseLevels({LevelFromRows({"P.E"}), LevelFromRows({"P.E"}), LevelFromRows({"P..E"})}, 2);
+  auto maze = std::make_shared<LevelSet>();
+  maze->levels = {MazeLevelFromRows({"G.e", "S.."}), MazeLevelFromRows({"G.e", "S.."})};
+  LevelSet::SetCurrentMaze(maze);
+  Levels::SetMode(PlayMode::Maze);
+  Levels::SetLevelIndex(1);
+  Levels::SetMode(PlayMode::Board);
+  auto built = [] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; };
+  ASSERT_TRUE(RunUntil(built, 10.0f));
+  StepSeconds(1.5f);
+  ASSERT_EQ(Ball(), nullptr) << "the board comes first";
+
+  GameObject* toMaze = Engine::Current().world().Find("ButtonMazeMode");
+  ASSERT_NE(toMaze, nullptr);
+  TapButton(toMaze->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([&] { return built() && Ball() != nullptr; }, 10.0f));
+  EXPECT_EQ(Levels::Mode(), PlayMode::Maze);
+  EXPECT_EQ(Game::Instance()->levelIndex(), 1) << "the maze resumes at its own level";
+  EXPECT_EQ(Prefs::GetInt(Levels::LEVEL_INDEX_KEY), 2) << "the board's level is kept";
+
+  StepSeconds(1.5f);
+  GameObject* toBoard = Engine::Current().world().Find("ButtonBoardMode");
+  ASSERT_NE(toBoard, nullptr);
+  TapButton(toBoard->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([&] { return built() && Ball() == nullptr && !Game::Instance()->GetPlayers().empty(); }, 10.0f));
+  StepSeconds(1.0f);
+  EXPECT_EQ(Levels::Mode(), PlayMode::Board);
+  EXPECT_EQ(Game::Instance()->levelIndex(), 2);
+}
+
+// Autoplay plans the level and flicks it through the pointer stream: a door it must wait for,
+// a tap that stops the ball short of spikes.
+class EndToEndMazeAutoplay : public HeadlessMazeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndToEndMazeAutoplay, WinsAHandMadeMaze) {
+  using enum LevelEntityType;
+  const std::shared_ptr<Level> levels[] = {
+      MazeLevelFromRows({"G.e", "S.."}, 60, {{{1, 0}, 1, WallSlidingDoor}, {{1, 0}, 2, Wall}}),
+      MazeLevelFromRows({"..G..", "S.e^."}, 60, {{{1, 0}, 2, Wall}, {{3, 0}, 2, Wall}, {{4, 0}, 2, Wall}}),
+  };
+  ASSERT_NE(BootToMaze({levels[GetParam()]}), nullptr);
+  MazeAutoplay* autoplay = StartMazeAutoplay();
+  autoplay->continueAfterResult = false;
+  ASSERT_TRUE(RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f));
+  const MazeAutoplay::LevelRun& run = autoplay->runs().front();
+  EXPECT_EQ(run.outcome, MazeAutoplay::Outcome::Completed) << run.detail;
+  EXPECT_FALSE(run.moves.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndMazeAutoplay, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace hc

@@ -26,14 +26,14 @@
 
 namespace hc {
 
-struct MazeWallSpec {
+struct MazeWallAt {
   CellCoord cell;
   int direction = 0;
   LevelEntityType type = LevelEntityType::Wall;
 };
 
 inline std::shared_ptr<Level> MazeLevelFromRows(const std::vector<std::string>& rows, int time = 0,
-                                                const std::vector<MazeWallSpec>& walls = {}) {
+                                                const std::vector<MazeWallAt>& walls = {}) {
   auto level = std::make_shared<Level>();
   level->height = static_cast<int>(rows.size());
   level->width = static_cast<int>(rows.front().size());
@@ -59,7 +59,7 @@ inline std::shared_ptr<Level> MazeLevelFromRows(const std::vector<std::string>& 
         for (int d = 0; d < 4; ++d) level->SetEntity(p, LevelEntityType::WallLaser, d);
       }
     }
-  for (const MazeWallSpec& w : walls) level->SetEntity(w.cell, w.type, w.direction);
+  for (const MazeWallAt& w : walls) level->SetEntity(w.cell, w.type, w.direction);
   return level;
 }
 

@@ -202,6 +202,36 @@ TEST_F(MazePieces, DeathsAreOneShotPerKind) {
   EXPECT_TRUE(anim->enabled());
 }
 
+TEST_F(MazePieces, AFlameJetBurnsTheBallOnce) {
+  Game* game = Boot(MazeLevelFromRows({"G..e", "S..."}, 0, {{{2, 0}, 2, LevelEntityType::WallFlameThrower}}));
+  ASSERT_NE(game, nullptr);
+  TapScreenCentre();
+  Ball()->OnSwipeRight();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(Ball()->animator->GetBool("fire"));
+  EXPECT_FALSE(Ball()->animator->GetBool("spikes"));
+  EXPECT_LT(BallCell().x, 3) << "the jet stopped the ball in its cell";
+  StepSeconds(2.0f);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(MazePieces, ALevelWithoutAStartBuildsNothing) {
+  auto level = MazeLevelFromRows({"G..e", "...."}, 0);
+  BootOptions options;
+  options.headless = true;
+  options.mode = PlayMode::Maze;
+  BootGame(*engine, options);
+  auto set = std::make_shared<LevelSet>();
+  set->levels = {level};
+  LevelSet::SetCurrentMaze(set);
+  Levels::SetLevelIndex(0);
+  StepSeconds(3.0f);
+  ASSERT_TRUE(Game::HasInstance());
+  EXPECT_EQ(Game::Instance()->levelRoot(), nullptr);
+  EXPECT_FALSE(Game::Instance()->DidStartGame());
+  EXPECT_EQ(Ball(), nullptr);
+}
+
 TEST_F(MazePieces, TeleportKeepsTheBallsHeightAndEndsOnTheTarget) {
   ASSERT_NE(Boot(MazeLevelFromRows({"G..e", "S..."}, 0)), nullptr);
   RollerBall* ball = Ball();

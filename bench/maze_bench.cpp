@@ -1,0 +1,118 @@
+// The maze mode's costs: building a generated maze level's scene (floors and walls with their
+// views, the cage, pickups, jets and the ball) and one frame of the maze scene headless, on the
+// largest range row at 16x16; and planning a level with the maze solver.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "board/game.h"
+#include "levels/level_generator.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "levels/settings.h"
+#include "maze/maze_layout.h"
+#include "maze/maze_solver.h"
+#include "maze/roller_ball.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "scenes/boot.h"
+#include "scenes/maze_scene.h"
+#include "scenes/scenes.h"
+
+namespace hc {
+namespace {
+
+// A 16x16 level of the default table's largest row.
+std::shared_ptr<Level> BenchMaze() {
+  LevelRangeData row = DefaultLevelRanges().back();
+  auto level = std::make_shared<Level>();
+  level->width = level->height = 16;
+  level->time = row.time;
+  level->spikes = row.spikes;
+  level->slidingDoors = row.slidingDoors;
+  level->laserWalls = row.laserWalls;
+  level->flameThrowerWalls = row.flameThrowerWalls;
+  level->trapHoles = row.trapHoles;
+  level->collectibles = row.collectibles;
+  level->powerUps = row.powerUps;
+  level->energyNeededTopowerUp = row.energyNeededTopowerUp;
+  Random::Seed(7);
+  level->Generate(MazeGenerationAlgorithm::RecursiveTree);
+  return level;
+}
+
+// The maze scene on a headless engine, playing one level, with the gameplay view up.
+struct MazeBenchScene {
+  explicit MazeBenchScene(std::shared_ptr<Level> level) : level(level) {
+    dir = std::filesystem::temp_directory_path() / "headcount-maze-bench";
+    Prefs::Open(dir);
+    Settings::Instance().useJoysticks = false;
+    InstallPlatform(engine, true);
+    RegisterGameContent();
+    Levels::SetMode(PlayMode::Maze);
+    auto set = std::make_shared<LevelSet>();
+    set->levels.push_back(level);
+    LevelSet::SetCurrentMaze(set);
+    Levels::SetLevelIndex(0);
+    engine.LoadSceneNow(GAME_SCENE_INDEX);
+    engine.StepFrames(3, 1.0f / 60.0f);
+    Game::Instance()->ShowMainHud();
+    engine.StepFrames(3, 1.0f / 60.0f);
+  }
+  ~MazeBenchScene() {
+    LevelSet::SetCurrentMaze(nullptr);
+    Levels::SetMode(PlayMode::Board);
+    Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  Engine engine;
+  std::shared_ptr<Level> level;
+};
+
+void BM_BuildMazeLevel16x16(benchmark::State& state) {
+  MazeBenchScene scene(BenchMaze());
+  Game* game = Game::Instance();
+  World& world = scene.engine.world();
+  size_t objects = 0;
+  for (auto _ : state) {
+    GameObject* root = BuildMazeLevel(*game, 0, *scene.level);
+    state.PauseTiming();
+    objects = root->transform()->childCount();
+    world.DestroyImmediate(root);
+    state.ResumeTiming();
+  }
+  state.counters["root children"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_BuildMazeLevel16x16)->Unit(benchmark::kMillisecond);
+
+// One frame while the ball dashes to and fro along its row.
+void BM_MazeFrame16x16(benchmark::State& state) {
+  MazeBenchScene scene(BenchMaze());
+  GameObject* ballGo = scene.engine.world().Find("MazeBall");
+  RollerBall* ball = ballGo ? ballGo->GetComponent<RollerBall>() : nullptr;
+  int frame = 0;
+  for (auto _ : state) {
+    if (ball && !ball->isDashing()) (++frame % 2 ? ball->OnSwipeRight() : ball->OnSwipeLeft());
+    scene.engine.Step(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_MazeFrame16x16)->Unit(benchmark::kMicrosecond);
+
+void BM_SolveMaze(benchmark::State& state) {
+  auto set = LevelSet::LoadFile(LevelSet::DefaultMazeFile());
+  const Level& level = *set->levels.at(static_cast<size_t>(state.range(0)));
+  const MazeLayout layout = MazeLayout::FromLevel(level);
+  int dashes = 0;
+  for (auto _ : state) {
+    const MazeSolveResult r = SolveMaze(layout, level.time);
+    dashes = static_cast<int>(r.moves.size());
+  }
+  state.counters["dashes"] = dashes;
+}
+BENCHMARK(BM_SolveMaze)->Arg(0)->Arg(29)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hc
