@@ -76,7 +76,7 @@ class HintButton : public Component {
   // UNDO_BUTTON_NAME is taken if there is one.
   Ref<GameObject> undoButton;
   static constexpr const char* UNDO_BUTTON_NAME = "ButtonUndo";
-  SolverOptions solver;
+  SolverOptions solver{.maxSlides = 16, .stateLimit = kHintStateLimit, .countWinning = false};
 
   // What the last hint said.
   const HintAdvice& lastAdvice() const { return _advice; }
