@@ -62,7 +62,6 @@ class HintHand : public Component {
 
 class HintButton : public Component {
  public:
-  static constexpr const char* RV_HINT = "RV_hint_{0:D3}";
   static constexpr const char* NO_WIN_TEXT = "No win from here: undo a slide";
   static constexpr const char* READY_TEXT = "Ready: press START";
   static constexpr float kMessageSeconds = 2.5f;
