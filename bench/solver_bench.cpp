@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_hint.h"
 #include "board/board_solver.h"
 
 namespace hc {
@@ -60,6 +61,17 @@ void BM_SolverExhaustiveSearch(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(result.statesVisited), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SolverExhaustiveSearch)->Args({4, 2})->Args({5, 3})->Args({7, 4})->Unit(benchmark::kMillisecond);
+
+// A hint on a board with no win in reach: the tap's frame pays for the whole budget.
+void BM_HintNoWinInReach(benchmark::State& state) {
+  const Level level = OpenBoard(7, 7, 6);
+  SolverOptions options;
+  options.stateLimit = kHintStateLimit;
+  SolveResult result;
+  for (auto _ : state) result = SolveBoard(level, options);
+  state.counters["arrangements"] = result.statesVisited;
+}
+BENCHMARK(BM_HintNoWinInReach)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace hc

@@ -12,6 +12,11 @@ namespace hc {
 
 class Game;
 
+// The search budget of a hint asked for by a tap. A board near a win is solved after a few
+// thousand arrangements; one with no win in reach is searched up to the limit inside the tap's
+// frame, so the limit stays well under the level tools' (see BM_HintNoWinInReach).
+inline constexpr int kHintStateLimit = 100000;
+
 struct HintAdvice {
   enum class Kind {
     Slide,           // `move` is the first slide of a shortest winning sequence from here

@@ -147,7 +147,20 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
     flag = Part("Flag", flagPole->transform(), banner, m.team, {0.6f, 1.05f, 0});
   }
   GameObject* figure = Part("Leader", root->transform(), body, m.team, {0, 1.05f, 0});
-  Part("Head", figure->transform(), head, m.floor, {0, 0.95f, 0});
+  GameObject* leaderHead = Part("Head", figure->transform(), head, m.floor, {0, 0.95f, 0});
+  // The leader wears its team's mark, as every member of its crowd does.
+  if (team == 0) {
+    static const auto cap = MeshBuilder::Sphere(0.39f, 20, 10);
+    Part("MarkRound", leaderHead->transform(), cap, m.markLight, {0, 0.14f, 0}, {1.0f, 0.6f, 1.0f});
+  } else {
+    static const auto helmet = MeshBuilder::RoundedSlab({0.62f, 0.3f, 0.62f}, 0.05f, 2);
+    static const auto horn = MeshBuilder::Box({0.1f, 0.32f, 0.1f});
+    GameObject* mark = Part("MarkSquare", leaderHead->transform(), helmet, m.markDark, {0, 0.2f, 0});
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject* h = Part("Horn", mark->transform(), horn, m.markDark, {side * 0.26f, 0.4f, 0});
+      h->transform()->SetLocalEulerAngles({0, 0, -side * 25.0f});
+    }
+  }
   figure->GetComponent<MeshRenderer>()->blobShadow = true;
   figure->GetComponent<MeshRenderer>()->blobShadowRadius = 0.8f;
 
@@ -270,6 +283,8 @@ const BoardMaterialSet& BoardMaterials() {
     s.pathLine->transparent = true;
     s.pathLine->SetTexture("_BaseMap", Texture::Dashes());
     s.pathLine->SetVector("_MainTex_ST", glm::vec4(1, 1, 0, 0));
+    s.markLight = Lit("Board-MarkLight", {0.97f, 0.98f, 1.0f, 1.0f});
+    s.markDark = Lit("Board-MarkDark", {0.26f, 0.24f, 0.36f, 1.0f});
     return s;
   }();
   return set;

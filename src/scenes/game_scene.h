@@ -51,6 +51,8 @@ class Material;
 struct BoardMaterialSet {
   std::shared_ptr<Material> floor, rim, wall, post, traps, bonuses, multiply, divide, obstacle, label, team, glow,
       pathLine;
+  // The team marks the leaders wear like their crowds: light for the player's, dark for the enemy's.
+  std::shared_ptr<Material> markLight, markDark;
 };
 const BoardMaterialSet& BoardMaterials();
 

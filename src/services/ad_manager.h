@@ -26,6 +26,7 @@ class AdManager : public SingletonComponent<AdManager> {
   static constexpr const char* RV_MYSTERY_BOX_CLAIM = "RV_mysterybox_{0:D3}";
   static constexpr const char* RV_DOUBLE_COINS = "RV_WinScreen_250coins_{0,0:D3}";
   static constexpr const char* RV_COIN_BOX = "RV_Coin_Box_{0:D3}";
+  static constexpr const char* RV_HINT = "RV_hint_{0:D3}";  // a hint on the board
 
   // requests
   // Formats the event id with `value` and asks for the rewarded ad.

@@ -154,7 +154,7 @@ void HintButton::OnClick() {
       [self] {
         if (self) self->ShowHint();
       },
-      nullptr, RV_HINT, game->levelIndex() + 1);
+      nullptr, AdManager::RV_HINT, game->levelIndex() + 1);
 }
 
 void HintButton::ShowHint() {

@@ -62,7 +62,6 @@ class HintHand : public Component {
 
 class HintButton : public Component {
  public:
-  static constexpr const char* RV_HINT = "RV_hint_{0:D3}";
   static constexpr const char* NO_WIN_TEXT = "No win from here: undo a slide";
   static constexpr const char* READY_TEXT = "Ready: press START";
   static constexpr float kMessageSeconds = 2.5f;
@@ -76,7 +75,7 @@ class HintButton : public Component {
   // UNDO_BUTTON_NAME is taken if there is one.
   Ref<GameObject> undoButton;
   static constexpr const char* UNDO_BUTTON_NAME = "ButtonUndo";
-  SolverOptions solver;
+  SolverOptions solver{.maxSlides = 16, .stateLimit = kHintStateLimit, .countWinning = false};
 
   // What the last hint said.
   const HintAdvice& lastAdvice() const { return _advice; }

@@ -44,6 +44,7 @@ class HintTest : public HeadlessGameTest {
     Settings::Unload();
   }
   void TearDown() override {
+    AdManager::SetSimulatedAdSeconds(0.0f);
     HeadlessGameTest::TearDown();
     Settings::Unload();
   }
@@ -179,6 +180,21 @@ TEST_F(HintTest, ABoardThatCannotWinSaysSoAndPointsAtUndo) {
   const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
   EXPECT_LT(glm::length(hand->from() - centre), 1.0f);
   EXPECT_LT(glm::length(hand->to() - centre), 1.0f);
+}
+
+TEST_F(HintTest, ThroughASimulatedVideoTheHintComesOnceTheVideoIsWatched) {
+  Game* game = Play({Corridor(8, {1, 3})});
+  ASSERT_NE(game, nullptr);
+  HintButton* hint = Hint();
+  ASSERT_NE(hint, nullptr);
+  AdManager::SetSimulatedAdSeconds(1.0f);
+  TapButton(hint->GetComponent<Button>());
+  EXPECT_EQ(AdManager::Instance()->eventRewardedId(), "RV_hint_001");
+  Step(10);
+  EXPECT_EQ(hint->hintsShown(), 0) << "not before the video has played";
+  EXPECT_TRUE(RunUntil([&] { return hint->hintsShown() == 1; }, 3.0f));
+  EXPECT_EQ(hint->lastAdvice().kind, HintAdvice::Kind::Slide);
+  EXPECT_TRUE(Hand("HintHand")->showing());
 }
 
 TEST_F(HintTest, TheFirstLevelShowsTheFirstSlideUntilThePlayerSlidesOnce) {
