@@ -46,7 +46,7 @@ Toggle* AddSwitch(GameObject* parent, const std::string& name, glm::vec2 positio
 
 // One row of the card: an icon, a name and a switch.
 Toggle* AddSettingRow(GameObject* card, const std::string& name, const std::string& label, UiSprite icon, int row) {
-  const float y = 70 + kRowHeight * 0.5f + kRowHeight * static_cast<float>(row);
+  const float y = 70 + kRowHeight * static_cast<float>(row);  // the row's top edge
   GameObject* rowGo = AddUiBox(card, name + "Row", {0.5f, 0.0f}, {0, y}, {800, kRowHeight});
   GameObject* iconGo = AddUiBox(rowGo, "Icon", {0.0f, 0.5f}, {0, 0}, {96, 96});
   AddImage(iconGo, icon, UiLook::ink)->raycastTarget = false;
@@ -78,8 +78,8 @@ void OpenPanel(const char* name) {
 
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
-  AddTitle(root, "SETTINGS", 300);
-  GameObject* card = AddCard(root, 420, {940, 1220});
+  AddTitle(root, "SETTINGS", 320);
+  GameObject* card = AddCard(root, 530, {940, 1180});
   PillButton close =
       AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
@@ -92,17 +92,18 @@ void BuildSettingsPanel(GameObject* parent) {
   panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 4);
 
   const float buttonsTop = 70 + kRowHeight * 5 + 40;
-  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {0, buttonsTop + 60}, {760, 120}, UiLook::sky,
+  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, 120}, UiLook::sky,
                                     "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });
-  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {-195, buttonsTop + 200}, {370, 110},
+  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {195, buttonsTop}, {370, 120},
                                      UiLook::orange, "RESTART", UiSprite::kRefresh);
   restart.object->AddComponent<ButtonReloadGame>();
   restart.label->fontSize = 44;
+  levels.label->fontSize = 44;
   GameObject* rateGo = GameObject::CreateInactive("RateHolder", card->transform());
   rateGo->AddComponent<RectTransform>()->Stretch();
-  PillButton rate = AddPillButton(rateGo, "ButtonRateUs", {0.5f, 0.0f}, {195, buttonsTop + 200}, {370, 110},
-                                  UiLook::gold, "RATE US", UiSprite::kStar);
+  PillButton rate = AddPillButton(rateGo, "ButtonRateUs", {0.5f, 0.0f}, {0, buttonsTop + 150}, {500, 110}, UiLook::gold,
+                                  "RATE US", UiSprite::kStar);
   rate.label->fontSize = 44;
   rate.object->AddComponent<ButtonRateUs>()->hidePanels = true;
   rateGo->SetActive(true);
@@ -111,12 +112,12 @@ void BuildSettingsPanel(GameObject* parent) {
 void BuildLevelSelectPanel(GameObject* parent) {
   if (!Templates::Has(kLevelSlot)) Templates::Register(kLevelSlot, BuildLevelSlot);
   GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
-  AddTitle(root, "LEVELS", 300);
-  GameObject* card = AddCard(root, 420, {940, 900});
+  AddTitle(root, "LEVELS", 320);
+  GameObject* card = AddCard(root, 530, {940, 820});
   PillButton close =
       AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
-  GameObject* grid = AddUiBox(card, "LevelsGrid", {0.5f, 0.0f}, {0, 450}, {840, 760});
+  GameObject* grid = AddUiBox(card, "LevelsGrid", {0.5f, 0.0f}, {0, 60}, {840, 700});
   GridLayout* layout = grid->AddComponent<GridLayout>();
   layout->columns = 4;
   layout->cellSize = {150, 150};

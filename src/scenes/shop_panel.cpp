@@ -22,6 +22,9 @@ constexpr const char* kSlotColors = "SkinSlot-Colors";
 constexpr const char* kGrid = "SkinsGrid";
 constexpr const char* kDot = "SkinsPagerDot";
 constexpr float kSlot = 260;
+// The panel's title and card sit below the home view's title, which shows dimmed behind them.
+constexpr float kTitleY = 320;  // the top of the title's box
+constexpr float kCardTop = 530;
 constexpr float kSlotGap = 40;
 constexpr glm::vec4 kSlotOpen{0.93f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 kSlotLocked{0.80f, 0.80f, 0.88f, 1.0f};
@@ -128,19 +131,18 @@ void BuildShopPanel(GameObject* parent) {
   panel->spriteCoin = UiSprite::kCoin;
   panel->spriteDiamond = UiSprite::kDiamond;
 
-  GameObject* balance = AddUiBox(root, "ShopBalance", {1.0f, 0.0f}, {-36, 40}, {320, 112});
-  CoinCounter counter = AddCoinCounter(balance);
-  (void)counter;
+  // The balance sits right over the home view's, so it reads as the same counter.
+  AddCoinCounter(root);
 
-  panel->textWithTitle = AddTitle(root, "SKINS", 300);
+  panel->textWithTitle = AddTitle(root, "SKINS", kTitleY);
 
-  GameObject* card = AddCard(root, 420, {980, 1040});
+  GameObject* card = AddCard(root, kCardTop, {980, 1070});
   PillButton close =
       AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   panel->buttonClose = close.button;
 
   // The pages: one viewport-wide page per item type, swiped or stepped with the arrows.
-  GameObject* view = AddUiBox(card, "Pages", {0.5f, 0.0f}, {0, 60 + 290}, {900, 580});
+  GameObject* view = AddUiBox(card, "Pages", {0.5f, 0.0f}, {0, 50}, {900, 600});
   view->AddComponent<RectMask>();
   AddImage(view, UiSprite::kNone, {1, 1, 1, 0});  // the swipe surface between the slots
   GameObject* content = Stretched(view, "Content");
@@ -150,21 +152,21 @@ void BuildShopPanel(GameObject* parent) {
   panel->pageSnap = scroll;
   panel->spawnPointGridTrs = content;
 
-  PillButton prev = AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 350}, 96, UiLook::sky, UiSprite::kArrow);
-  PillButton next = AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 350}, 96, UiLook::sky, UiSprite::kArrow);
+  PillButton prev = AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 302}, 96, UiLook::sky, UiSprite::kArrow);
+  PillButton next = AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 302}, 96, UiLook::sky, UiSprite::kArrow);
   if (Transform* icon = prev.object->transform()->Find("Icon"))
     icon->gameObject()->GetComponent<Image>()->rotation = 180;
   panel->buttonPrevPage = prev.button;
   panel->buttonNextPage = next.button;
 
-  GameObject* dotsGo = AddUiBox(card, "Pager", {0.5f, 0.0f}, {0, 680}, {300, 40});
+  GameObject* dotsGo = AddUiBox(card, "Pager", {0.5f, 0.0f}, {0, 660}, {300, 40});
   dotsGo->AddComponent<LayoutGroup>()->spacing = 18;
   UIDotsPager* dots = dotsGo->AddComponent<UIDotsPager>();
   dots->dotTemplate = kDot;
   panel->pager = dots;
 
   // The footer: the offers while something is locked, a cheer once everything is unlocked.
-  GameObject* footer = AddUiBox(card, "Footer", {0.5f, 0.0f}, {0, 870}, {900, 300});
+  GameObject* footer = AddUiBox(card, "Footer", {0.5f, 0.0f}, {0, 700}, {900, 340});
   GameObject* offer = Stretched(footer, "Offer");
   PillButton unlock =
       AddPillButton(offer, "ButtonUnlockRandom", {0.5f, 0.0f}, {0, 20}, {820, 150}, UiLook::sky, "UNLOCK RANDOM");
@@ -199,7 +201,7 @@ void BuildShopPanel(GameObject* parent) {
   panel->switcherFooter = footerSwitcher;
 
   // The hint over the footer, shown for a moment when the balance is short.
-  GameObject* hintGo = AddUiBox(card, "NotEnoughCoins", {0.5f, 0.0f}, {0, 800}, {760, 110});
+  GameObject* hintGo = AddUiBox(card, "NotEnoughCoins", {0.5f, 0.0f}, {0, 610}, {760, 110});
   AddImage(hintGo, UiSprite::kRoundedRect, {0.95f, 0.38f, 0.42f, 1})->raycastTarget = false;
   GameObject* hintText = Stretched(hintGo, "Hint");
   AddLabel(hintText, "NOT ENOUGH COINS", 58, UiLook::white);
