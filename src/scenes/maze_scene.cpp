@@ -377,13 +377,13 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
 void AddMazeModeButton(GameObject* homeView) {
   // In the bottom-right corner, clear of the board's rows and of the prompt's words.
   Button* button =
-      AddButton(homeView, "ButtonMazeMode", "MAZE", {0.0f, 0.0f}, {36, 40}, {300, 112}, {0.40f, 0.62f, 0.98f, 1.0f});
+      AddButton(homeView, "ButtonMazeMode", "MAZE", {1.0f, 1.0f}, {-30, -30}, {250, 104}, {0.40f, 0.62f, 0.98f, 1.0f});
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });
 }
 
 void AddBoardModeButton(GameObject* homeView) {
   Button* button =
-      AddButton(homeView, "ButtonBoardMode", "BOARD", {0.0f, 0.0f}, {36, 40}, {300, 112}, {0.98f, 0.62f, 0.45f, 1.0f});
+      AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, 104}, {0.98f, 0.62f, 0.45f, 1.0f});
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
 }
 
