@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "board/board_framing.h"
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
 #include "board/path_drawer.h"
@@ -264,6 +265,25 @@ void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
     controller->LookAt2 = crowd ? crowd->gameObject() : nullptr;
   }
   camera->orthographicSize = _cameraOrthoSize;
+
+  // The whole board and both flags stay in the picture, whatever the window's shape.
+  BoardFraming* framing = camera->GetComponent<BoardFraming>();
+  if (!framing) framing = camera->gameObject()->AddComponent<BoardFraming>();
+  framing->minimumSize = _cameraOrthoSize;
+  framing->points.clear();
+  framing->followed.clear();
+  const Transform* root = _levelRoot ? _levelRoot->transform() : nullptr;
+  const float half = TILE_SIZE * 0.5f;
+  for (const CellCoord& c : _board.floorCells()) {
+    const glm::vec3 centre = hc::MapToWorld(c);
+    for (const glm::vec2 corner :
+         {glm::vec2(-half, -half), glm::vec2(half, -half), glm::vec2(-half, half), glm::vec2(half, half)}) {
+      const glm::vec3 local = centre + glm::vec3(corner.x, 0.0f, corner.y);
+      framing->points.push_back(root ? root->TransformPoint(local) : local);
+    }
+  }
+  for (Player* leader : _players)
+    if (Transform* label = leader->transform()->Find("FlagCount")) framing->followed.emplace_back(label->gameObject());
 }
 
 void Game::ShuffleLevel() {

@@ -1,0 +1,75 @@
+// The board stays in the picture: through an autoplayed run of every shipped level, at window
+// shapes from a tall 9:21 phone to a 3:4 tablet and a 300 x 960 strip, every floor cell's
+// corners project inside the window on every frame from the moment the board is framed.
+
+#include "board/board_framing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "board/autoplay.h"
+#include "board/game.h"
+#include "levels/level_set.h"
+#include "platform/format.h"
+#include "platform/render/camera.h"
+#include "platform/screen.h"
+#include "test_support/game_harness.h"
+
+namespace hc {
+namespace {
+
+class BoardFramingTest : public HeadlessGameTest {};
+
+TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShippedLevel) {
+  const std::filesystem::path setFile = std::filesystem::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
+  struct Shape {
+    int width, height;
+  };
+  const Shape shapes[] = {{540, 960}, {1080, 2340}, {300, 960}, {720, 960}, {450, 1050}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(Format("{0} x {1}", shape.width, shape.height));
+    TearDown();
+    SetUp();
+    std::shared_ptr<LevelSet> set = LevelSet::LoadFile(setFile);
+    ASSERT_GE(set->LevelCount(), 40);
+    BootHeadless(set->levels);
+    Screen::SetSize(shape.width, shape.height);
+    Autoplay* autoplay = StartAutoplay();
+    autoplay->resultPause = 0.1f;
+    const size_t levels = set->levels.size();
+    int framesChecked = 0, framesOutside = 0;
+    std::string firstOutside;
+    const bool done = engine->StepUntil(
+        [&] {
+          if (Game::HasInstance()) {
+            Game* game = Game::Instance();
+            Camera* camera = Camera::main();
+            BoardFraming* framing = camera ? camera->GetComponent<BoardFraming>() : nullptr;
+            // From the moment the camera has settled on the board until the result.
+            if (framing && game->levelRoot() && !game->DidFinishGame() && Time::timeSinceLevelLoad() > 1.5f) {
+              ++framesChecked;
+              for (const glm::vec3& corner : framing->points) {
+                const glm::vec3 p = camera->WorldToScreenPoint(corner);
+                if (p.x >= -0.5f && p.y >= -0.5f && p.x <= shape.width + 0.5f && p.y <= shape.height + 0.5f) continue;
+                if (framesOutside++ == 0)
+                  firstOutside = Format("level {0}: corner ({1}, {2}) at pixel ({3}, {4})", game->levelIndex() + 1,
+                                        corner.x, corner.z, p.x, p.y);
+                break;
+              }
+            }
+          }
+          return autoplay->runs().size() >= levels;
+        },
+        kFrame, 60 * 60 * 40);
+    ASSERT_TRUE(done) << autoplay->runs().size() << " levels played";
+    for (const Autoplay::LevelRun& run : autoplay->runs())
+      EXPECT_EQ(run.outcome, Autoplay::Outcome::Completed) << "level " << run.levelIndex + 1 << ": " << run.detail;
+    EXPECT_GT(framesChecked, 40 * 60);
+    EXPECT_EQ(framesOutside, 0) << firstOutside;
+  }
+}
+
+}  // namespace
+}  // namespace hc
