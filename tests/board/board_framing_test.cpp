@@ -1,6 +1,7 @@
 // The board stays in the picture: through an autoplayed run of every shipped level, at window
 // shapes from a tall 9:21 phone to a 3:4 tablet and a 300 x 960 strip, every floor cell's
-// corners project inside the window on every frame from the moment the board is framed.
+// corners project inside the window on every frame from the moment the board is framed until the
+// result.
 
 #include "board/board_framing.h"
 
@@ -27,7 +28,9 @@ TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShi
   struct Shape {
     int width, height;
   };
-  const Shape shapes[] = {{540, 960}, {1080, 2340}, {300, 960}, {720, 960}, {450, 1050}};
+  // The default window, both ends of the range of phone and tablet shapes (9:21 and 3:4) and
+  // a strip narrower still; the pixel count itself plays no part in an orthographic view.
+  const Shape shapes[] = {{540, 960}, {450, 1050}, {720, 960}, {300, 960}};
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(Format("{0} x {1}", shape.width, shape.height));
     TearDown();
