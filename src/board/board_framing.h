@@ -1,17 +1,21 @@
 #pragma once
 // BoardFraming: keeps the board in the picture whatever the window's shape. After the camera
-// controller has placed and turned the camera each frame, it widens the orthographic view just
-// enough that every floor cell's corners and both crowds' flags fall inside the window, with a
-// small margin; it never zooms closer than the level's own camera size. A tall 9:21 phone and a
-// 3:4 tablet both see the whole width of a five-column board, and a resized window refits in the
-// same frame.
+// controller has placed and turned the camera each frame, it sizes and pans the orthographic view
+// so that every floor cell's corners and both crowds' flags fall inside the part of the window
+// the HUD leaves free (between the bars at the top and the bottom), with a small margin; it never
+// zooms closer than the level's own camera size. A tall 9:21 phone and a 3:4 tablet both see the
+// whole width of a five-column board, and a resized window or a HUD bar that comes or goes
+// refits in the same frame.
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
 #include "platform/object.h"
 
 namespace hc {
+
+class RectTransform;
 
 class BoardFraming : public Component {
  public:
@@ -25,9 +29,21 @@ class BoardFraming : public Component {
   float minimumSize = 0.0f;
   // Share of each half of the window kept clear at its edges.
   float margin = 0.04f;
+  // HUD pieces the board must not pass under; each one shown takes a bar off the top or the
+  // bottom of the window, after the half it sits in.
+  std::vector<Ref<RectTransform>> covers;
 
-  // The orthographic size that holds every point for the camera as it stands.
-  float SizeNeeded() const;
+  // The free part of the window: shares of its height taken at the top and at the bottom.
+  struct Insets {
+    float top = 0.0f, bottom = 0.0f;
+  };
+  Insets HudInsets() const;
+  // Size and offset of the orthographic view that hold every point in the free part.
+  struct View {
+    float size = 0.0f;
+    glm::vec2 offset{0.0f};
+  };
+  View ViewNeeded() const;
 
   void LateUpdate() override;
 };

@@ -5,13 +5,16 @@
 #include <limits>
 
 #include "board/board_framing.h"
+#include "board/button_undo.h"
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
 #include "board/path_drawer.h"
 #include "board/player.h"
 #include "board/tile.h"
+#include "board/time_controller.h"
 #include "crowds/mob.h"
 #include "levels/better_random.h"
+#include "levels/levels.h"
 #include "platform/animation/animator.h"
 #include "platform/format.h"
 #include "platform/layer_mask.h"
@@ -19,6 +22,7 @@
 #include "platform/navigation.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/rect_transform.h"
 
 namespace hc {
 
@@ -284,6 +288,15 @@ void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
   }
   for (Player* leader : _players)
     if (Transform* label = leader->transform()->Find("FlagCount")) framing->followed.emplace_back(label->gameObject());
+  // The gameplay HUD's bars: the level label, the timer and undo at the top, START below.
+  framing->covers.clear();
+  auto cover = [&](GameObject* go) {
+    if (RectTransform* rect = go ? go->GetComponent<RectTransform>() : nullptr) framing->covers.emplace_back(rect);
+  };
+  cover(buttonPlayGo.Get());
+  if (TimeController* timer = timeController.Get()) cover(timer->gameObject());
+  if (LevelName* label = FindObjectOfType<LevelName>(true)) cover(label->gameObject());
+  if (ButtonUndo* undo = FindObjectOfType<ButtonUndo>(true)) cover(undo->gameObject());
 }
 
 void Game::ShuffleLevel() {

@@ -1,7 +1,7 @@
 // The board stays in the picture: through an autoplayed run of every shipped level, at window
 // shapes from a tall 9:21 phone to a 3:4 tablet and a 300 x 960 strip, every floor cell's
-// corners project inside the window on every frame from the moment the board is framed until the
-// result.
+// corners project inside the window, and outside every HUD bar on show, on every frame from the
+// moment the board is framed until the result.
 
 #include "board/board_framing.h"
 
@@ -16,6 +16,7 @@
 #include "platform/format.h"
 #include "platform/render/camera.h"
 #include "platform/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "test_support/game_harness.h"
 
 namespace hc {
@@ -55,7 +56,15 @@ TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShi
               ++framesChecked;
               for (const glm::vec3& corner : framing->points) {
                 const glm::vec3 p = camera->WorldToScreenPoint(corner);
-                if (p.x >= -0.5f && p.y >= -0.5f && p.x <= shape.width + 0.5f && p.y <= shape.height + 0.5f) continue;
+                bool seen = p.x >= -0.5f && p.y >= -0.5f && p.x <= shape.width + 0.5f && p.y <= shape.height + 0.5f;
+                // Nor may a HUD bar cover it (a pixel's slack at the bar's edge).
+                for (const Ref<RectTransform>& cover : framing->covers) {
+                  const RectTransform* rect = cover.Get();
+                  if (!rect || !rect->gameObject()->activeInHierarchy()) continue;
+                  const UiRect r = rect->screenRect();
+                  if (p.x > r.x + 1 && p.x < r.xMax() - 1 && p.y > r.y + 1 && p.y < r.yMax() - 1) seen = false;
+                }
+                if (seen) continue;
                 if (framesOutside++ == 0)
                   firstOutside = Format("level {0}: corner ({1}, {2}) at pixel ({3}, {4})", game->levelIndex() + 1,
                                         corner.x, corner.z, p.x, p.y);
