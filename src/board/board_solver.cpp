@@ -135,10 +135,6 @@ int64_t BoardModel::CrossPath(const std::vector<CellCoord>& path, const std::vec
   return members;
 }
 
-int64_t BoardModel::CrossCell(CellCoord cell, const std::vector<CellCoord>& cells, int64_t members) const {
-  return CrossPath({cell}, cells, members, false, nullptr);
-}
-
 Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   Forecast f;
   f.playerStart = f.playerBeforeMeet = f.playerAtMeet = _playerCount;
@@ -202,14 +198,13 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
     }
     if (acts) f.spreadCells.push_back(c);
   }
-  const int64_t enemyMost = bestEnemy;
   auto loseAll = [&](int64_t members) {
     for (size_t t : playerLosses) members = _tiles[t].Apply(members);
     return members;
   };
-  const int64_t fight = worstPlayer - enemyMost;
+  const int64_t fight = worstPlayer - bestEnemy;
   if (fight > 0) {
-    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - enemyMost));
+    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - bestEnemy));
     f.margin = std::min(fight, f.playerLeft);
   } else {
     f.enemyLeft = -fight;

@@ -54,7 +54,9 @@ struct SolverTile {
 // longer, one cell short of it. Either way the tile on the meeting cell may be taken by both
 // crowds in any order. Nor does the fight stay on one cell: members chase each other onto the
 // cells around it and take what lies there (a trap beside the meeting cell can empty a crowd
-// that had just won).
+// that had just won). The forecast counts those traps against the player; a bonus there that the
+// losing enemy's members may pick up during the fight is not counted, which is one reason the
+// content check plays every solution in the real game.
 struct Forecast {
   bool hasPath = false;
   std::vector<CellCoord> playerPath;  // from the player's cell to the meeting cell
@@ -122,8 +124,6 @@ class BoardModel {
   BoardModel() = default;
   int64_t CrossPath(const std::vector<CellCoord>& path, const std::vector<CellCoord>& cells, int64_t members,
                     bool skipLast, bool* touched) const;
-  // The members a crowd has after the tiles on `cell` act on it once.
-  int64_t CrossCell(CellCoord cell, const std::vector<CellCoord>& cells, int64_t members) const;
 
   mutable BoardState _board;
   std::vector<SolverTile> _tiles;

@@ -14,6 +14,11 @@ void ButtonUndo::Start() {
 void ButtonUndo::Update() {
   if (!_button) return;
   const Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+  // Nothing can be taken back once the crowds walk: the button leaves the view to the run.
+  if (game && game->DidPlayGame()) {
+    gameObject()->SetActive(false);
+    return;
+  }
   _button->interactable = game && game->CanUndo();
 }
 

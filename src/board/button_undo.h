@@ -1,7 +1,7 @@
 #pragma once
 // The undo button: interactable while the game controller can take a slide back; a click takes
 // back the last one. It follows the controller's state each frame, so it greys out while a tile
-// moves, when nothing is left to undo, and for good once the run starts.
+// moves and when nothing is left to undo, and leaves the view once the run starts.
 
 #include "platform/object.h"
 

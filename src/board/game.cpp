@@ -25,7 +25,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
-#include "platform/screen.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_switcher.h"
 #include "services/ad_manager.h"
@@ -150,9 +149,6 @@ void Game::OnItemUnlocked(ItemType /*type*/, int /*index*/) { LookUpSelectedLook
 void Game::OnItemChanged(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }
 
 void Game::Update() {
-  if (_cameraCenter && (static_cast<float>(Screen::width()) != _framedScreen.x ||
-                        static_cast<float>(Screen::height()) != _framedScreen.y))
-    FitCameraToBoard();
   if (Input::GetKeyDown(Key::kF1)) CompleteGame(0, nullptr);
   if (Input::GetKeyDown(Key::kF2)) FailGame(0);
   if (Input::GetKeyDown(Key::kF3)) ReloadThisLevel();

@@ -88,11 +88,9 @@ class Game : public SingletonComponent<Game> {
   // A crowd's step speed during the run is their product (world units per second).
   float Speed = 3.0f;
   float speedMultiplier = 4.0f;
-  // Reference canvas units (1080x1920 layout) the board keeps clear of at the top and bottom of
-  // the screen for the HUD rows, and at each side; the camera zooms out to fit the board between.
-  float boardTopMargin = 340.0f;
-  float boardBottomMargin = 430.0f;
-  float boardSideMargin = 30.0f;
+  // HUD pieces over the board besides the gameplay bars (the home view's title, counters and
+  // buttons): the board framing keeps every floor cell out from under them while they show.
+  std::vector<Ref<GameObject>> hudCovers;
   int GAME_CHALLENGE_LEVEL_INDEX = 1;
   int INTERSTITIAL_START_WITH = 5;
 
@@ -234,12 +232,7 @@ class Game : public SingletonComponent<Game> {
   void GeneratePathDrawer(GameObject* levelGo);
   void GenerateWalls(Transform* levelTrs, const BoardLayout& layout);
   void SetupCamera(const std::vector<GameObject*>& spawnedTiles);
- public:
-  // Zooms and aims the board camera so the whole board sits in the band between the HUD rows at
-  // the current screen size; runs again when the window changes shape.
-  void FitCameraToBoard();
 
- private:
   GameObject* MakePiece(const std::string& templateName, CellCoord cell);
 
   const Level* _level = nullptr;
@@ -249,10 +242,7 @@ class Game : public SingletonComponent<Game> {
   std::vector<Tile*> _tiles;
   BoardState _board;
   glm::vec3 _tilesBoundsMin{0.0f}, _tilesBoundsMax{0.0f};
-  float _cameraOrthoSize = 18.25f;  // the level's own, the least the fit zooms to
-  glm::vec3 _boardBoxMin{0.0f}, _boardBoxMax{0.0f};
-  Ref<GameObject> _cameraCenter;
-  glm::vec2 _framedScreen{0.0f};
+  float _cameraOrthoSize = 18.25f;
   Tile* _draggingTile = nullptr;
   bool _isAnyTileMoving = false;
   // One entry per slide played and not undone: the tile and the cell it left.

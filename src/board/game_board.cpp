@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "board/board_framing.h"
+#include "board/button_undo.h"
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
 #include "board/path_drawer.h"
 #include "board/player.h"
 #include "board/tile.h"
+#include "board/time_controller.h"
 #include "crowds/mob.h"
 #include "levels/better_random.h"
+#include "levels/levels.h"
 #include "platform/animation/animator.h"
 #include "platform/format.h"
 #include "platform/layer_mask.h"
@@ -18,17 +22,11 @@
 #include "platform/navigation.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
 
 namespace hc {
 
 namespace {
-
-// World units framed around the floor slabs for the rim and posts, and above them for the
-// crowds' flags and counts.
-constexpr float kFramePadding = 1.5f;
-constexpr float kFrameHeight = 5.0f;
 
 // An axis-aligned world box that starts empty at a point and grows.
 struct WorldBox {
@@ -258,14 +256,8 @@ void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
     glm::vec3 lo, hi;
     if (RendererBounds(FloorMesh(piece), lo, hi)) box.Encapsulate(lo, hi);
   }
-  // The rim, the posts and the crowds' counts stand around and above the floor slabs.
-  box.Encapsulate(box.min - glm::vec3(kFramePadding, 0, kFramePadding),
-                  box.max + glm::vec3(kFramePadding, kFrameHeight, kFramePadding));
-  _boardBoxMin = box.min;
-  _boardBoxMax = box.max;
   GameObject* center = GameObject::Create("_Center");
   center->transform()->SetPosition(box.center());
-  _cameraCenter = Ref<GameObject>(center);
   Camera* camera = Camera::main();
   if (!camera) return;
   if (CustomCameraController* controller = camera->GetComponent<CustomCameraController>()) {
@@ -276,55 +268,37 @@ void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
     controller->Follow2 = crowd ? crowd->gameObject() : nullptr;
     controller->LookAt2 = crowd ? crowd->gameObject() : nullptr;
   }
-  FitCameraToBoard();
-}
+  camera->orthographicSize = _cameraOrthoSize;
 
-void Game::FitCameraToBoard() {
-  Camera* camera = Camera::main();
-  GameObject* center = _cameraCenter.Get();
-  if (!camera || !center) return;
-  const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  _framedScreen = screen;
-  // The camera's axes once it has settled on the board: it keeps its offset and looks at the
-  // centre, so its orientation does not depend on where it is gliding from.
-  glm::vec3 offset(0.0f, 60.0f, -42.0f);
-  if (CustomCameraController* controller = camera->GetComponent<CustomCameraController>())
-    offset = controller->FollowOffset;
-  if (glm::length(offset) < 1e-4f) offset = glm::vec3(0.0f, 60.0f, -42.0f);
-  const glm::vec3 forward = glm::normalize(-offset);
-  glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
-  right = glm::length(right) > 1e-5f ? glm::normalize(right) : glm::vec3(1, 0, 0);
-  glm::vec3 up = glm::normalize(glm::cross(right, forward));
-  // The box's extent across and up the screen, and where its middle lies from the box centre.
-  const glm::vec3 mid = (_boardBoxMin + _boardBoxMax) * 0.5f;
-  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner(i & 1 ? _boardBoxMax.x : _boardBoxMin.x, i & 2 ? _boardBoxMax.y : _boardBoxMin.y,
-                           i & 4 ? _boardBoxMax.z : _boardBoxMin.z);
-    const glm::vec2 p(glm::dot(corner - mid, right), glm::dot(corner - mid, up));
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
+  // The whole board and both flags stay in the picture, whatever the window's shape.
+  BoardFraming* framing = camera->GetComponent<BoardFraming>();
+  if (!framing) framing = camera->gameObject()->AddComponent<BoardFraming>();
+  framing->minimumSize = _cameraOrthoSize;
+  framing->points.clear();
+  framing->followed.clear();
+  const Transform* root = _levelRoot ? _levelRoot->transform() : nullptr;
+  const float half = TILE_SIZE * 0.5f;
+  for (const CellCoord& c : _board.floorCells()) {
+    const glm::vec3 centre = hc::MapToWorld(c);
+    for (const glm::vec2 corner :
+         {glm::vec2(-half, -half), glm::vec2(half, -half), glm::vec2(-half, half), glm::vec2(half, half)}) {
+      const glm::vec3 local = centre + glm::vec3(corner.x, 0.0f, corner.y);
+      framing->points.push_back(root ? root->TransformPoint(local) : local);
+    }
   }
-  const glm::vec2 extent = hi - lo;
-  // The band between the HUD's top and bottom rows, in screen pixels.
-  const float scale = Canvas::ScaleFactorFor(Canvas::ScaleMode::kExpand, screen);
-  const UiRect safe = Screen::safeArea();
-  const float top = safe.y + boardTopMargin * scale;
-  const float bottom = (screen.y - safe.yMax()) + boardBottomMargin * scale;
-  const float side = boardSideMargin * scale;
-  const float bandHeight = std::max(screen.y - top - bottom, screen.y * 0.25f);
-  const float bandWidth = std::max(screen.x - 2.0f * side, screen.x * 0.25f);
-  // Orthographic size is half the visible height in world units.
-  const float fitHeight = extent.y * screen.y / (2.0f * bandHeight);
-  const float fitWidth = extent.x * screen.y / (2.0f * bandWidth);
-  const float ortho = std::max({_cameraOrthoSize, fitHeight, fitWidth});
-  camera->orthographicSize = ortho;
-  // Centre the box in the band: moving the camera's target along the screen's up direction
-  // moves the picture down by the same amount.
-  const float bandMiddle = top + bandHeight * 0.5f;
-  const float lower = (bandMiddle - screen.y * 0.5f) * 2.0f * ortho / screen.y;
-  const glm::vec2 boxMiddle = (lo + hi) * 0.5f;
-  center->transform()->SetPosition(mid + right * boxMiddle.x + up * (boxMiddle.y + lower));
+  for (Player* leader : _players)
+    if (Transform* label = leader->transform()->Find("FlagCount")) framing->followed.emplace_back(label->gameObject());
+  // The gameplay HUD's bars: the level label, the timer and undo at the top, START below.
+  framing->covers.clear();
+  auto cover = [&](GameObject* go) {
+    if (RectTransform* rect = go ? go->GetComponent<RectTransform>() : nullptr) framing->covers.emplace_back(rect);
+  };
+  cover(buttonPlayGo.Get());
+  if (TimeController* timer = timeController.Get()) cover(timer->gameObject());
+  if (LevelName* label = FindObjectOfType<LevelName>(true)) cover(label->gameObject());
+  if (ButtonUndo* undo = FindObjectOfType<ButtonUndo>(true)) cover(undo->gameObject());
+  // And the scene's own pieces over the board: the home view's title, counters and buttons.
+  for (const Ref<GameObject>& piece : hudCovers) cover(piece.Get());
 }
 
 void Game::ShuffleLevel() {

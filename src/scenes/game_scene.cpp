@@ -242,6 +242,8 @@ void BuildGameScene() {
   InstallCrowds(game);
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
   BuildFrontEnd(game, hud.homeView);
+  // Everything the home view lays over the screen (its veil aside) keeps the board out from under it.
+  for (Transform* piece : hud.homeView->transform()->children()) game->hudCovers.emplace_back(piece->gameObject());
 
   // The HUD wakes with both views up, then the controller, which must hear the switcher's first
   // view change.

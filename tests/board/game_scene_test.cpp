@@ -318,6 +318,7 @@ TEST_F(GameSceneTest, UndoTakesTheSlidesBackOneByOneAndTracesThePathsAgain) {
   EXPECT_FALSE(game->CanUndo());
   EXPECT_FALSE(game->UndoLastSlide());
   EXPECT_EQ(tile->coord, CellCoord(1, 1));
+  EXPECT_FALSE(undo->gameObject()->activeInHierarchy()) << "the button leaves the view to the run";
 }
 
 TEST_F(GameSceneTest, ARefusedSlideBumpsTheTileAndPulsesButLeavesTheBoardAsItWas) {

@@ -40,7 +40,8 @@ glm::mat4 Camera::projectionMatrix() const {
   const float f = std::max(n + 1e-3f, farClipPlane);
   if (orthographic) {
     const float h = orthographicSize;
-    return glm::ortho(-h * a, h * a, -h, h, n, f);
+    const glm::vec2 o = orthographicOffset;
+    return glm::ortho(o.x - h * a, o.x + h * a, o.y - h, o.y + h, n, f);
   }
   return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), a, n, f);
 }

@@ -25,7 +25,10 @@ class Camera : public Component {
 
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view height in world units
-  float fieldOfView = 60.0f;      // vertical, degrees
+  // Where the middle of an orthographic view lies off the camera's axis, in the camera's own
+  // right and up directions (world units): the picture pans without the camera moving.
+  glm::vec2 orthographicOffset{0.0f};
+  float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
