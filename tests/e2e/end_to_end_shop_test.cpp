@@ -322,6 +322,22 @@ TEST_F(EndToEndShop, WithEverythingUnlockedTheFooterCheersAndAShortBalanceStillG
   EXPECT_TRUE(before);
 }
 
+TEST_F(EndToEndShop, AFreeUnlockSelectsTheLookAndReloadsWithoutPayment) {
+  CoinsManager::SetCoins(0);
+  Game* game = BootToBoard(Levels(1));
+  ASSERT_NE(game, nullptr);
+  PanelSkins* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  shop->SlotAt(ItemType::Colors, 4)->OnInactiveSkinCLicked();
+  ItemsManager* items = ItemsManager::Instance();
+  EXPECT_TRUE(items->IsUnlocked(ItemType::Colors, 4));
+  EXPECT_EQ(items->GetSelectedIndex(ItemType::Colors), 4);
+  EXPECT_EQ(CoinsManager::Coins(), 0);
+  EXPECT_FALSE(shop->SlotAt(ItemType::Colors, 0)->selected->activeSelf());
+  EXPECT_TRUE(WaitForNextBoard(game));
+  EXPECT_EQ(GameMaterials::TeamColor(0), Levels::ActiveLevelSet().GetColorFor(ItemType::Colors, 4));
+}
+
 TEST_F(EndToEndSettings, MusicSwitchedOffStaysOffAfterAQuitAndMutesTheMusicMixer) {
   ASSERT_NE(BootToBoard(Levels(1)), nullptr);
   TapButton(WaitFor("ButtonSettings"));
