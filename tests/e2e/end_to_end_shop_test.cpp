@@ -128,8 +128,8 @@ class FrontEndTest : public HeadlessGameTest {
     return Find(kShop)->GetComponent<PanelSkins>();
   }
 
-  bool WaitForNextBoard(Game* game) {
-    Ref<Game> before(game);
+  // Runs until a new controller's board is up; `before` is taken before the load was asked for.
+  bool WaitForNextBoard(Ref<Game> before) {
     return RunUntil([before] { return !before && Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f);
   }
 
@@ -210,8 +210,9 @@ TEST_F(EndToEndShop, UnlockPaysOnceRunsTheHighlightAndTheReloadedCrowdWearsTheNe
 
   Button* close = WaitFor("ButtonCloseSkins");
   ASSERT_NE(close, nullptr);
+  Ref<Game> before(game);
   TapButton(close);
-  ASSERT_TRUE(WaitForNextBoard(game)) << "closing after an unlock reloads the level";
+  ASSERT_TRUE(WaitForNextBoard(before)) << "closing after an unlock reloads the level";
   game = Game::Instance();
   engine->StepFrames(90, kFrame);
   StartRun(game);
@@ -328,13 +329,14 @@ TEST_F(EndToEndShop, AFreeUnlockSelectsTheLookAndReloadsWithoutPayment) {
   ASSERT_NE(game, nullptr);
   PanelSkins* shop = OpenShop();
   ASSERT_NE(shop, nullptr);
+  Ref<Game> before(game);
   shop->SlotAt(ItemType::Colors, 4)->OnInactiveSkinCLicked();
   ItemsManager* items = ItemsManager::Instance();
   EXPECT_TRUE(items->IsUnlocked(ItemType::Colors, 4));
   EXPECT_EQ(items->GetSelectedIndex(ItemType::Colors), 4);
   EXPECT_EQ(CoinsManager::Coins(), 0);
   EXPECT_FALSE(shop->SlotAt(ItemType::Colors, 0)->selected->activeSelf());
-  EXPECT_TRUE(WaitForNextBoard(game));
+  EXPECT_TRUE(WaitForNextBoard(before));
   EXPECT_EQ(GameMaterials::TeamColor(0), Levels::ActiveLevelSet().GetColorFor(ItemType::Colors, 4));
 }
 
@@ -407,12 +409,13 @@ TEST_F(EndToEndSettings, EverySwitchIsSavedTheMomentItFlips) {
 }
 
 TEST_F(EndToEndSettings, RestartGoesBackThroughStartUpToTheBoard) {
-  Game* game = BootToBoard(Levels(1));
-  ASSERT_NE(game, nullptr);
+  ASSERT_NE(BootToBoard(Levels(1)), nullptr);
+  // Held by a handle: the controller goes away with the first scene.
+  Ref<Game> before(Game::Instance());
   TapButton(WaitFor("ButtonSettings"));
   TapButton(WaitFor("ButtonReloadGame"));
   EXPECT_TRUE(RunUntil([this] { return engine->activeSceneIndex() == 0; }, 2.0f)) << "the bootstrap scene again";
-  EXPECT_TRUE(WaitForNextBoard(game));
+  EXPECT_TRUE(RunUntil([before] { return !before && Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
 }
 
 TEST_F(EndToEndSettings, PanelsAndHudRootsKeepToTheSafeArea) {
@@ -451,8 +454,9 @@ TEST_F(EndToEndLevelSelect, TappingLevelThreePlaysItAndStoresIt) {
   for (Transform* t : Find("LevelsGrid")->transform()->children())
     if (t->gameObject()->activeSelf() && t->gameObject()->GetComponent<SimpleGridSlot>()) ++slots;
   EXPECT_EQ(slots, 5) << "one slot per level";
+  Ref<Game> before(game);
   TapObject(third);
-  ASSERT_TRUE(WaitForNextBoard(game));
+  ASSERT_TRUE(WaitForNextBoard(before));
   EXPECT_EQ(Game::Instance()->levelIndex(), 2);
   EXPECT_EQ(Levels::LevelIndex(), 2);
   EXPECT_EQ(Prefs::GetInt(Levels::LEVEL_INDEX_KEY, -1), 2);
