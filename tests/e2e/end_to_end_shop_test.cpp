@@ -23,6 +23,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs.h"
 #include "platform/render/render_system.h"
+#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -127,8 +128,8 @@ class FrontEndTest : public HeadlessGameTest {
     return Find(kShop)->GetComponent<PanelSkins>();
   }
 
-  bool WaitForNextBoard(Game* game) {
-    Ref<Game> before(game);
+  // Runs until a new controller's board is up; `before` is taken before the load was asked for.
+  bool WaitForNextBoard(Ref<Game> before) {
     return RunUntil([before] { return !before && Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f);
   }
 
@@ -209,8 +210,9 @@ TEST_F(EndToEndShop, UnlockPaysOnceRunsTheHighlightAndTheReloadedCrowdWearsTheNe
 
   Button* close = WaitFor("ButtonCloseSkins");
   ASSERT_NE(close, nullptr);
+  Ref<Game> before(game);
   TapButton(close);
-  ASSERT_TRUE(WaitForNextBoard(game)) << "closing after an unlock reloads the level";
+  ASSERT_TRUE(WaitForNextBoard(before)) << "closing after an unlock reloads the level";
   game = Game::Instance();
   engine->StepFrames(90, kFrame);
   StartRun(game);
@@ -241,6 +243,10 @@ TEST_F(EndToEndShop, TooFewCoinsShowsTheHintAndSpendsNothing) {
   EXPECT_EQ(CoinsManager::Coins(), 299);
   EXPECT_EQ(ItemsManager::Instance()->GetAllItemsUnlockedByType(ItemType::Colors), (std::vector<int>{0}));
   EXPECT_TRUE(ShopEventsLogged().empty());
+  // A video pays the remote reward, and the unlock button takes taps again.
+  TapButton(WaitFor("ButtonWatchCoins"));
+  EXPECT_TRUE(RunUntil([] { return CoinsManager::Coins() == 299 + 50; }, 2.0f));
+  EXPECT_TRUE(shop->buttonUnlock->interactable);
   // The hint goes by itself, and closing without an unlock only hides the panel.
   EXPECT_TRUE(RunUntil([&] { return !Find("NotEnoughCoins"); }, 3.0f));
   Ref<Game> before(Game::Instance());
@@ -317,6 +323,23 @@ TEST_F(EndToEndShop, WithEverythingUnlockedTheFooterCheersAndAShortBalanceStillG
   EXPECT_TRUE(before);
 }
 
+TEST_F(EndToEndShop, AFreeUnlockSelectsTheLookAndReloadsWithoutPayment) {
+  CoinsManager::SetCoins(0);
+  Game* game = BootToBoard(Levels(1));
+  ASSERT_NE(game, nullptr);
+  PanelSkins* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  Ref<Game> before(game);
+  shop->SlotAt(ItemType::Colors, 4)->OnInactiveSkinCLicked();
+  ItemsManager* items = ItemsManager::Instance();
+  EXPECT_TRUE(items->IsUnlocked(ItemType::Colors, 4));
+  EXPECT_EQ(items->GetSelectedIndex(ItemType::Colors), 4);
+  EXPECT_EQ(CoinsManager::Coins(), 0);
+  EXPECT_FALSE(shop->SlotAt(ItemType::Colors, 0)->selected->activeSelf());
+  EXPECT_TRUE(WaitForNextBoard(before));
+  EXPECT_EQ(GameMaterials::TeamColor(0), Levels::ActiveLevelSet().GetColorFor(ItemType::Colors, 4));
+}
+
 TEST_F(EndToEndSettings, MusicSwitchedOffStaysOffAfterAQuitAndMutesTheMusicMixer) {
   ASSERT_NE(BootToBoard(Levels(1)), nullptr);
   TapButton(WaitFor("ButtonSettings"));
@@ -354,6 +377,68 @@ TEST_F(EndToEndSettings, MusicSwitchedOffStaysOffAfterAQuitAndMutesTheMusicMixer
   EXPECT_FLOAT_EQ(db, 0.0f);
 }
 
+// Every switch of the panel, flipped off by a tap: saved at once and applied to the audio side.
+TEST_F(EndToEndSettings, EverySwitchIsSavedTheMomentItFlips) {
+  struct Case {
+    const char* toggle;
+    bool Settings::*member;
+  };
+  const Case cases[] = {{"ToggleSound", &Settings::audio},
+                        {"ToggleMusic", &Settings::music},
+                        {"ToggleVibration", &Settings::vibration},
+                        {"ToggleJoystick", &Settings::useJoysticks},
+                        {"ToggleLookAtCenter", &Settings::useLookAtTarget}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toggle);
+    ASSERT_NE(BootToBoard(Levels(1)), nullptr);
+    TapButton(WaitFor("ButtonSettings"));
+    Toggle* toggle = WaitFor<Toggle>(c.toggle);
+    ASSERT_NE(toggle, nullptr);
+    TapObject(toggle->gameObject());
+    // What the store holds now, read afresh.
+    Settings::Unload();
+    const Settings& stored = Settings::Instance();
+    for (const Case& other : cases) EXPECT_EQ(stored.*other.member, other.member != c.member) << other.toggle;
+    float sfx = 1;
+    ASSERT_TRUE(SettingsAudio::sfxMixer && SettingsAudio::sfxMixer());
+    ASSERT_TRUE(SettingsAudio::sfxMixer()->GetFloat("SfxAttenuation", sfx));
+    EXPECT_FLOAT_EQ(sfx, c.member == &Settings::audio ? -100.0f : 0.0f);
+    EXPECT_EQ(SettingsAudio::vibrationEnabled, c.member != &Settings::vibration);
+    Restart(false);
+  }
+}
+
+TEST_F(EndToEndSettings, RestartGoesBackThroughStartUpToTheBoard) {
+  ASSERT_NE(BootToBoard(Levels(1)), nullptr);
+  // Held by a handle: the controller goes away with the first scene.
+  Ref<Game> before(Game::Instance());
+  TapButton(WaitFor("ButtonSettings"));
+  TapButton(WaitFor("ButtonReloadGame"));
+  EXPECT_TRUE(RunUntil([this] { return engine->activeSceneIndex() == 0; }, 2.0f)) << "the bootstrap scene again";
+  EXPECT_TRUE(RunUntil([before] { return !before && Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
+}
+
+TEST_F(EndToEndSettings, PanelsAndHudRootsKeepToTheSafeArea) {
+  ASSERT_NE(BootToBoard(Levels(1)), nullptr);
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Screen::SetSafeArea({0, h * 0.05f, w, h * 0.9f});
+  Step(2);
+  auto fits = [&](const char* root) {
+    SCOPED_TRACE(root);
+    GameObject* go = Find(root);
+    ASSERT_NE(go, nullptr);
+    const UiRect r = go->GetComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(r.y, h * 0.05f, 1.0f);
+    EXPECT_NEAR(r.height, h * 0.9f, 1.0f);
+  };
+  fits("HUD-Home");
+  fits("PanelsSafeArea");
+  TapScreenCentre();
+  Step(30);
+  fits("HUD-Gameplay");
+  Screen::ResetSafeArea();
+}
+
 TEST_F(EndToEndLevelSelect, TappingLevelThreePlaysItAndStoresIt) {
   Game* game = BootToBoard(Levels(5));
   ASSERT_NE(game, nullptr);
@@ -369,8 +454,9 @@ TEST_F(EndToEndLevelSelect, TappingLevelThreePlaysItAndStoresIt) {
   for (Transform* t : Find("LevelsGrid")->transform()->children())
     if (t->gameObject()->activeSelf() && t->gameObject()->GetComponent<SimpleGridSlot>()) ++slots;
   EXPECT_EQ(slots, 5) << "one slot per level";
+  Ref<Game> before(game);
   TapObject(third);
-  ASSERT_TRUE(WaitForNextBoard(game));
+  ASSERT_TRUE(WaitForNextBoard(before));
   EXPECT_EQ(Game::Instance()->levelIndex(), 2);
   EXPECT_EQ(Levels::LevelIndex(), 2);
   EXPECT_EQ(Prefs::GetInt(Levels::LEVEL_INDEX_KEY, -1), 2);
