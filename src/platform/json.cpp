@@ -1,5 +1,8 @@
 #include "platform/json.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +73,9 @@ std::optional<Json> ReadJsonFile(const std::string& path, std::string* error) {
 }
 
 bool WriteJsonFile(const std::string& path, const Json& value, int indent) {
-  std::string temp = path + ".tmp";
+  // A name of this process and this write alone, so two writers never share a temporary file.
+  static std::atomic<uint64_t> writes{0};
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
