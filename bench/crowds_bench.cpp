@@ -11,7 +11,10 @@
 //   crowd_ms, frame_per_crowd     the bare crowd update, and the frame in units of it
 //   physics_ms, bare_physics_ms   our physics step inside the frame, Bullet's bare step
 //   physics_per_bare              the first over the second
+//   logic_ms                      the game's updates, routines and late updates
 //   navigation_ms                 our navigation system inside the frame (wrapper and crowd)
+//   animation_ms                  the animators
+//   rest_ms                       what follows: the render plan (no drawing), deferred destroys
 //
 // To find where allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
 // Nth allocation in the timed frames goes to stderr as raw frames ("binary(+offset)"), a sample
@@ -115,6 +118,7 @@ struct FightScene {
   Stopwatch<0>* beforeNavigation = nullptr;
   Stopwatch<1>* beforePhysics = nullptr;
   Stopwatch<2>* afterPhysics = nullptr;
+  Stopwatch<3>* afterAnimation = nullptr;
 
   explicit FightScene(int side) : side(side) {
     Templates::Clear();
@@ -129,6 +133,7 @@ struct FightScene {
     beforeNavigation = engine->EmplaceSystem<Stopwatch<0>>(Engine::kOrderNavigation - 1);
     beforePhysics = engine->EmplaceSystem<Stopwatch<1>>(Engine::kOrderPhysics - 1);
     afterPhysics = engine->EmplaceSystem<Stopwatch<2>>(Engine::kOrderPhysics + 1);
+    afterAnimation = engine->EmplaceSystem<Stopwatch<3>>(Engine::kOrderAnimation + 1);
     GameObject* host = GameObject::CreateInactive("Game");
     game = host->AddComponent<Game>();
     game->SetEnabled(false);  // no board: the crowds, its pools and its hit handler are what count
@@ -168,7 +173,7 @@ void BM_FightFrame(benchmark::State& state) {
   BareCrowd bareCrowd(*NavigationSystem::Find());
   BarePhysicsWorld barePhysics(*PhysicsWorld::Get());
   if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
-  std::vector<double> frameMs, crowdMs, navigationMs, physicsMs, barePhysicsMs;
+  std::vector<double> frameMs, crowdMs, logicMs, navigationMs, physicsMs, animationMs, restMs, barePhysicsMs;
   long frames = 0;
   int deaths = 0;
   gAllocations = 0;
@@ -184,8 +189,11 @@ void BM_FightFrame(benchmark::State& state) {
     deaths += before - (scene.players->Count() + scene.enemies->Count());
     ++frames;
     frameMs.push_back(Ms(start, end));
+    logicMs.push_back(Ms(start, scene.beforeNavigation->at));
     navigationMs.push_back(Ms(scene.beforeNavigation->at, scene.beforePhysics->at));
     physicsMs.push_back(Ms(scene.beforePhysics->at, scene.afterPhysics->at));
+    animationMs.push_back(Ms(scene.afterPhysics->at, scene.afterAnimation->at));
+    restMs.push_back(Ms(scene.afterAnimation->at, end));
 
     // The same agents and colliders, as they stand after this frame, by the libraries alone.
     bareCrowd.CopyAgents();
@@ -208,7 +216,10 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["deaths_per_frame"] = static_cast<double>(deaths) / static_cast<double>(frames);
   state.counters["crowd_ms"] = crowd;
   state.counters["frame_per_crowd"] = crowd > 0 ? frame / crowd : 0.0;
+  state.counters["logic_ms"] = Median(logicMs);
   state.counters["navigation_ms"] = Median(navigationMs);
+  state.counters["animation_ms"] = Median(animationMs);
+  state.counters["rest_ms"] = Median(restMs);
   state.counters["physics_ms"] = physics;
   state.counters["bare_physics_ms"] = barePhysicsStep;
   state.counters["physics_per_bare"] = barePhysicsStep > 0 ? physics / barePhysicsStep : 0.0;

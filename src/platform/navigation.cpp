@@ -688,22 +688,32 @@ void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {
   }
 
   Transform* transform = agent->transform();
-  if (agent->updatePosition) {
-    transform->SetPosition(agent->_nextPosition);
-    agent->_writtenPosition = transform->position();
-  }
+  bool turns = false;
+  glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
   if (agent->updateRotation && deltaTime > 0) {
     const glm::vec2 flat(agent->_velocity.x, agent->_velocity.z);
     if (glm::dot(flat, flat) > 1e-4f) {
-      const glm::vec3 forward = transform->forward();
-      const float current = std::atan2(forward.x, forward.z);
+      const glm::quat current = transform->rotation();
+      const glm::vec3 forward = current * glm::vec3(0, 0, 1);
+      const float heading = std::atan2(forward.x, forward.z);
       const float wanted = std::atan2(flat.x, flat.y);
-      float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+      float turn = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
       const float most = glm::radians(std::max(agent->angularSpeed, 0.0f)) * deltaTime;
       turn = std::clamp(turn, -most, most);
       // A turn about the world's up axis keeps any tilt the object was given.
-      transform->SetRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)) * transform->rotation());
+      rotation = glm::angleAxis(turn, glm::vec3(0, 1, 0)) * current;
+      turns = true;
     }
+  }
+  // Position and turn in one change of the transform, so its children are told once.
+  if (agent->updatePosition) {
+    if (turns)
+      transform->SetPositionAndRotation(agent->_nextPosition, rotation);
+    else
+      transform->SetPosition(agent->_nextPosition);
+    agent->_writtenPosition = transform->position();
+  } else if (turns) {
+    transform->SetRotation(rotation);
   }
 }
 

@@ -73,6 +73,24 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   _localScale = s;
   MarkDirty();
 }
+bool Transform::SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+  bool changed = false;
+  if (_localPosition != position) {
+    _localPosition = position;
+    changed = true;
+  }
+  if (_localRotation != rotation) {
+    _localRotation = glm::normalize(rotation);
+    changed = true;
+  }
+  if (_localScale != scale) {
+    _localScale = scale;
+    changed = true;
+  }
+  if (changed) MarkDirty();
+  return changed;
+}
+
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(_localRotation)); }
 
@@ -105,8 +123,10 @@ void Transform::SetRotation(const glm::quat& r) {
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-  SetPosition(p);
-  SetRotation(r);
+  // Both at once, so the children are told once.
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * r : r);
+  MarkDirty();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

@@ -88,6 +88,9 @@ class Transform {
   void SetLocalPosition(const glm::vec3& p);
   void SetLocalRotation(const glm::quat& r);
   void SetLocalScale(const glm::vec3& s);
+  // Local position, rotation and scale at once, each set only where it differs; the children
+  // are told once. Answers whether anything changed.
+  bool SetLocalPose(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
   void SetLocalEulerAngles(const glm::vec3& degrees);
   glm::vec3 localEulerAngles() const;
 

@@ -166,6 +166,42 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedSinceTheLastFrame) {
   EXPECT_EQ(Overlap({20, 0, 0}, 0.1f, LayerMask::Everything, true), (std::set<std::string>{"tile"}));
 }
 
+// A fixed collider that walks in small steps keeps its bounds in the broadphase only loosely,
+// yet the queries answer by its exact shape at every step, however it moved: creeping, turning
+// back, jumping far.
+TEST_F(PhysicsTest, QueriesFollowAFixedColliderCreepingByItsExactShape) {
+  auto* member = Make<SphereCollider>("member", {0, 0, 0}, LayerMask::Player);
+  member->radius = 0.3f;
+  engine.Step(kFrame);
+  float x = 0.0f;
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(testing::Message() << what << " at x " << x);
+    EXPECT_EQ(Overlap({x + 0.35f, 0, 0}, 0.1f, LayerMask::Everything, true), (std::set<std::string>{"member"}));
+    EXPECT_TRUE(Overlap({x + 0.45f, 0, 0}, 0.1f, LayerMask::Everything, true).empty()) << "just beyond it";
+    EXPECT_TRUE(Overlap({x - 0.45f, 0, 0}, 0.1f, LayerMask::Everything, true).empty());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x - 5, 0, 0}, {1, 0, 0}, 10.0f, LayerMask::Everything, hit));
+    EXPECT_NEAR(hit.distance, 4.7f, 1e-3f);
+  };
+  for (int i = 0; i < 40; ++i) {
+    x += 0.04f;
+    member->transform()->SetPosition({x, 0, 0});
+    engine.Step(kFrame);
+    check("creeping");
+  }
+  for (int i = 0; i < 10; ++i) {
+    x -= 0.07f;
+    member->transform()->SetPosition({x, 0, 0});
+    engine.Step(kFrame);
+    check("back");
+  }
+  x = 30.0f;
+  member->transform()->SetPosition({x, 0, 0});
+  engine.Step(kFrame);
+  check("jumped");
+  EXPECT_TRUE(Overlap({0, 0, 0}, 2.0f, LayerMask::Everything, true).empty()) << "nothing left where it was";
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestColliderWithinMaskAndDistance) {
   Make<SphereCollider>("near", {0, 0, 0}, LayerMask::Player);           // surface at x -0.5
   auto* gate = Make<BoxCollider>("gate", {3, 0, 0}, LayerMask::Bonus);  // surface at x 2.5

@@ -565,9 +565,7 @@ void Animator::WritePose() {
     if (!bone) continue;
     Transform* t = bone->transform();
     const BonePose& p = _pose[b];
-    if (t->localPosition() != p.position) t->SetLocalPosition(p.position);
-    if (t->localRotation() != p.rotation) t->SetLocalRotation(p.rotation);
-    if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
+    t->SetLocalPose(p.position, p.rotation, p.scale);
   }
 }
 

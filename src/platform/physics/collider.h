@@ -95,6 +95,11 @@ class Collider : public Component {
   glm::vec3 _velocity{0.0f};      // world velocity before the last step (contacts read it)
   glm::vec3 _stepPosition{0.0f};  // worldCenter at the last step, for the velocity of moved colliders
   bool _stepped = false;
+  // Bounds handed to the broadphase for a fixed collider that moves: its box grown by a margin,
+  // handed again only once the collider leaves it (see PhysicsWorld::RefreshBounds).
+  glm::vec3 _boundsMin{0.0f};
+  glm::vec3 _boundsMax{0.0f};
+  bool _boundsHanded = false;
 };
 
 // An oriented box; size is the full size along the object's axes.

@@ -53,14 +53,20 @@ struct PhysicsFilter : public btOverlapFilterCallback {
 
 namespace {
 
+// Fixed colliders are kept asleep for Bullet, so that its step leaves their bounds alone (we put
+// them in place ourselves, see PhysicsWorld::RefreshBounds); for touches they count as awake.
+bool Awake(const btCollisionObject* object, const Collider* c) {
+  return object->isActive() || (c && c->isRegistered() && object->isStaticObject());
+}
+
 class FilteringDispatcher : public btCollisionDispatcher {
  public:
   FilteringDispatcher(btCollisionConfiguration* config, const PhysicsFilter* filter)
       : btCollisionDispatcher(config), _filter(filter) {}
   bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override {
-    if (!body0->isActive() && !body1->isActive()) return false;
     const Collider* a = ColliderOf(body0);
     const Collider* b = ColliderOf(body1);
+    if (!Awake(body0, a) && !Awake(body1, b)) return false;
     return a && b && _filter->Wanted(a, b);
   }
 
@@ -195,6 +201,8 @@ PhysicsWorld::PhysicsWorld() {
   _world =
       std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
   _world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only awake bodies have their bounds refreshed by the step; fixed ones refresh their own.
+  _world->setForceUpdateAllAabbs(false);
   _touches.reserve(256);
   _scratch.reserve(256);
   _events.reserve(64);
@@ -267,6 +275,7 @@ void PhysicsWorld::Readd(Collider* c) {
     _world->removeCollisionObject(c->_object);
     const QuietPlacement quiet(*this, c);
     _world->addCollisionObject(c->_object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c->_boundsHanded = false;
   }
 }
 
@@ -523,7 +532,9 @@ void PhysicsWorld::Rebuild(Collider* c) {
       object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       object->setActivationState(DISABLE_DEACTIVATION);
     }
+    if (kind == Collider::BodyKind::Static) object->setActivationState(ISLAND_SLEEPING);
     c->_object = object;
+    c->_boundsHanded = false;
     const QuietPlacement quiet(*this, c);
     _world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (rb && rb->_primary == c) rb->_primary = nullptr;
@@ -593,8 +604,8 @@ bool PhysicsWorld::SyncCollider(Collider* c, float dt) {
       c->_object->setWorldTransform(pose);
       c->_object->setInterpolationWorldTransform(pose);
       if (c->_kind == Collider::BodyKind::Dynamic) c->_object->activate(true);
-      const QuietPlacement quiet(*this, c);
-      _world->updateSingleAabb(c->_object);
+      if (resized) c->_boundsHanded = false;
+      RefreshBounds(c);
     }
   }
   if (dt > 0.0f) {
@@ -608,6 +619,25 @@ bool PhysicsWorld::SyncCollider(Collider* c, float dt) {
     c->_stepped = true;
   }
   return moved;
+}
+
+void PhysicsWorld::RefreshBounds(Collider* c) {
+  const QuietPlacement quiet(*this, c);
+  btBroadphaseProxy* proxy = c->_object->getBroadphaseHandle();
+  if (c->_kind != Collider::BodyKind::Static || !proxy) {
+    _world->updateSingleAabb(c->_object);
+    return;
+  }
+  btVector3 lo, hi;
+  c->_object->getCollisionShape()->getAabb(c->_object->getWorldTransform(), lo, hi);
+  const glm::vec3 min = ToGlm(lo), max = ToGlm(hi);
+  if (c->_boundsHanded && glm::all(glm::greaterThanEqual(min, c->_boundsMin)) &&
+      glm::all(glm::lessThanEqual(max, c->_boundsMax)))
+    return;
+  c->_boundsMin = min - glm::vec3(kBoundsMargin);
+  c->_boundsMax = max + glm::vec3(kBoundsMargin);
+  c->_boundsHanded = true;
+  _broadphase->setAabb(proxy, ToBt(c->_boundsMin), ToBt(c->_boundsMax), _dispatcher.get());
 }
 
 void PhysicsWorld::ApplyRigidbody(Rigidbody* rb) {
@@ -999,7 +1029,7 @@ void BarePhysicsWorld::CopyColliders() {
         copy->setCollisionShape(shape);
         copy->setWorldTransform(c->_object->getWorldTransform());
         copy->setCollisionFlags(c->_object->getCollisionFlags());
-        copy->setActivationState(c->_object->getActivationState());
+        if (!fixed) copy->setActivationState(c->_object->getActivationState());
         // Bullet's own way to keep scenery from pairing with scenery.
         if (fixed)
           _world->addCollisionObject(copy, btBroadphaseProxy::StaticFilter,

@@ -99,6 +99,8 @@ class Physics {
 class PhysicsWorld : public EngineSystem {
  public:
   static constexpr float kFixedStep = 1.0f / 60.0f;
+  // How far a fixed collider may move before its bounds in the broadphase are handed again.
+  static constexpr float kBoundsMargin = 0.1f;
   static constexpr int kMaxSubSteps = 5;
 
   PhysicsWorld();
@@ -175,6 +177,11 @@ class PhysicsWorld : public EngineSystem {
   void DestroyBody(Collider* c);
   void Readd(Collider* c);  // drops and re-adds its Bullet object, so its pairs are looked at anew
   bool SyncCollider(Collider* c, float dt);
+  // Puts a moved collider's bounds in the broadphase. A fixed collider hands over its box grown
+  // by kBoundsMargin and does nothing more until it leaves that box, so a crowd member walking a
+  // few centimetres a frame is re-sorted into the tree every few frames rather than every one;
+  // queries still test the exact shape, so what they find is the same.
+  void RefreshBounds(Collider* c);
   void ApplyRigidbody(Rigidbody* rb);
   void WriteBack(Collider* c);
   void CollectTouches();

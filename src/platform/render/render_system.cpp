@@ -418,7 +418,7 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::BakeGlyphsAhead(std::string text) {
-  _glyphsAhead = std::string_view(_glyphsAhead).substr(_glyphsBaked);
+  _glyphsAhead.erase(0, _glyphsBaked);
   _glyphsAhead += text;
   _glyphsBaked = 0;
 }
