@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "scenes/front_end.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -161,6 +162,7 @@ struct MazeHud {
   TimeController* timer = nullptr;
   Button* homeButton = nullptr;
   PlayerInput* joystick = nullptr;
+  GameObject* homeView = nullptr;
 };
 
 MazeHud MakeMazeHud(GestureRecogniser* gestures) {
@@ -259,13 +261,15 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   veil->color = {1.0f, 1.0f, 1.0f, 0.18f};
   hud.homeButton = home->AddComponent<Button>();
   hud.homeButton->pressedScale = 1.0f;
+  hud.homeView = home;
+  // The title sits under the front end's top bar (coins and buttons), as on the board's home.
   GameObject* titleGo = CreateUiObject("Title", home->transform());
-  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 130}, {1000, 200});
-  Text* title = AddText(titleGo, "TitleText", "MAZE", 150, kWhite);
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 190}, {1000, 180});
+  Text* title = AddText(titleGo, "TitleText", "MAZE", 130, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
-  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -300}, {900, 120});
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
   Text* prompt = AddText(promptGo, "PromptText", "swipe to roll - tap to play", 60, kInk);
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
@@ -449,6 +453,13 @@ void BuildMazeScene() {
   game->clipBgMusic = GameSounds::Music();
   game->buildLevel = BuildMazeLevel;
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
+  // The same front end as the board's: result panels, coins, shop, settings and level select.
+  BuildFrontEnd(game, hud.homeView);
+  // The minimap is part of play: the home view shows the maze whole.
+  hud.switcher->onValueChanged.AddListener(minimap, 0, [minimapRef = Ref<Camera>(minimap)](int view) {
+    if (Camera* cam = minimapRef.Get()) cam->SetEnabled(view == 0);
+  });
+  minimap->SetEnabled(hud.switcher->value == 0);
 
   hud.group->gameObject()->SetActive(true);
   gameGo->SetActive(true);
