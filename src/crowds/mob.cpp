@@ -60,7 +60,10 @@ Routine Mob::WaitForBeginPlayingAndSpawnAll() {
     const Game* game = SceneGame();
     return game && game->DidPlayGame();
   });
-  co_await Wait(0.5f);
+  // Half a second on the crowd clock, so the members spawn on the same step after the start at
+  // any frame time.
+  const int64_t spawnAt = CrowdClock::Now() + CrowdClock::Steps(0.5);
+  co_await Until([spawnAt] { return CrowdClock::Now() >= spawnAt; });
   Game* game = SceneGame();
   if (!game) co_return;
   Player* player = game->GetPlayerGo(teamId);
