@@ -279,23 +279,32 @@ void RollerBall::Update() {
 
   Game* game = TheGame();
   float target;
+  const bool home = game && !game->DidFinishGame() && game->hudSwitcher && game->hudSwitcher->value != 0;
   if (Time::timeSinceLevelLoad() < 0.1f) {
     target = _targetDistanceScale;
   } else {
     if (game && game->DidFinishGame())
       target = _defaultDistanceScale * 0.5f;
-    else if (game && game->hudSwitcher && game->hudSwitcher->value != 0)
-      target = initialDistanceScale;
+    else if (home)
+      target = hasOverview ? overviewDistanceScale : initialDistanceScale;
     else
       target = _defaultDistanceScale;
     _targetDistanceScale = target;
   }
-  distanceScale = distanceScale + (target - distanceScale) * std::min(Time::unscaledDeltaTime() * 8.0f, 1.0f);
+  const float ease = std::min(Time::unscaledDeltaTime() * 8.0f, 1.0f);
+  distanceScale = distanceScale + (target - distanceScale) * ease;
 
+  // The home view looks at the whole maze; play follows the ball. The focus glides between them.
+  const glm::vec3 ball = transform()->position();
+  const glm::vec3 wanted = home && hasOverview ? overviewCentre : ball;
+  if (!_focusSet) {
+    _focus = wanted;
+    _focusSet = true;
+  }
+  _focus += (wanted - _focus) * ease;
   if (GameObject* cam = ViewCamera.Get()) {
-    const glm::vec3 ball = transform()->position();
-    cam->transform()->SetPosition(ball + camDirection * distanceScale);
-    cam->transform()->LookAt(ball);
+    cam->transform()->SetPosition(_focus + camDirection * distanceScale);
+    cam->transform()->LookAt(_focus);
   }
 }
 

@@ -114,6 +114,11 @@ class RollerBall : public Component {
   glm::vec3 camDirection{0.0f, 2.0f, -1.0f};
   float distanceScale = 2;
   float initialDistanceScale = 4;
+  // Where the camera looks on the home view, and how far back (in camDirection lengths), so the
+  // player sees the whole maze before play; unused while hasOverview is false.
+  bool hasOverview = false;
+  glm::vec3 overviewCentre{0.0f};
+  float overviewDistanceScale = 4;
   float speedScale = 10;
   bool useJoystick = false;
   bool useLookAtTarget = false;
@@ -183,6 +188,8 @@ class RollerBall : public Component {
   Ref<GestureRecogniser> _gestures;
   Ref<GameObject> _oldHat, _oldGlasses;
   float _defaultDistanceScale = 2;
+  glm::vec3 _focus{0.0f};
+  bool _focusSet = false;
   float _targetDistanceScale = 2;
   bool _canTurn = false;
   bool mFloorTouched = false;

@@ -25,6 +25,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
+#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "scenes/front_end.h"
 #include "platform/ui/canvas_group.h"
@@ -357,6 +358,19 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
     ball->playerInput = input->GetComponent<PlayerInput>();
   ball->camDirection = {0.0f, 11.0f, -6.5f};
+  {
+    // The home view's overview: the maze's middle, far enough back for its width and depth to fit
+    // a portrait screen (50 degrees of vertical view).
+    const glm::vec3 first = CellCentre({0, 0});
+    const glm::vec3 last = CellCentre({std::max(layout.width - 1, 0), std::max(layout.height - 1, 0)});
+    const float width = std::abs(last.x - first.x) + kCell, depth = std::abs(last.z - first.z) + kCell;
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    const float tanHalf = std::tan(glm::radians(25.0f));
+    const float distance = 1.25f * std::max(width * 0.5f / (tanHalf * aspect), depth * 0.5f / tanHalf);
+    ball->hasOverview = true;
+    ball->overviewCentre = (first + last) * 0.5f;
+    ball->overviewDistanceScale = distance / glm::length(ball->camDirection);
+  }
   // The ball wears the looks the player chose in the shop: the colour, and the hat and glasses
   // whose templates the game holds.
   if (ItemsManager* items = ItemsManager::Instance()) {
