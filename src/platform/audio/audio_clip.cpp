@@ -28,10 +28,11 @@ bool Supported(const std::string& name, int channels, int frequency) {
   return true;
 }
 
-// Clips with rendering begun and not finished; main thread only.
+// Clips with rendering begun and not finished; main thread only. Never destroyed: clips held in
+// other static tables leave at exit after it would, and take themselves off it as they go.
 std::vector<const AudioClip*>& Pending() {
-  static std::vector<const AudioClip*> pending;
-  return pending;
+  static auto* pending = new std::vector<const AudioClip*>();
+  return *pending;
 }
 
 Clock::time_point Deadline(double seconds) {
