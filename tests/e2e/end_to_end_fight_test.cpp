@@ -21,21 +21,7 @@
 namespace hc {
 namespace {
 
-// A corridor seven cells long with the user's crowd of 5 at the bottom and the enemy's 8 at the
-// top, and beside its second cell a counted tile. The crowds meet on row 3, far enough from the
-// tile's row that no enemy chasing the user's members reaches it.
-std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) {
-  auto level = std::make_shared<Level>();
-  level->width = 2;
-  level->height = 7;
-  level->time = 120;
-  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
-  level->AddEntity({1, 1}, LevelEntityType::Tile, 0);
-  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
-  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = 8;
-  level->AddEntity({1, 1}, piece, 0)->count = count;
-  return level;
-}
+std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) { return CorridorLevel(piece, count); }
 
 class EndToEndFight : public HeadlessGameTest {
  protected:

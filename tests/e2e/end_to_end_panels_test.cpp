@@ -33,20 +33,7 @@ namespace {
 constexpr const char* kCompleted = "Panel-Level-Completed";
 constexpr const char* kFailed = "Panel-Level-Failed";
 
-// A corridor with the user's 5 at the bottom, the enemy's 8 at the top and, beside the second
-// cell, a counted tile to slide in: +5 wins (10 against 8), -3 loses (2 against 8).
-std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) {
-  auto level = std::make_shared<Level>();
-  level->width = 2;
-  level->height = 7;
-  level->time = 120;
-  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
-  level->AddEntity({1, 1}, LevelEntityType::Tile, 0);
-  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
-  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = 8;
-  level->AddEntity({1, 1}, piece, 0)->count = count;
-  return level;
-}
+std::shared_ptr<Level> Corridor(LevelEntityType piece, int count) { return CorridorLevel(piece, count); }
 std::shared_ptr<Level> Winnable() { return Corridor(LevelEntityType::Goal, 5); }
 std::shared_ptr<Level> Losing() { return Corridor(LevelEntityType::Trap, 3); }
 

@@ -38,20 +38,8 @@ namespace {
 
 constexpr const char* kShop = "Panel-Skins";
 
-// A corridor with the user's 5 at the bottom, the enemy's 8 at the top and a +5 beside the
-// second cell: sliding it in opens the route.
-std::shared_ptr<Level> Corridor() {
-  auto level = std::make_shared<Level>();
-  level->width = 2;
-  level->height = 7;
-  level->time = 120;
-  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
-  level->AddEntity({1, 1}, LevelEntityType::Tile, 0);
-  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
-  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = 8;
-  level->AddEntity({1, 1}, LevelEntityType::Goal, 0)->count = 5;
-  return level;
-}
+// The corridor whose +5 opens the route when slid in.
+std::shared_ptr<Level> Corridor() { return CorridorLevel(); }
 
 std::vector<std::shared_ptr<Level>> Levels(int n) {
   std::vector<std::shared_ptr<Level>> levels;

@@ -11,6 +11,7 @@
 
 #include "board/board_math.h"
 #include "board/game.h"
+#include "levels/level.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "platform/engine.h"
@@ -24,6 +25,22 @@
 #include "test_support/temp_dir.h"
 
 namespace hc {
+
+// A corridor two cells wide and seven long: the user's crowd of 5 at the bottom, the enemy's 8 at
+// the top, and beside the corridor's second cell a counted tile to slide in (a +5 wins, 10
+// against 8; a -3 loses, 2 against 8). The crowds meet on row 3, far from the tile's row.
+inline std::shared_ptr<Level> CorridorLevel(LevelEntityType piece = LevelEntityType::Goal, int count = 5) {
+  auto level = std::make_shared<Level>();
+  level->width = 2;
+  level->height = 7;
+  level->time = 120;
+  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
+  level->AddEntity({1, 1}, LevelEntityType::Tile, 0);
+  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
+  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = 8;
+  level->AddEntity({1, 1}, piece, 0)->count = count;
+  return level;
+}
 
 // A fresh engine per test, with nothing left over from the test before: templates, pointer
 // state, preferences, the current level set and the level records are all process-wide.
