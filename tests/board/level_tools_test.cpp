@@ -94,6 +94,13 @@ TEST_F(LevelTools, ShowDrawsTheBoardAndTheSolvedBoard) {
   EXPECT_NE(run.out.find("  3    .X   +5\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  1   +5*    .\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("solved in 3 slides"), std::string::npos) << run.out;
+  // At the start the forecast names the cell whose bonus the enemy's chasers may take; after the
+  // solution no cell is left in their reach.
+  EXPECT_NE(run.out.find("at start: player 5 -> 5, enemy 8 -> 8, margin -8; paths of 4 and 4 cells, meeting at (0, 3); "
+                         "the enemy's chasers may take the tile on (1, 3)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("chasers", run.out.find("solved in 3 slides")), std::string::npos) << run.out;
 }
 
 TEST_F(LevelTools, VerifyPlaysEachSolutionInTheGameAndFailsOnAnyBadLevel) {
