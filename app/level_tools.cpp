@@ -81,6 +81,8 @@ std::string DescribeForecast(const Forecast& f) {
       f.meet.x, f.meet.y);
   if (f.contestedMeet) text += "; a tile on the meeting cell";
   for (const CellCoord& c : f.spreadCells) text += Format("; the fight may reach the tile on ({0}, {1})", c.x, c.y);
+  for (const CellCoord& c : f.enemySpreadCells)
+    text += Format("; the enemy's chasers may take the tile on ({0}, {1})", c.x, c.y);
   if (f.playerLeft > 0) text += Format("; {0} left", f.playerLeft);
   return text;
 }

@@ -176,35 +176,49 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
   const int64_t bestEnemy = std::max(f.enemyBeforeMeet, f.enemyAtMeet);
 
   // Nor does the fight stay on the meeting cell: members chase each other onto the cells around
-  // it, and a trap there acts on the player's members who touch it, at any moment of the fight.
-  // Count every such trap the player's path has not already given it, both before and after the
-  // fight, and take the worse. (The enemy's members may likewise pick up a bonus beside the
-  // meeting cell while they fight; that is rarer and not counted here, so the content check plays
-  // every solution in the real game.)
+  // it, whichever half of the path they lie on, and take what lies there at any moment of the
+  // fight. Both ways are counted at their worst: every trap there that the player's path has not
+  // already given it acts on the player's members, before or after the fight, and every bonus
+  // there that the enemy's path has not already given it joins the enemy's crowd before the
+  // fight (a bonus the player walks over just before the meeting cell is within reach of the
+  // enemy's chasers too, and each crowd takes a tile once). For the enemy's gains the cells next
+  // to where it stands are counted too, to be safe when it stops a cell short. (The meeting cell's
+  // own tile is counted above.)
   auto onPath = [](const std::vector<CellCoord>& path, CellCoord c) {
     return std::find(path.begin(), path.end(), c) != path.end();
   };
-  std::vector<size_t> playerLosses;
-  for (const CellCoord& d : BoardDirections::DIRSINT8) {
-    const CellCoord c = f.meet + d;
-    if (!_board.IsFloor(c) || _board.IsCrowdCell(c) || onPath(f.playerPath, c)) continue;
-    bool acts = false;
-    for (size_t t = 0; t < cells.size(); ++t) {
-      const SolverTile& tile = _tiles[t];
-      const bool takes = tile.type == LevelEntityType::Trap || tile.type == LevelEntityType::TrapDiv;
-      if (cells[t] != c || !takes || tile.value <= 0) continue;
+  auto near = [](CellCoord a, CellCoord b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) <= 1; };
+  auto note = [](std::vector<CellCoord>& list, CellCoord c) {
+    if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+  };
+  // Tiles stand on floor cells that are not crowd cells, so a look at each tile's cell is enough.
+  std::vector<size_t> playerLosses, enemyAdds, enemyFactors;
+  for (size_t t = 0; t < cells.size(); ++t) {
+    const SolverTile& tile = _tiles[t];
+    const CellCoord c = cells[t];
+    if (tile.obstacle() || tile.value <= 0 || c == f.meet) continue;
+    const bool besideMeet = near(c, f.meet);
+    if (!besideMeet && !near(c, f.enemyStand)) continue;
+    const bool takes = tile.type == LevelEntityType::Trap || tile.type == LevelEntityType::TrapDiv;
+    if (takes && besideMeet && !onPath(f.playerPath, c)) {
       playerLosses.push_back(t);
-      acts = true;
+      note(f.spreadCells, c);
+    } else if (!takes && !onPath(f.enemyPath, c)) {
+      (tile.type == LevelEntityType::GoalMul ? enemyFactors : enemyAdds).push_back(t);
+      note(f.enemySpreadCells, c);
     }
-    if (acts) f.spreadCells.push_back(c);
   }
+  // The most the enemy can have: every bonus in reach, the additions before the factors.
+  int64_t enemyMost = bestEnemy;
+  for (size_t t : enemyAdds) enemyMost = _tiles[t].Apply(enemyMost);
+  for (size_t t : enemyFactors) enemyMost = _tiles[t].Apply(enemyMost);
   auto loseAll = [&](int64_t members) {
     for (size_t t : playerLosses) members = _tiles[t].Apply(members);
     return members;
   };
-  const int64_t fight = worstPlayer - bestEnemy;
+  const int64_t fight = worstPlayer - enemyMost;
   if (fight > 0) {
-    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - bestEnemy));
+    f.playerLeft = std::max<int64_t>(0, std::min(loseAll(fight), loseAll(worstPlayer) - enemyMost));
     f.margin = std::min(fight, f.playerLeft);
   } else {
     f.enemyLeft = -fight;

@@ -54,9 +54,9 @@ struct SolverTile {
 // longer, one cell short of it. Either way the tile on the meeting cell may be taken by both
 // crowds in any order. Nor does the fight stay on one cell: members chase each other onto the
 // cells around it and take what lies there (a trap beside the meeting cell can empty a crowd
-// that had just won). The forecast counts those traps against the player; a bonus there that the
-// losing enemy's members may pick up during the fight is not counted, which is one reason the
-// content check plays every solution in the real game.
+// that had just won). The forecast counts those traps against the player and the bonuses there,
+// or beside the enemy's stand, for the enemy; the content check still plays every solution in the
+// real game.
 struct Forecast {
   bool hasPath = false;
   std::vector<CellCoord> playerPath;  // from the player's cell to the meeting cell
@@ -71,11 +71,15 @@ struct Forecast {
   // The cells around the meeting cell holding traps the fight may carry the player's members
   // onto, beyond those its path gives it.
   std::vector<CellCoord> spreadCells;
+  // The cells around the meeting cell and the enemy's stand holding bonuses the enemy's members
+  // may take while they chase, beyond those its path gives it (on the player's half too).
+  std::vector<CellCoord> enemySpreadCells;
   // Members left standing at the end, in the worst order of events for the player: the crowd
   // that lost the fight has 0.
   int64_t playerLeft = 0, enemyLeft = 0;
   // The player's crowd is left with members in the worst order of events: fewest player members
-  // against most enemy members, and the tiles around the meeting cell taken at the worst moment.
+  // against most enemy members, the traps around the meeting cell taken by the player at the
+  // worst moment and the bonuses there taken by the enemy.
   // One for one, so a tie loses.
   bool win = false;
   // The smaller of the player's lead in the fight and the members it keeps at the end;

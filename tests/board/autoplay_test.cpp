@@ -40,8 +40,9 @@ class AutoplayTest : public HeadlessGameTest {
 };
 
 TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
-  // The +5 sits beside the meeting cell: two slides (south, then west into the corridor) bring
-  // it onto the user's half, and 10 beat 8.
+  // The +5 sits beside the meeting cell, where the enemy's chasers would take it too. Three
+  // slides (south twice, then west into the corridor) bring it onto (0, 1), the cell of the
+  // user's half out of their reach, and 10 beat 8.
   Autoplay* autoplay = Boot({Corridor(8, {1, 3})});
   autoplay->continueAfterResult = false;
   ASSERT_TRUE(RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f));
@@ -49,14 +50,14 @@ TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
   const Autoplay::LevelRun& run = autoplay->runs().front();
   EXPECT_EQ(run.outcome, Autoplay::Outcome::Completed) << run.detail;
   EXPECT_EQ(run.levelIndex, 0);
-  const std::vector<SolverMove> expected = {{{1, 3}, 2}, {{1, 2}, 3}};
+  const std::vector<SolverMove> expected = {{{1, 3}, 2}, {{1, 2}, 2}, {{1, 1}, 3}};
   EXPECT_EQ(run.moves, expected);
   EXPECT_TRUE(run.forecast.win);
   // The tile went where the strokes sent it, through the game's own sliding.
   Game* game = Game::Instance();
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(game->tiles().size(), 1u);
-  EXPECT_EQ(game->tiles()[0]->coord, CellCoord(0, 2));
+  EXPECT_EQ(game->tiles()[0]->coord, CellCoord(0, 1));
   EXPECT_TRUE(game->DidPlayGame());
   EXPECT_FALSE(autoplay->busy());
 }
@@ -76,7 +77,9 @@ TEST_F(AutoplayTest, SkipsALevelItCannotWinAndGoesOnToTheNext) {
   const Autoplay::LevelRun& won = autoplay->runs()[1];
   EXPECT_EQ(won.levelIndex, 1);
   EXPECT_EQ(won.outcome, Autoplay::Outcome::Completed) << won.detail;
-  EXPECT_EQ(won.moves.size(), 2u);
+  // Three slides: on (0, 2), beside the meeting cell, both crowds would take the +5 (10 against
+  // 13), so the solution carries it one cell further down the corridor.
+  EXPECT_EQ(won.moves.size(), 3u);
 }
 
 }  // namespace

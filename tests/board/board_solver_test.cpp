@@ -180,9 +180,11 @@ TEST(BoardSolverForecast, SplitsTheCorridorAndCountsEachHalf) {
     bool win, contested;
   };
   const Case cases[] = {
-      {"a bonus on the player's half", T::Goal, {1, 0}, 5, 10, 8, true, false},
+      // The player's last cell before the meeting cell lies beside it: the enemy's members chase
+      // the player's tail back onto it and take the bonus too (10 against 13, and 10 against 16).
+      {"a bonus on the player's half", T::Goal, {1, 0}, 5, 10, 8, false, false},
       {"a bonus on the enemy's half", T::Goal, {3, 0}, 5, 5, 13, false, false},
-      {"a multiply on the player's half", T::GoalMul, {1, 0}, 2, 10, 8, true, false},
+      {"a multiply on the player's half", T::GoalMul, {1, 0}, 2, 10, 8, false, false},
       // The player's 5 beat the 4 left of the enemy, but the last enemy members flee back onto
       // (3, 0) with the winners after them: the -4 takes the one survivor, and the /2 may act
       // while all 5 still stand (5 - 2 = 3 against 4).
@@ -221,7 +223,8 @@ TEST(BoardSolverForecast, ATieLosesBecauseTheFightIsOneForOne) {
 TEST(BoardSolverForecast, TheFightReachesTheTilesAroundTheMeetingCell) {
   // Corridors of five and six cells, the player's crowd on the left. With five cells both crowds
   // step onto (2, 0); with six the player's last cell is (2, 0) and the enemy stops on (3, 0).
-  // Around the meeting cell the player may run into any trap its path did not give it.
+  // Around the meeting cell the player may run into any trap its path did not give it, and the
+  // enemy's chasers may take any bonus their path did not give them, on the player's half too.
   struct Case {
     const char* what;
     std::vector<std::string> rows;
@@ -231,19 +234,75 @@ TEST(BoardSolverForecast, TheFightReachesTheTilesAroundTheMeetingCell) {
     int value;
     bool win;
     int64_t margin, playerLeft, enemyLeft;
-    std::vector<CellCoord> spread;
+    std::vector<CellCoord> spread, enemySpread;
   };
   const Case cases[] = {
-      {"a bonus the enemy crossed is no gift to the player", {"P...E"}, 9, 4, T::Goal, {3, 0}, 2, true, 3, 3, 0, {}},
-      {"a trap the enemy crossed leaves survivors", {"P...E"}, 9, 6, T::Trap, {3, 0}, 2, true, 3, 3, 0, {{3, 0}}},
-      {"a trap the enemy crossed takes every survivor", {"P...E"}, 3, 4, T::Trap, {3, 0}, 2, false, 0, 0, 0, {{3, 0}}},
-      {"the enemy wins", {"P...E"}, 2, 6, T::Goal, {1, 0}, 2, false, -2, 0, 2, {}},
-      {"a trap beside the meeting cell", {"..   ", "P...E"}, 9, 4, T::Trap, {1, 1}, 2, true, 3, 3, 0, {{1, 1}}},
-      {"a bonus out of reach", {".    ", "P...E"}, 4, 6, T::Goal, {0, 1}, 9, false, -2, 0, 2, {}},
+      {"a bonus the enemy crossed is no gift to the player",
+       {"P...E"},
+       9,
+       4,
+       T::Goal,
+       {3, 0},
+       2,
+       true,
+       3,
+       3,
+       0,
+       {},
+       {}},
+      {"a trap the enemy crossed leaves survivors", {"P...E"}, 9, 6, T::Trap, {3, 0}, 2, true, 3, 3, 0, {{3, 0}}, {}},
+      {"a trap the enemy crossed takes every survivor",
+       {"P...E"},
+       3,
+       4,
+       T::Trap,
+       {3, 0},
+       2,
+       false,
+       0,
+       0,
+       0,
+       {{3, 0}},
+       {}},
+      {"the enemy wins", {"P...E"}, 2, 6, T::Goal, {1, 0}, 2, false, -4, 0, 4, {}, {{1, 0}}},
+      {"a trap beside the meeting cell", {"..   ", "P...E"}, 9, 4, T::Trap, {1, 1}, 2, true, 3, 3, 0, {{1, 1}}, {}},
+      {"a bonus out of reach", {".    ", "P...E"}, 4, 6, T::Goal, {0, 1}, 9, false, -2, 0, 2, {}, {}},
       // Six cells: the enemy stops on (3, 0), yet its members may still reach the meeting cell
       // and its bonus, so the player cannot count on it.
-      {"a bonus on the meeting cell of an even path", {"P....E"}, 4, 6, T::Goal, {2, 0}, 3, false, -5, 0, 5, {}},
-      {"a trap where the enemy stood", {"P....E"}, 7, 6, T::Trap, {3, 0}, 2, true, 1, 1, 0, {{3, 0}}},
+      {"a bonus on the meeting cell of an even path", {"P....E"}, 4, 6, T::Goal, {2, 0}, 3, false, -5, 0, 5, {}, {}},
+      {"a trap where the enemy stood", {"P....E"}, 7, 6, T::Trap, {3, 0}, 2, true, 1, 1, 0, {{3, 0}}, {}},
+      // The player takes the +3 on its last cell before the meeting cell; the enemy's members
+      // chase the player's tail back onto that cell and take it as well.
+      {"a bonus on the player's last cell", {"P...E"}, 6, 4, T::Goal, {1, 0}, 3, true, 2, 2, 0, {}, {{1, 0}}},
+      {"a bonus on the player's last cell of an even path",
+       {"P....E"},
+       6,
+       4,
+       T::Goal,
+       {1, 0},
+       3,
+       true,
+       2,
+       2,
+       0,
+       {},
+       {{1, 0}}},
+      {"a bonus beside the meeting cell", {"  .  ", "P...E"}, 5, 4, T::Goal, {2, 1}, 3, false, -2, 0, 2, {}, {{2, 1}}},
+      {"a factor beside the enemy's stand",
+       {"    . ", "P....E"},
+       9,
+       4,
+       T::GoalMul,
+       {4, 1},
+       2,
+       true,
+       1,
+       1,
+       0,
+       {},
+       {{4, 1}}},
+      // Two cells back is out of the chase's reach.
+      {"a bonus two cells before the meeting cell", {"P.....E"}, 6, 4, T::Goal, {1, 0}, 3, true, 5, 5, 0, {}, {}},
   };
   for (const Case& c : cases) {
     BoardSketch sketch(c.rows, c.playerCount, c.enemyCount);
@@ -256,6 +315,37 @@ TEST(BoardSolverForecast, TheFightReachesTheTilesAroundTheMeetingCell) {
     EXPECT_EQ(f.playerLeft, c.playerLeft) << c.what;
     EXPECT_EQ(f.enemyLeft, c.enemyLeft) << c.what;
     EXPECT_EQ(f.spreadCells, c.spread) << c.what;
+    EXPECT_EQ(f.enemySpreadCells, c.enemySpread) << c.what;
+  }
+}
+
+TEST(BoardSolverForecast, CountsABonusInTheChasersReachForTheEnemyToo) {
+  // The autoplay corridor: seven cells up column 0 with a side column from row 1 to row 3, the
+  // player (5) at the bottom, the enemy (8) at the top, meeting on (0, 3). Played in the game, the
+  // enemy's members chase the player's tail back onto (0, 2) and take a +5 there as well; only
+  // on (0, 1) does the +5 stay the player's alone.
+  struct Case {
+    CellCoord at;
+    bool win;
+    int64_t margin;
+    std::vector<CellCoord> enemySpread;
+  };
+  const Case cases[] = {
+      {{0, 1}, true, 2, {}},         {{0, 2}, false, -3, {{0, 2}}},  // 10 against 13
+      {{1, 2}, false, -8, {{1, 2}}},  // off the player's path, in the enemy's reach: 5 against 13
+      {{1, 3}, false, -8, {{1, 3}}}, {{1, 1}, false, -3, {}},  // out of everyone's reach
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "+5 on (" << c.at.x << ", " << c.at.y << ")");
+    BoardSketch sketch({"E ", ". ", ". ", "..", "..", "..", "P "}, 5, 8);
+    sketch.Put(T::Goal, c.at, 5);
+    const BoardModel model = sketch.Model();
+    const Forecast f = model.Predict(model.StartCells());
+    ASSERT_TRUE(f.hasPath);
+    EXPECT_EQ(f.meet, (CellCoord{0, 3}));
+    EXPECT_EQ(f.win, c.win);
+    EXPECT_EQ(f.margin, c.margin);
+    EXPECT_EQ(f.enemySpreadCells, c.enemySpread);
   }
 }
 
@@ -295,10 +385,11 @@ std::vector<CellCoord> Play(const BoardModel& model, const std::vector<SolverMov
 }
 
 TEST(BoardSolverSearch, FindsTheShortestWinningSequence) {
-  //   row 2:  . . .       the +4 starts two slides away from the player's half
+  //   row 2:  . . .           the +4 starts two slides away from the player's half
   //   row 1:  . . .
-  //   row 0:  P . . . E   the player (4) must pass a +4 to beat the enemy (7)
-  BoardSketch sketch({"...  ", "...  ", "P...E"}, 4, 7);
+  //   row 0:  P . . . . . E   the player (4) must pass a +4 to beat the enemy (7), on (1, 0):
+  //                           beside the meeting cell (3, 0) the enemy would take it as well
+  BoardSketch sketch({"...    ", "...    ", "P.....E"}, 4, 7);
   sketch.Put(T::Goal, {1, 2}, 4);
   const BoardModel model = sketch.Model();
   const SolveResult result = SolveBoard(model);
@@ -380,21 +471,22 @@ TEST(BoardSolverSearch, CountsEachArrangementOnceWhateverTileStandsWhere) {
 }
 
 TEST(BoardSolverSearch, CountsWinningArrangementsWhenAsked) {
-  // A corridor with one side row: the +3 wins on either cell of the player's half that is not
-  // the meeting cell, (1, 0); the other places leave the player short.
-  BoardSketch sketch({".....", "P...E"}, 3, 5);
+  // A corridor with one side row: the +3 wins only on (1, 0), the cell of the player's half out
+  // of the enemy's reach (on (2, 0), beside the meeting cell, the enemy takes it as well); the
+  // other places leave the player short.
+  BoardSketch sketch({".......", "P.....E"}, 3, 5);
   sketch.Put(T::Goal, {2, 1}, 3);
   SolverOptions all;
   all.countWinning = true;
   const SolveResult result = SolveBoard(sketch.level, all);
   ASSERT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(result.winningStates, 1);
-  EXPECT_EQ(result.statesVisited, 8);  // the tile on any of the 8 free cells
+  EXPECT_EQ(result.statesVisited, 12);  // the tile on any of the 12 free cells
   EXPECT_EQ(Play(sketch.Model(), result.moves), (std::vector<CellCoord>{{1, 0}}));
 }
 
 TEST(BoardSolverSearch, PlacedTilesStartTheSearchWhereTheyStand) {
-  BoardSketch sketch({".....", "P...E"}, 3, 5);
+  BoardSketch sketch({".......", "P.....E"}, 3, 5);
   sketch.Put(T::Goal, {4, 1}, 3);
   BoardModel model = sketch.Model();
   EXPECT_FALSE(model.PlaceTiles({}));

@@ -53,8 +53,14 @@ TEST_F(ForecastInGame, TheFightReachesTheTilesBesideTheMeetingCell) {
       {"a trap on the enemy's last cell", 7, 8, 10, T::Trap, 5, {1, 4}, false, 0, 0},
       // The forecast does not count on the +5 the player's survivors may take as well.
       {"a bonus on the enemy's last cell", 7, 30, 10, T::Goal, 5, {1, 4}, true, 15, 0},
-      // The enemy wins and may take the bonus the player crossed before the meeting cell as well.
-      {"a bonus on the player's last cell", 7, 8, 30, T::Goal, 5, {1, 2}, false, 0, 17},
+      // The enemy wins and takes the bonus the player crossed before the meeting cell as well.
+      {"a bonus on the player's last cell", 7, 8, 30, T::Goal, 5, {1, 2}, false, 0, 22},
+      // 15 would beat 12, but the enemy's members chase the player's tail back onto the +5 and
+      // take it as well: 15 against 17.
+      {"a bonus the player takes just before the fight", 7, 10, 12, T::Goal, 5, {1, 2}, false, 0, 2},
+      // Beside the meeting cell off both paths the enemy may take the +5 or not; the forecast
+      // counts it for the enemy and the player keeps at least the 3 it promises.
+      {"a bonus beside the meeting cell off both paths", 7, 20, 12, T::Goal, 5, {0, 3}, true, 3, 0},
       // Six cells: the fight starts with the player on the meeting cell (1, 2) and the enemy one
       // cell short of it. The forecast counts the -3 there for either crowd; the player wins
       // however it falls.

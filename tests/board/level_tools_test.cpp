@@ -25,8 +25,9 @@ ToolRun RunTool(const TempDir& dir, const std::string& arguments) {
   return RunProgram(LevelsTool(), arguments, dir.path(), ProgramOutput::Apart, "SDL_AUDIODRIVER=dummy ");
 }
 
-// The corridor of the autoplay tests: the +5 beside the meeting cell wins in two slides against
-// an enemy of `enemyCount`.
+// The corridor of the autoplay tests: the +5 beside the meeting cell wins in three slides against
+// an enemy of `enemyCount`: down the side column and into the corridor on (0, 1), the one cell of
+// the user's half the enemy's chasers do not reach.
 Level Corridor(int enemyCount) {
   Level level;
   level.width = 2;
@@ -65,7 +66,8 @@ TEST_F(LevelTools, SolvePrintsTheShortestSlidesOrWhyThereAreNone) {
   const fs::path good = Write("Good.json", Corridor(8));
   ToolRun run = RunTool(dir, "solve " + Quoted(good.string()));
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("Good.json: solved in 2 slides\n  1. (1, 3) south\n  2. (1, 2) west\n"), std::string::npos)
+  EXPECT_NE(run.out.find("Good.json: solved in 3 slides\n  1. (1, 3) south\n  2. (1, 2) south\n  3. (1, 1) west\n"),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("forecast: player 5 -> 10, enemy 8 -> 8, margin 2"), std::string::npos) << run.out;
 
@@ -78,7 +80,7 @@ TEST_F(LevelTools, SolvePrintsTheShortestSlidesOrWhyThereAreNone) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Hopeless.json: no winning arrangement within 16 slides"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Broken.json: cannot be read:"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Good.json: solved in 2 slides"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Good.json: solved in 3 slides"), std::string::npos) << run.out;
 }
 
 TEST_F(LevelTools, ShowDrawsTheBoardAndTheSolvedBoard) {
@@ -90,8 +92,15 @@ TEST_F(LevelTools, ShowDrawsTheBoardAndTheSolvedBoard) {
   // and in the corridor, on the user's path, after the solution.
   EXPECT_NE(run.out.find("  6   E8o     \n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  3    .X   +5\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  2   +5*    .\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("solved in 2 slides"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  1   +5*    .\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("solved in 3 slides"), std::string::npos) << run.out;
+  // At the start the forecast names the cell whose bonus the enemy's chasers may take; after the
+  // solution no cell is left in their reach.
+  EXPECT_NE(run.out.find("at start: player 5 -> 5, enemy 8 -> 8, margin -8; paths of 4 and 4 cells, meeting at (0, 3); "
+                         "the enemy's chasers may take the tile on (1, 3)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("chasers", run.out.find("solved in 3 slides")), std::string::npos) << run.out;
 }
 
 TEST_F(LevelTools, VerifyPlaysEachSolutionInTheGameAndFailsOnAnyBadLevel) {
@@ -102,7 +111,7 @@ TEST_F(LevelTools, VerifyPlaysEachSolutionInTheGameAndFailsOnAnyBadLevel) {
   const fs::path set = WriteSet({"Good.json", "Missing.json", "Easy.json"});
   const ToolRun run = RunTool(dir, "verify --levelset " + Quoted(set.string()));
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_NE(run.out.find("OK Good.json; won in the game: completed after 2 slides"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("OK Good.json; won in the game: completed after 3 slides"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("002    FAIL Missing.json: cannot be read:"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("003    FAIL Easy.json: already won at start"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("verify: 3 levels, 2 failed"), std::string::npos) << run.out;
