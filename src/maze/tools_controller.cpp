@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "board/gesture_recogniser.h"
 #include "frame/game_events.h"
+#include "frame/tags.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "maze/roller_ball.h"
@@ -14,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
@@ -177,6 +179,22 @@ void ToolsController::Start() {
 
 void ToolsController::OnToolUsed(Tools tool) {
   if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.Invoke(tool);
+  if (consumeOnUse && tool != Tools::None)
+    if (ToolSlot* main = slotMain.Get()) main->SetTool(Tools::None, 1);
+}
+
+void ToolsController::PickUp(Tools tool) {
+  if (ToolSlot* main = slotMain.Get()) main->SetTool(tool, 1);
+  Sfx::Play(Sfx::SfxID::ToolPickUp);
+}
+
+void ToolPickup::OnTriggerEnter(Collider* other) {
+  if (_taken || !other || !other->gameObject()->CompareTag(Tags::Player)) return;
+  const PickUpable* marker = GetComponent<PickUpable>();
+  if (!marker || !marker->canPickUp()) return;
+  _taken = true;
+  if (ToolsController* c = tools.Get()) c->PickUp(marker->tool);
+  Destroy(gameObject());
 }
 
 void ToolsController::OnClick(const PointerEventData& pointer) {

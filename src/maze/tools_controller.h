@@ -133,12 +133,28 @@ class ToolsController : public Component {
   Ref<PlayerInput> playerInput;
   int32_t toolPointerId = -1;
 
+  // The maze's rule: a tool is used up, so the slot empties after each use.
+  bool consumeOnUse = false;
+
   void Start() override;
   // Raises onToolUsed(tool).
   void OnToolUsed(Tools tool);
+  // A tool picked up in the maze fills the main slot (replacing the one held).
+  void PickUp(Tools tool);
   // A click anywhere: the main slot's tool is used when the click lands in its hot area and is
   // not the joystick's own drag.
   void OnClick(const PointerEventData& pointer);
+};
+
+// The maze's collector of a tool marker: the ball rolling over an armed marker hands its tool to
+// the tools controller and the marker goes.
+class ToolPickup : public Component {
+ public:
+  Ref<ToolsController> tools;
+  void OnTriggerEnter(Collider* other) override;
+
+ private:
+  bool _taken = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ struct MazeTemplates {
   static constexpr const char* Pillar = "MazePillar";
   static constexpr const char* FlameJet = "MazeFlameJet";
   static constexpr const char* Energy = "MazeEnergyPickup";
+  static constexpr const char* Tool = "MazeToolPickup";
   static constexpr const char* Ball = "MazeBall";
 };
 

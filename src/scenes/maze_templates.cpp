@@ -10,6 +10,7 @@
 #include "maze/maze_energy.h"
 #include "maze/maze_solver.h"
 #include "maze/roller_ball.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -22,8 +23,8 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
-#include "scenes/maze_scene.h"
 #include "platform/ui/ui_switcher.h"
+#include "scenes/maze_scene.h"
 
 namespace hc {
 
@@ -243,6 +244,20 @@ GameObject* MazeEnergyPickup(Transform* parent) {
   return root;
 }
 
+// A tool lying in the maze: a red stick of dynamite standing on the floor, taken when the ball
+// rolls over it (the level's rules hand it to the tool slot).
+GameObject* MazeToolPickup(Transform* parent) {
+  static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
+  GameObject* root = GameObject::CreateInactive("MazeToolPickup", parent);
+  GameObject* model = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
+  model->transform()->SetLocalEulerAngles({0, 0, 20});
+  Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
+  root->AddComponent<PickUpable>()->tool = Tools::Dynamite;
+  root->AddComponent<ToolPickup>();
+  root->SetActive(true);
+  return root;
+}
+
 // The ball: a controller capsule on the "Player" layer carrying the model (a sphere with a face
 // stripe) whose body doubles as the ragdoll's loose limb.
 GameObject* MazeBall(Transform* parent) {
@@ -340,6 +355,7 @@ void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Pillar, MazePillar);
   Templates::Register(MazeTemplates::FlameJet, MazeFlameJet);
   Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
+  Templates::Register(MazeTemplates::Tool, MazeToolPickup);
   Templates::Register(MazeTemplates::Ball, MazeBall);
 }
 

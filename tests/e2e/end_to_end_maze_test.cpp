@@ -12,6 +12,7 @@
 #include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/prefs.h"
@@ -60,6 +61,39 @@ TEST_F(EndToEndMaze, ThreeSwipesCollectTheEnergyDropTheCageAndReachTheGoal) {
   EXPECT_TRUE(game->DidFinishGame());
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
   EXPECT_EQ(failures, 0);
+}
+
+TEST_F(EndToEndMaze, ATakenToolFillsTheHudSlotAndATapOnTheSlotUsesItUp) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "...",  //
+                                       "Ste"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  LevelSet::CurrentMaze().toolsIcons = {{"Dynamite", Tools::Dynamite, "icon_tool_dynamite", "Tool_Dynamite"}};
+  GameObject* slotGo = Engine::Current().world().Find("ToolSlot");
+  ASSERT_NE(slotGo, nullptr);
+  ToolSlot* slot = slotGo->GetComponent<ToolSlot>();
+  EXPECT_EQ(slot->tool, Tools::None);
+  EXPECT_FALSE(slot->imageIcon->gameObject()->activeSelf()) << "an empty slot shows no icon";
+  std::vector<Tools> used;
+  GameEvents::Instance()->onToolUsed.AddListener(this, 2, [&](Tools t) { used.push_back(t); });
+
+  TapButton(slot->button());  // nothing held: the tap reports no tool
+  FlickRight();               // over the tool and the energy to the border
+  EXPECT_EQ(BallCell(), CellCoord(2, 0));
+  EXPECT_EQ(slot->tool, Tools::Dynamite);
+  EXPECT_TRUE(slot->imageIcon->gameObject()->activeSelf());
+  EXPECT_EQ(Engine::Current().world().Find("MazeToolPickup"), nullptr) << "the item is gone from the maze";
+
+  TapButton(slot->button());
+  EXPECT_EQ(used, (std::vector<Tools>{Tools::None, Tools::Dynamite}));
+  EXPECT_EQ(slot->tool, Tools::None) << "a tool is used up";
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "a tap on the slot does not roll the ball";
+  FlickUp();
+  FlickLeft();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  GameEvents::Instance()->onToolUsed.RemoveListener(this, 2);
 }
 
 TEST_F(EndToEndMaze, TheCageStopsTheBallUntilTheEnergyIsFull) {
