@@ -3,6 +3,7 @@
 // joystick; view 1: the home screen, tap to play, and the way back to the board).
 #include "scenes/maze_scene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,30 @@ void SwitchMode(PlayMode mode) {
   Levels::SetMode(mode);
   if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
 }
+
+// The maze's rule for used tools: dynamite is lit where the ball stands. The other tools have no
+// action yet; their use only empties the slot.
+class MazeToolRules : public Component {
+ public:
+  void OnEnable() override {
+    if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.AddListener(this, &MazeToolRules::OnToolUsed);
+  }
+  void OnDisable() override {
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onToolUsed.RemoveListener(this, &MazeToolRules::OnToolUsed);
+  }
+  void OnToolUsed(Tools tool) {
+    if (tool != Tools::Dynamite) return;
+    GameObject* ball = Engine::Current().world().Find("MazeBall");
+    if (!ball) return;
+    GameObject* charge = Templates::Instantiate(MazeTemplates::Dynamite, ball->transform()->parent());
+    // On the centre of the ball's cell, so the blast reaches that cell's four sides whatever
+    // wall the ball leans against.
+    const glm::vec3 p = ball->transform()->position();
+    const CellCoord cell{static_cast<int>(std::floor((p.x + 2.0f) / kCell + 0.5f)),
+                         static_cast<int>(std::floor((p.z + 2.0f) / kCell + 0.5f))};
+    charge->transform()->SetPosition(CellCentre(cell));
+  }
+};
 
 struct MazeHud {
   UISwitcher* switcher = nullptr;
@@ -275,6 +300,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   hud.tools->playerInput = hud.joystick;
   hud.tools->gestureRecognizer = gestures;
   hud.tools->consumeOnUse = true;
+  toolsGo->AddComponent<MazeToolRules>();
   toolsGo->SetActive(true);
 
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

@@ -9,6 +9,7 @@
 #include "board/board_scene_fixture.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "maze/dynamite_ability.h"
 #include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
@@ -94,6 +95,37 @@ TEST_F(EndToEndMaze, ATakenToolFillsTheHudSlotAndATapOnTheSlotUsesItUp) {
   StepSeconds(1.0f);
   EXPECT_TRUE(game->DidFinishGame());
   GameEvents::Instance()->onToolUsed.RemoveListener(this, 2);
+}
+
+TEST_F(EndToEndMaze, AWallOnlyDynamiteBreaksIsPassedWithTheToolUsedFromTheHud) {
+  // A corridor: start, the energy, the dynamite, a stone wall, the goal. Rolling alone never
+  // gets past the wall.
+  Game* game = Play(MazeLevelFromRows({"Set.G"}, 60, {{{2, 0}, 1, LevelEntityType::Wall}}));
+  ASSERT_NE(game, nullptr);
+  ToolSlot* slot = Engine::Current().world().Find("ToolSlot")->GetComponent<ToolSlot>();
+  std::vector<Wall*> broken;
+  GameEvents::Instance()->onWallDestroyed.AddListener(this, 3, [&](Wall* w) { broken.push_back(w); });
+
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "the stone wall stops the ball";
+  ASSERT_EQ(slot->tool, Tools::Dynamite);
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0));
+  EXPECT_FALSE(game->DidFinishGame());
+
+  TapButton(slot->button());
+  EXPECT_NE(Engine::Current().world().Find("MazeDynamite"), nullptr) << "the charge is lit by the ball";
+  StepSeconds(0.5f);
+  EXPECT_TRUE(broken.empty()) << "the fuse is still burning";
+  StepSeconds(2.0f);
+  EXPECT_EQ(broken.size(), 1u) << "the one stone wall round the ball breaks; border walls stay";
+  EXPECT_EQ(Engine::Current().world().Find("MazeDynamite"), nullptr) << "the spent charge is gone";
+  FlickRight();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(failures, 0);
+  GameEvents::Instance()->onWallDestroyed.RemoveListener(this, 3);
 }
 
 TEST_F(EndToEndMaze, TheCageStopsTheBallUntilTheEnergyIsFull) {
