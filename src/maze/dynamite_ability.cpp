@@ -152,7 +152,8 @@ Routine DynamiteAbility::SwitchOffLater(float delay) {
 
 void DynamiteAbility::SpawnExplosion(const glm::vec3& at) {
   if (explosionTemplate.empty() || !Templates::Has(explosionTemplate)) return;
-  GameObject* blast = Templates::Instantiate(explosionTemplate);
+  // Beside the charge, under the level, so the blasts go with the level they belong to.
+  GameObject* blast = Templates::Instantiate(explosionTemplate, transform()->parent());
   blast->transform()->SetPosition(at + glm::vec3(0, 1.5f, 0));
   blast->SetActive(true);
 }
@@ -170,7 +171,7 @@ void Bomb::OnCollisionEnter(const Collision& collision) {
   if (Transform* wall = hit->transform()->parent())
     BreakWall(wall->gameObject(), transform()->position(), explosionForce);
   if (!explosionTemplate.empty() && Templates::Has(explosionTemplate)) {
-    GameObject* blast = Templates::Instantiate(explosionTemplate);
+    GameObject* blast = Templates::Instantiate(explosionTemplate, transform()->parent());
     blast->transform()->SetPosition(transform()->position() + glm::vec3(0, 1.5f, 0));
     blast->SetActive(true);
   }
