@@ -3,6 +3,7 @@
 // joystick; view 1: the home screen, tap to play, and the way back to the board).
 #include "scenes/maze_scene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
 #include "maze/roller_ball.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -31,9 +33,9 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/scenes.h"
-#include "platform/ui/ui_switcher.h"
 
 namespace hc {
 
@@ -140,20 +142,27 @@ void SwitchMode(PlayMode mode) {
   if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
 }
 
-// An energy bar that follows onEnergyChanged.
-class EnergyBar : public Component {
+// The maze's rule for used tools: dynamite is lit where the ball stands. The other tools have no
+// action yet; their use only empties the slot.
+class MazeToolRules : public Component {
  public:
-  Ref<Image> fill;
-  Ref<Text> label;
   void OnEnable() override {
-    if (GameEvents* events = GameEvents::Instance()) events->onEnergyChanged.AddListener(this, &EnergyBar::OnEnergy);
+    if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.AddListener(this, &MazeToolRules::OnToolUsed);
   }
   void OnDisable() override {
-    if (GameEvents::HasInstance()) GameEvents::Instance()->onEnergyChanged.RemoveListener(this, &EnergyBar::OnEnergy);
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onToolUsed.RemoveListener(this, &MazeToolRules::OnToolUsed);
   }
-  void OnEnergy(float share) {
-    if (Image* f = fill.Get()) f->fillAmount = share;
-    if (Text* t = label.Get()) t->text = share >= 1.0f ? "GOAL OPEN" : "ENERGY";
+  void OnToolUsed(Tools tool) {
+    if (tool != Tools::Dynamite) return;
+    GameObject* ball = Engine::Current().world().Find("MazeBall");
+    if (!ball) return;
+    GameObject* charge = Templates::Instantiate(MazeTemplates::Dynamite, ball->transform()->parent());
+    // On the centre of the ball's cell, so the blast reaches that cell's four sides whatever
+    // wall the ball leans against.
+    const glm::vec3 p = ball->transform()->position();
+    const CellCoord cell{static_cast<int>(std::floor((p.x + 2.0f) / kCell + 0.5f)),
+                         static_cast<int>(std::floor((p.z + 2.0f) / kCell + 0.5f))};
+    charge->transform()->SetPosition(CellCentre(cell));
   }
 };
 
@@ -164,6 +173,7 @@ struct MazeHud {
   Button* homeButton = nullptr;
   PlayerInput* joystick = nullptr;
   GameObject* homeView = nullptr;
+  ToolsController* tools = nullptr;
 };
 
 MazeHud MakeMazeHud(GestureRecogniser* gestures) {
@@ -221,8 +231,18 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   energyFill->fillMethod = UiFill::kHorizontal;
   energyFill->fillAmount = 0;
   energyFill->raycastTarget = false;
+  // A soft glow round the bar once the energy is full.
+  GameObject* glowGo = CreateUiObject("Highlight", energyGo->transform());
+  glowGo->GetComponent<RectTransform>()->Stretch(-10, -10, -10, -10);
+  Image* glow = glowGo->AddComponent<Image>();
+  glow->sprite = UiSprite::kRoundedRect;
+  glow->color = {1.0f, 0.95f, 0.55f, 0.45f};
+  glow->raycastTarget = false;
+  glowGo->transform()->SetSiblingIndex(0);
+  glowGo->SetActive(false);
   EnergyBar* bar = energyGo->AddComponent<EnergyBar>();
-  bar->fill = energyFill;
+  bar->slider = energyFill;
+  bar->highhlight = glowGo;
   bar->label = AddText(energyGo, "EnergyText", "ENERGY", 38, kInk);
 
   // The joystick: shown under the finger while it drags (when the settings ask for it).
@@ -255,6 +275,36 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   hud.joystick->gestureRecogniser = gestures;
   hud.joystick->speed = 12;
   inputGo->SetActive(true);
+
+  // The tool slot, bottom right under the thumb: empty until a tool is picked up; a tap uses it.
+  GameObject* slotGo = CreateUiObject("ToolSlot", play->transform());
+  slotGo->SetActive(false);
+  slotGo->GetComponent<RectTransform>()->Place({1.0f, 1.0f}, {-60, -260}, {210, 210});
+  Image* slotBack = slotGo->AddComponent<Image>();
+  slotBack->sprite = UiSprite::kCircle;
+  slotBack->color = {1, 1, 1, 0.8f};
+  slotGo->AddComponent<Button>();
+  GameObject* iconGo = CreateUiObject("Icon", slotGo->transform());
+  iconGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {120, 120});
+  Image* icon = iconGo->AddComponent<Image>();
+  icon->color = MazePalette::laser;
+  icon->raycastTarget = false;
+  GameObject* countGo = CreateUiObject("Count", slotGo->transform());
+  countGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-20, 10}, {70, 70});
+  Text* count = AddText(countGo, "CountText", "1", 48, kInk);
+  ToolSlot* slot = slotGo->AddComponent<ToolSlot>();
+  slot->imageIcon = icon;
+  slot->textCount = count;
+  slot->hotArea = slotBack;
+  slotGo->SetActive(true);
+  GameObject* toolsGo = GameObject::CreateInactive("ToolsController", play->transform());
+  hud.tools = toolsGo->AddComponent<ToolsController>();
+  hud.tools->slotMain = slot;
+  hud.tools->playerInput = hud.joystick;
+  hud.tools->gestureRecognizer = gestures;
+  hud.tools->consumeOnUse = true;
+  toolsGo->AddComponent<MazeToolRules>();
+  toolsGo->SetActive(true);
 
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
   home->GetComponent<RectTransform>()->Stretch();
@@ -345,6 +395,15 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
     pickup->transform()->SetPosition(CellCentre(c));
     pickup->GetComponent<EnergyPickup>()->energy = energy;
   }
+  // Every tool item of the level is a stick of dynamite for the tool slot.
+  // The HUD may still be hidden behind the home view: look among inactive objects too.
+  ToolsController* tools = nullptr;
+  if (CanvasGroup* hud = game.hudGroup.Get()) tools = hud->GetComponentInChildren<ToolsController>(true);
+  for (CellCoord c : layout.tools) {
+    GameObject* item = Templates::Instantiate(MazeTemplates::Tool, root->transform());
+    item->transform()->SetPosition(CellCentre(c));
+    item->GetComponent<ToolPickup>()->tools = tools;
+  }
   for (CellCoord c : layout.flameCells) {
     GameObject* jet = Templates::Instantiate(MazeTemplates::FlameJet, root->transform());
     jet->transform()->SetPosition(CellCentre(c));
@@ -400,8 +459,8 @@ void AddMazeModeButton(GameObject* homeView) {
 }
 
 void AddBoardModeButton(GameObject* homeView) {
-  Button* button =
-      AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, 104}, {0.98f, 0.62f, 0.45f, 1.0f});
+  Button* button = AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, 104},
+                             {0.98f, 0.62f, 0.45f, 1.0f});
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
 }
 

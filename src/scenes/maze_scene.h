@@ -20,6 +20,9 @@ struct MazeTemplates {
   static constexpr const char* Pillar = "MazePillar";
   static constexpr const char* FlameJet = "MazeFlameJet";
   static constexpr const char* Energy = "MazeEnergyPickup";
+  static constexpr const char* Tool = "MazeToolPickup";
+  static constexpr const char* Dynamite = "MazeDynamite";
+  static constexpr const char* Explosion = "MazeExplosion";
   static constexpr const char* Ball = "MazeBall";
 };
 

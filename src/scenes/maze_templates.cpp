@@ -6,10 +6,13 @@
 
 #include "audio/game_audio.h"
 #include "effects/mesh_color.h"
+#include "effects/mesh_uv.h"
 #include "frame/tags.h"
+#include "maze/dynamite_ability.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_solver.h"
 #include "maze/roller_ball.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -22,8 +25,8 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
-#include "scenes/maze_scene.h"
 #include "platform/ui/ui_switcher.h"
+#include "scenes/maze_scene.h"
 
 namespace hc {
 
@@ -172,6 +175,10 @@ GameObject* MazeWall(Transform* parent) {
   };
   GameObject* stone = solidView("Stone", LayerMask::Walls);
   Part("Block", stone->transform(), block, m.wall, center);
+  // Only stone breaks: the part lives inside the stone view, so it is found only while the wall
+  // shows as stone.
+  GameObject* breakable = GameObject::Create("Breakable", stone->transform());
+  breakable->AddComponent<Destroyable>()->objectToDestroy = stone;
 
   GameObject* laser = solidView("Laser", LayerMask::Laser);
   for (float x : {-kCell * 0.5f, kCell * 0.5f})
@@ -240,6 +247,64 @@ GameObject* MazeEnergyPickup(Transform* parent) {
   Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
   root->AddComponent<EnergyPickup>();
   root->SetActive(true);
+  return root;
+}
+
+// A tool lying in the maze: a red stick of dynamite standing on the floor, taken when the ball
+// rolls over it (the level's rules hand it to the tool slot).
+GameObject* MazeToolPickup(Transform* parent) {
+  static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
+  GameObject* root = GameObject::CreateInactive("MazeToolPickup", parent);
+  GameObject* model = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
+  model->transform()->SetLocalEulerAngles({0, 0, 20});
+  Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
+  root->AddComponent<PickUpable>()->tool = Tools::Dynamite;
+  root->AddComponent<ToolPickup>();
+  root->SetActive(true);
+  return root;
+}
+
+// A lit charge: a red stick that swells and blinks over its fuse, then blows up the walls
+// around the cell it stands in (a cell is 4 wide, so 2.5 reaches its four sides and no further).
+GameObject* MazeDynamite(Transform* parent) {
+  static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
+  GameObject* root = GameObject::CreateInactive("MazeDynamite", parent);
+  GameObject* body = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
+  BaseMeshColor* flash = body->AddComponent<BaseMeshColor>();
+  flash->color = {1.0f, 0.95f, 0.7f, 1.0f};
+  DynamiteAbility* dynamite = root->AddComponent<DynamiteAbility>();
+  dynamite->explosionLength = 2.5f;
+  dynamite->time = 1.5f;
+  dynamite->scaleUp = 1.6f;
+  dynamite->body = body;
+  dynamite->flash = flash;
+  dynamite->explosionTemplate = MazeTemplates::Explosion;
+  root->SetActive(true);
+  return root;
+}
+
+// A blast: one burst of warm sparks, its object off once the burst has run.
+GameObject* MazeExplosion(Transform* parent) {
+  GameObject* root = GameObject::CreateInactive("MazeExplosion", parent);
+  ParticleSystem* burst = root->AddComponent<ParticleSystem>();
+  burst->SetMaterial(ParticleSystem::DefaultMaterial());
+  burst->duration = 0.8f;
+  burst->rateOverTime = 0.0f;
+  burst->bursts = {ParticleBurst{0.0f, 40}};
+  burst->maxParticles = 40;
+  burst->startSpeed = 7.0f;
+  burst->startLifetime = 0.7f;
+  burst->startSize = 0.5f;
+  burst->startSizeMax = 0.9f;
+  burst->startColor = {1.0f, 0.55f, 0.15f, 1.0f};
+  burst->startColorMax = {1.0f, 0.9f, 0.4f, 1.0f};
+  burst->shape = ParticleSystem::Shape::kSphere;
+  ParticleSystemGroup* group = root->AddComponent<ParticleSystemGroup>();
+  group->particleSystems = {burst};
+  group->disableTimed = true;
+  group->timeAlive = 0.0f;  // the burst's own length
+  root->SetActive(true);
+  group->Play();
   return root;
 }
 
@@ -340,6 +405,9 @@ void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Pillar, MazePillar);
   Templates::Register(MazeTemplates::FlameJet, MazeFlameJet);
   Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
+  Templates::Register(MazeTemplates::Tool, MazeToolPickup);
+  Templates::Register(MazeTemplates::Dynamite, MazeDynamite);
+  Templates::Register(MazeTemplates::Explosion, MazeExplosion);
   Templates::Register(MazeTemplates::Ball, MazeBall);
 }
 

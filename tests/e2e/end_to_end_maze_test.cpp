@@ -9,9 +9,11 @@
 #include "board/board_scene_fixture.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "maze/dynamite_ability.h"
 #include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/prefs.h"
@@ -60,6 +62,70 @@ TEST_F(EndToEndMaze, ThreeSwipesCollectTheEnergyDropTheCageAndReachTheGoal) {
   EXPECT_TRUE(game->DidFinishGame());
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
   EXPECT_EQ(failures, 0);
+}
+
+TEST_F(EndToEndMaze, ATakenToolFillsTheHudSlotAndATapOnTheSlotUsesItUp) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "...",  //
+                                       "Ste"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  LevelSet::CurrentMaze().toolsIcons = {{"Dynamite", Tools::Dynamite, "icon_tool_dynamite", "Tool_Dynamite"}};
+  GameObject* slotGo = Engine::Current().world().Find("ToolSlot");
+  ASSERT_NE(slotGo, nullptr);
+  ToolSlot* slot = slotGo->GetComponent<ToolSlot>();
+  EXPECT_EQ(slot->tool, Tools::None);
+  EXPECT_FALSE(slot->imageIcon->gameObject()->activeSelf()) << "an empty slot shows no icon";
+  std::vector<Tools> used;
+  GameEvents::Instance()->onToolUsed.AddListener(this, 2, [&](Tools t) { used.push_back(t); });
+
+  TapButton(slot->button());  // nothing held: the tap reports no tool
+  FlickRight();               // over the tool and the energy to the border
+  EXPECT_EQ(BallCell(), CellCoord(2, 0));
+  EXPECT_EQ(slot->tool, Tools::Dynamite);
+  EXPECT_TRUE(slot->imageIcon->gameObject()->activeSelf());
+  EXPECT_EQ(Engine::Current().world().Find("MazeToolPickup"), nullptr) << "the item is gone from the maze";
+
+  TapButton(slot->button());
+  EXPECT_EQ(used, (std::vector<Tools>{Tools::None, Tools::Dynamite}));
+  EXPECT_EQ(slot->tool, Tools::None) << "a tool is used up";
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "a tap on the slot does not roll the ball";
+  FlickUp();
+  FlickLeft();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  GameEvents::Instance()->onToolUsed.RemoveListener(this, 2);
+}
+
+TEST_F(EndToEndMaze, AWallOnlyDynamiteBreaksIsPassedWithTheToolUsedFromTheHud) {
+  // A corridor: start, the energy, the dynamite, a stone wall, the goal. Rolling alone never
+  // gets past the wall.
+  Game* game = Play(MazeLevelFromRows({"Set.G"}, 60, {{{2, 0}, 1, LevelEntityType::Wall}}));
+  ASSERT_NE(game, nullptr);
+  ToolSlot* slot = Engine::Current().world().Find("ToolSlot")->GetComponent<ToolSlot>();
+  std::vector<Wall*> broken;
+  GameEvents::Instance()->onWallDestroyed.AddListener(this, 3, [&](Wall* w) { broken.push_back(w); });
+
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "the stone wall stops the ball";
+  ASSERT_EQ(slot->tool, Tools::Dynamite);
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0));
+  EXPECT_FALSE(game->DidFinishGame());
+
+  TapButton(slot->button());
+  EXPECT_NE(Engine::Current().world().Find("MazeDynamite"), nullptr) << "the charge is lit by the ball";
+  StepSeconds(0.5f);
+  EXPECT_TRUE(broken.empty()) << "the fuse is still burning";
+  StepSeconds(2.0f);
+  EXPECT_EQ(broken.size(), 1u) << "the one stone wall round the ball breaks; border walls stay";
+  EXPECT_EQ(Engine::Current().world().Find("MazeDynamite"), nullptr) << "the spent charge is gone";
+  FlickRight();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(failures, 0);
+  GameEvents::Instance()->onWallDestroyed.RemoveListener(this, 3);
 }
 
 TEST_F(EndToEndMaze, TheCageStopsTheBallUntilTheEnergyIsFull) {

@@ -3,7 +3,7 @@
 //
 // Level pictures: the first row is the top of the maze (the highest y), columns run with x.
 //   .  floor     S  the ball's start     G  the goal (caged by four laser walls)
-//   e  energy    ^  spikes               o  a trap hole
+//   e  energy    ^  spikes               o  a trap hole         t  a tool item
 // Every border side is an edge wall; further walls are given as (cell, direction, kind), with the
 // level's directions (0 y-1, 1 x+1, 2 y+1, 3 x-1).
 
@@ -54,6 +54,7 @@ inline std::shared_ptr<Level> MazeLevelFromRows(const std::vector<std::string>& 
       if (p.y == level->height - 1) level->SetEntity(p, LevelEntityType::WallEdge, 2);
       if (c == 'S') level->AddEntity(p, LevelEntityType::Trap, 0);
       if (c == 'e') level->AddEntity(p, LevelEntityType::Energy, 0);
+      if (c == 't') level->AddEntity(p, LevelEntityType::Item, 0);
       if (c == 'G') {
         level->AddEntity(p, LevelEntityType::Goal, 0);
         for (int d = 0; d < 4; ++d) level->SetEntity(p, LevelEntityType::WallLaser, d);

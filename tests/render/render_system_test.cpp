@@ -115,6 +115,30 @@ TEST_F(RenderSystemTest, BatchesSplitByMeshMaterialAndNonInstanceableBlocks) {
   EXPECT_EQ(largest, 10);
 }
 
+TEST_F(RenderSystemTest, AllFourTextureRectanglesTravelPerInstance) {
+  Figure(figure, glm::vec4(1));
+  MeshRenderer* atlas = Figure(figure, glm::vec4(1));
+  MaterialPropertyBlock b;
+  atlas->GetPropertyBlock(b);
+  const glm::vec4 rects[4] = {
+      {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
+  for (int k = 0; k < 4; ++k) b.SetVector("_uv" + std::to_string(k), rects[k]);
+  atlas->SetPropertyBlock(b);
+  engine.Step(1.0f / 60);
+  ASSERT_EQ(Renderer::stats().batches, 1) << "the rectangles keep the atlas figure in the shared batch";
+  ASSERT_EQ(renderer().instances().size(), 2u);
+  // The plain figure shows the whole texture in every slot.
+  const MeshInstance& first = renderer().instances()[0];
+  const MeshInstance& second = renderer().instances()[1];
+  const bool atlasFirst = first.uvRects[1] == rects[1];
+  const MeshInstance& withAtlas = atlasFirst ? first : second;
+  const MeshInstance& withoutAtlas = atlasFirst ? second : first;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(withAtlas.uvRects[k], rects[k]) << "_uv" << k;
+    EXPECT_EQ(withoutAtlas.uvRects[k], glm::vec4(0, 0, 1, 1)) << "_uv" << k;
+  }
+}
+
 TEST_F(RenderSystemTest, SeveralMaterialSlotsDrawOncePerSlot) {
   auto* r = Figure(figure, glm::vec4(1), false);
   r->materials.push_back(Material::Create("Outline"));

@@ -226,6 +226,7 @@ GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     Attrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
     Attrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
     Attrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    Attrib(12, 1, sizeof(Vertex), offsetof(Vertex, uvSlot));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBindVertexArray(0);
     m.gpuHandle = static_cast<uint32_t>(slot + 1);
@@ -313,7 +314,8 @@ void GlBackend::BindInstances(size_t firstInstance) {
   constexpr GLsizei is = sizeof(MeshInstance);
   for (GLuint k = 0; k < 4; ++k) Attrib(3 + k, 4, is, base + offsetof(MeshInstance, model) + k * sizeof(glm::vec4), 1);
   Attrib(7, 4, is, base + offsetof(MeshInstance, color), 1);
-  Attrib(8, 4, is, base + offsetof(MeshInstance, uvRect), 1);
+  for (GLuint k = 0; k < 4; ++k)
+    Attrib(8 + k, 4, is, base + offsetof(MeshInstance, uvRects) + k * sizeof(glm::vec4), 1);
 }
 
 void GlBackend::DrawMeshBatch(const FramePlan& plan, const MeshBatch& b) {
@@ -413,7 +415,7 @@ void GlBackend::WarmUp(int width, int height, const std::vector<std::shared_ptr<
   }
   plan.batches = &batches;
   plan.instances = &instances;
-  plan.shadows.push_back({tiny, glm::vec4(1.0f), glm::vec4(0, 0, 1, 1)});
+  plan.shadows.push_back({tiny, glm::vec4(1.0f)});
   DrawCommand shadows;
   shadows.type = DrawCommand::Type::kShadows;
   shadows.count = 1;

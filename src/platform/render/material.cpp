@@ -156,7 +156,7 @@ namespace {
 glm::vec4 DefaultVector(std::string_view n) {
   if (n == "_BaseColor") return glm::vec4(1.0f);
   if (n == "_BaseMap_ST" || n == "_MainTex_ST") return glm::vec4(1, 1, 0, 0);
-  if (n == "_uv0") return glm::vec4(0, 0, 1, 1);
+  if (n == "_uv0" || n == "_uv1" || n == "_uv2" || n == "_uv3") return glm::vec4(0, 0, 1, 1);
   return glm::vec4(0.0f);
 }
 }  // namespace

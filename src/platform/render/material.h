@@ -8,14 +8,15 @@
 //   "_BaseMap_ST" texture scale (x, y) and offset (z, w), default (1, 1, 0, 0)
 //   "_MainTex_ST" the same for unlit and line materials (a line's dash offset scrolls here)
 //   "_SColor"     colour of the side turned away from the light (default: the base colour dimmed)
-//   "_uv0".."_uv3" texture rectangles (x, y, width, height); "_uv0" picks the region of
-//                 "_BaseMap" that the mesh's 0..1 coordinates span, default (0, 0, 1, 1)
+//   "_uv0".."_uv3" texture rectangles (x, y, width, height): each picks the region of
+//                 "_BaseMap" that the 0..1 coordinates of the vertices of that slot span
+//                 (Vertex::uvSlot), default (0, 0, 1, 1)
 //   "_Speed"      texture scroll in texture widths per second along u (lines), default 0
 // Other names may be set and read freely; the built-in shaders ignore them.
 //
 // A MaterialPropertyBlock holds overrides for one renderer (or one material slot of it), so many
 // renderers can share a material and still differ: a block's value wins over the material's.
-// Renderers whose block sets only "_BaseColor" and "_uv0" (or names the shaders ignore), the
+// Renderers whose block sets only "_BaseColor" and "_uv0".."_uv3" (or names the shaders ignore), the
 // usual team tint, still draw in one instanced batch with the others of their material: those
 // two travel per instance.
 
@@ -154,8 +155,8 @@ class MaterialPropertyBlock {
   bool HasProperty(std::string_view n) const { return _props.Has(n); }
   bool isEmpty() const { return _props.empty(); }
   void Clear() { _props.Clear(); }
-  // True when the block changes nothing the shaders read but "_BaseColor" and "_uv0", the two
-  // values that travel per instance.
+  // True when the block changes nothing the shaders read but "_BaseColor" and "_uv0".."_uv3",
+  // the values that travel per instance.
   bool instanceable() const;
 
   const PropertySet& properties() const { return _props; }

@@ -71,7 +71,7 @@ void OrientByNormals(Mesh& mesh) {
 }
 
 uint32_t AddVertex(Mesh& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-  m.vertices.push_back(Vertex{p, glm::normalize(n), uv});
+  m.vertices.push_back(Vertex{p, glm::normalize(n), uv, 0.0f});
   return static_cast<uint32_t>(m.vertices.size() - 1);
 }
 

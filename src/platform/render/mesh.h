@@ -15,6 +15,9 @@ struct Vertex {
   glm::vec3 position{0.0f};
   glm::vec3 normal{0.0f, 1.0f, 0.0f};
   glm::vec2 uv{0.0f};
+  // Which of the four texture rectangles ("_uv0".."_uv3") maps this vertex's coordinates, so
+  // the parts of one mesh can show different regions of an atlas (0..3; 0 for most meshes).
+  float uvSlot = 0.0f;
 };
 
 // A range of the index list drawn with one material slot.

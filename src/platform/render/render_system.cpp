@@ -131,7 +131,8 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
     PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
     d.instance.model = model;
     d.instance.color = ValueOr(block, *material, "_BaseColor");
-    d.instance.uvRect = ValueOr(block, *material, "_uv0");
+    static constexpr const char* kUvNames[4] = {"_uv0", "_uv1", "_uv2", "_uv3"};
+    for (int k = 0; k < 4; ++k) d.instance.uvRects[k] = ValueOr(block, *material, kUvNames[k]);
     d.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
     (material->transparent ? transparent : opaque).push_back(d);
   };

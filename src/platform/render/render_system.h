@@ -7,7 +7,7 @@
 //
 // Batching: renderers of the same mesh, sub-mesh and material whose property blocks are empty or
 // instanceable (see MaterialPropertyBlock::instanceable) share one instanced draw; the colour and
-// "_uv0" of each travel per instance. Any other block makes a draw of its own.
+// the four texture rectangles "_uv0".."_uv3" of each travel per instance. Any other block makes a draw of its own.
 
 #include <chrono>
 #include <cstdint>
@@ -53,7 +53,9 @@ struct MeshBatch {
 struct MeshInstance {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
-  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+  // "_uv0".."_uv3": the texture rectangles a vertex picks by its uvSlot.
+  glm::vec4 uvRects[4] = {
+      {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
 };
 
 class RenderBackend;

@@ -1,0 +1,181 @@
+#include "maze/dynamite_ability.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "audio/sfx.h"
+#include "board/game.h"
+#include "effects/mesh_color.h"
+#include "frame/game_events.h"
+#include "maze/traps.h"
+#include "platform/engine.h"
+#include "platform/layer_mask.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/random.h"
+
+namespace hc {
+
+namespace {
+// A piece of debris shrinks away over `seconds` of game time and then goes.
+Routine ShrinkAway(Ref<GameObject> piece, float seconds) {
+  GameObject* start = piece.Get();
+  if (!start) co_return;
+  const glm::vec3 s0 = start->transform()->localScale();
+  float t = 0.0f;
+  while (t < seconds) {
+    GameObject* p = piece.Get();
+    if (!p) co_return;
+    p->transform()->SetLocalScale(s0 * (1.0f - t / seconds));
+    co_await NextFrame();
+    t += Time::deltaTime();
+  }
+  if (GameObject* p = piece.Get()) {
+    p->transform()->SetLocalScale(glm::vec3(0.0f));
+    p->SetActive(false);
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Destroyable
+
+void Destroyable::Start() {
+  for (Ref<GameObject>& piece : bodiesToSpawn)
+    if (GameObject* p = piece.Get()) p->SetActive(false);
+}
+
+void Destroyable::Break(const glm::vec3& pos, const glm::vec3& force, float power) {
+  if (_broken) return;
+  _broken = true;
+  if (GameObject* wall = objectToDestroy.Get()) wall->SetActive(false);
+  for (Ref<GameObject>& extra : aditionalObjectsToDestroy)
+    if (GameObject* o = extra.Get()) o->SetActive(false);
+  for (Ref<GameObject>& pieceRef : bodiesToSpawn) {
+    GameObject* piece = pieceRef.Get();
+    if (!piece) continue;
+    piece->SetActive(true);
+    if (Rigidbody* body = piece->GetComponent<Rigidbody>())
+      body->AddForceAtPosition(force * Random::Range(0.25f * power, power), pos, ForceMode::Impulse);
+    // The game controller runs the shrink, so it outlives the wall that owned the piece.
+    Component* runner = Game::HasInstance() ? static_cast<Component*>(Game::Instance()) : this;
+    runner->StartRoutine(ShrinkAway(pieceRef, Random::Range(1.5f, 3.0f)));
+  }
+  if (GameEvents* events = GameEvents::Instance()) events->onWallDestroyed.Invoke(GetComponentInParent<Wall>());
+}
+
+void BreakWall(GameObject* wall, const glm::vec3& from, float explosionForce) {
+  if (!wall) return;
+  std::vector<Destroyable*> parts;
+  wall->GetComponentsInChildren<Destroyable>(parts, false);
+  for (Destroyable* d : parts) {
+    if (!d->gameObject()->activeInHierarchy() || d->broken()) continue;
+    const glm::vec3 towards = from - wall->transform()->position();
+    const float length = glm::length(towards);
+    d->Break(from, length > 0.0f ? towards / length : glm::vec3(0, 1, 0), explosionForce);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// DynamiteAbility
+
+void DynamiteAbility::Start() { StartRoutine(Detonate()); }
+
+Routine DynamiteAbility::Flash() {
+  BaseMeshColor* tint = flash.Get();
+  if (!tint) co_return;
+  const glm::vec4 c0 = tint->color;
+  const glm::vec4 c1(glm::vec3(c0), 0.0f);
+  while (enabled()) {
+    co_await tint->changeColorCo(c0, c1, 0.25f);
+    co_await tint->changeColorCo(c1, c0, 0.25f * 0.75f);
+  }
+}
+
+Routine DynamiteAbility::Detonate() {
+  if (flash.Get()) StartRoutine(Flash());
+  // 1. The fuse: the charge grows over `time` seconds of real time.
+  GameObject* charge = body.Get();
+  const glm::vec3 s0 = charge ? charge->transform()->localScale() : glm::vec3(1.0f);
+  float t = 0.0f;
+  while (t < time) {
+    if (GameObject* b = body.Get()) b->transform()->SetLocalScale(glm::mix(s0, s0 * scaleUp, t / time));
+    co_await NextFrame();
+    t += Time::unscaledDeltaTime();
+  }
+  if (GameObject* b = body.Get()) b->transform()->SetLocalScale(s0 * scaleUp);
+
+  // 2. The walls in reach, each with a delay growing with its distance.
+  const glm::vec3 at = transform()->position();
+  const int n = Physics::OverlapSphere(at, explosionLength, _colls.data(), kMaxBlastVolumes,
+                                       LayerMask::Bit(LayerMask::Walls), false);
+  std::vector<GameObject*> volumes;
+  float maxTime = std::numeric_limits<float>::lowest();
+  for (int i = 0; i < n; ++i) {
+    GameObject* volume = _colls[static_cast<size_t>(i)]->gameObject();
+    if (std::find(volumes.begin(), volumes.end(), volume) != volumes.end()) continue;
+    volumes.push_back(volume);
+    const float delay = glm::length(volume->transform()->position() - at) * 0.05f;
+    maxTime = std::max(maxTime, delay);
+    Transform* wall = volume->transform()->parent();
+    if (wall) StartRoutine(ExplodeWallLater(wall->gameObject(), delay));
+  }
+
+  // 3. The charge's own blast at once; the charge goes once the last wall has broken.
+  _exploded = true;
+  if (GameObject* b = body.Get()) b->SetActive(false);
+  SpawnExplosion(at);
+  Sfx::Play(Sfx::SfxID::Dynamite);
+  StartRoutine(SwitchOffLater(std::max(maxTime, 0.0f)));
+  if (checkHitPlayer) {
+    co_await WaitRealtime(std::max(maxTime, 0.0f) * 0.5f);
+    _hitPlayer = DidHitPlayer();
+  }
+}
+
+Routine DynamiteAbility::ExplodeWallLater(Ref<GameObject> wall, float delay) {
+  co_await WaitRealtime(delay);
+  GameObject* w = wall.Get();
+  if (!w) co_return;
+  BreakWall(w, transform()->position(), explosionForce);
+  SpawnExplosion(w->transform()->position());
+}
+
+Routine DynamiteAbility::SwitchOffLater(float delay) {
+  co_await WaitRealtime(delay);
+  // Pending wall breaks of the same instant run first: they were started before this one.
+  co_await NextFrame();
+  gameObject()->SetActive(false);
+}
+
+void DynamiteAbility::SpawnExplosion(const glm::vec3& at) {
+  if (explosionTemplate.empty() || !Templates::Has(explosionTemplate)) return;
+  // Beside the charge, under the level, so the blasts go with the level they belong to.
+  GameObject* blast = Templates::Instantiate(explosionTemplate, transform()->parent());
+  blast->transform()->SetPosition(at + glm::vec3(0, 1.5f, 0));
+  blast->SetActive(true);
+}
+
+bool DynamiteAbility::DidHitPlayer() const {
+  return Physics::CheckSphere(transform()->position(), explosionLength, LayerMask::Bit(LayerMask::Player));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bomb
+
+void Bomb::OnCollisionEnter(const Collision& collision) {
+  GameObject* hit = collision.gameObject;
+  if (!hit || hit->layer() == LayerMask::Edge) return;
+  if (Transform* wall = hit->transform()->parent())
+    BreakWall(wall->gameObject(), transform()->position(), explosionForce);
+  if (!explosionTemplate.empty() && Templates::Has(explosionTemplate)) {
+    GameObject* blast = Templates::Instantiate(explosionTemplate, transform()->parent());
+    blast->transform()->SetPosition(transform()->position() + glm::vec3(0, 1.5f, 0));
+    blast->SetActive(true);
+  }
+  gameObject()->SetActive(false);
+}
+
+}  // namespace hc

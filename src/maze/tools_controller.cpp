@@ -1,0 +1,350 @@
+#include "maze/tools_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+
+#include "audio/sfx.h"
+#include "board/gesture_recogniser.h"
+#include "frame/game_events.h"
+#include "frame/tags.h"
+#include "levels/level_set.h"
+#include "levels/levels.h"
+#include "maze/roller_ball.h"
+#include "platform/animation/animator.h"
+#include "platform/engine.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace hc {
+
+// ---------------------------------------------------------------------------------------------
+// EnergyBar
+
+void EnergyBar::Awake() {
+  if (GameEvents* events = GameEvents::Instance())
+    events->onEnergyChanged.AddListener(this, &EnergyBar::OnEnergyChanged);
+}
+
+void EnergyBar::OnDestroy() {
+  if (GameEvents::HasInstance())
+    GameEvents::Instance()->onEnergyChanged.RemoveListener(this, &EnergyBar::OnEnergyChanged);
+}
+
+void EnergyBar::OnEnergyChanged(float value) {
+  if (Image* fill = slider.Get()) fill->fillAmount = value;
+  const bool full = value == 1.0f;
+  if (Animator* a = anim.Get()) a->SetBool("active", full);
+  GameObject* light = highhlight.Get();
+  if (full) {
+    // Only the change to full plays the sound: a second "full" finds the highlight already shown.
+    if (light && !light->activeSelf()) {
+      light->SetActive(true);
+      Sfx::Play(Sfx::SfxID::AbilityReady);
+      ++_readySounds;
+    }
+  } else if (light && light->activeSelf()) {
+    light->SetActive(false);
+  }
+  if (Text* t = label.Get()) t->text = value >= 1.0f ? "GOAL OPEN" : "ENERGY";
+}
+
+void EnergyBar::hide() { StartRoutine(HideNextFrame()); }
+
+Routine EnergyBar::HideNextFrame() {
+  co_await NextFrame();
+  gameObject()->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EnergyFullListener
+
+void EnergyFullListener::OnEnable() {
+  if (GameEvents* events = GameEvents::Instance())
+    events->onEnergyFull.AddListener(this, &EnergyFullListener::OnEnergyFull);
+}
+
+void EnergyFullListener::OnDisable() {
+  if (GameEvents::HasInstance())
+    GameEvents::Instance()->onEnergyFull.RemoveListener(this, &EnergyFullListener::OnEnergyFull);
+}
+
+void EnergyFullListener::OnEnergyFull() {
+  if (Animator* a = anim.Get()) {
+    const AnimatorStateInfo current = a->GetCurrentAnimatorStateInfo(0);
+    // Hold the chosen pose: the named state at stateTime, frozen there (without a name, the
+    // pose playing now is the one held).
+    if (!stateName.empty() && !current.IsName(stateName)) {
+      a->Play(stateName, 0, stateTime);
+      a->Advance(0.0f);  // write the held pose now
+    }
+    a->speed = 0.0f;
+  }
+  for (Ref<GameObject>& object : objectsToDeactivate)
+    if (GameObject* o = object.Get()) o->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pick-up markers: a marker just placed is not taken by a body already lying on it in the same
+// frame (the ball spawning onto a tool, say); it arms itself one frame after it starts.
+
+void PickUpable::Start() { StartRoutine(ArmNextFrame()); }
+
+Routine PickUpable::ArmNextFrame() {
+  co_await NextFrame();
+  _canPickUp = true;
+}
+
+void EnergyPickUpable::Start() { StartRoutine(ArmNextFrame()); }
+
+Routine EnergyPickUpable::ArmNextFrame() {
+  co_await NextFrame();
+  _canPickUp = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ToolSlot
+
+namespace {
+// Our procedural drawing for each tool the level set names an icon for.
+UiSprite ToolSprite(Tools tool) {
+  switch (tool) {
+    case Tools::Dynamite:
+      return UiSprite::kDiamond;
+    case Tools::FreezeTime:
+      return UiSprite::kGear;
+    case Tools::Teleport:
+      return UiSprite::kRing;
+    case Tools::Rush:
+      return UiSprite::kArrow;
+    case Tools::None:
+      break;
+  }
+  return UiSprite::kNone;
+}
+
+bool LevelSetHasIcon(Tools tool) {
+  if (tool == Tools::None) return false;
+  const LevelSet& set = LevelSet::CurrentMaze();
+  return std::any_of(set.toolsIcons.begin(), set.toolsIcons.end(),
+                     [tool](const ToolIcon& icon) { return icon.tool == tool && !icon.sprite.empty(); });
+}
+}  // namespace
+
+Button* ToolSlot::button() const { return GetComponent<Button>(); }
+
+void ToolSlot::Awake() {
+  if (Button* b = button()) b->onClick.AddListener(this, &ToolSlot::OnButtonClick);
+}
+
+void ToolSlot::OnDestroy() {
+  if (Button* b = button()) b->onClick.RemoveListener(this, &ToolSlot::OnButtonClick);
+}
+
+void ToolSlot::SetTool(Tools newTool, int count) {
+  tool = newTool;
+  if (Image* icon = imageIcon.Get()) {
+    const bool shown = LevelSetHasIcon(newTool);
+    icon->sprite = ToolSprite(newTool);
+    icon->gameObject()->SetActive(shown);
+  }
+  if (Text* t = textCount.Get()) {
+    t->text = std::to_string(count);
+    t->gameObject()->SetActive(count > 1);
+  }
+}
+
+void ToolSlot::OnButtonClick() {
+  if (_callback) _callback(tool);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ToolsController
+
+void ToolsController::Start() {
+  if (ToolSlot* main = slotMain.Get()) {
+    main->SetTool(Tools::None, 1);
+    main->SetCallback([self = Ref<ToolsController>(this)](Tools t) {
+      if (ToolsController* c = self.Get()) c->OnToolUsed(t);
+    });
+  }
+  if (ToolSlot* next = slotNext.Get()) next->SetTool(Tools::None, 1);
+}
+
+void ToolsController::OnToolUsed(Tools tool) {
+  if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.Invoke(tool);
+  if (consumeOnUse && tool != Tools::None)
+    if (ToolSlot* main = slotMain.Get()) main->SetTool(Tools::None, 1);
+}
+
+void ToolsController::PickUp(Tools tool) {
+  if (ToolSlot* main = slotMain.Get()) main->SetTool(tool, 1);
+  Sfx::Play(Sfx::SfxID::ToolPickUp);
+}
+
+void ToolPickup::OnTriggerEnter(Collider* other) {
+  if (_taken || !other || !other->gameObject()->CompareTag(Tags::Player)) return;
+  const PickUpable* marker = GetComponent<PickUpable>();
+  if (!marker || !marker->canPickUp()) return;
+  _taken = true;
+  if (ToolsController* c = tools.Get()) c->PickUp(marker->tool);
+  Destroy(gameObject());
+}
+
+void ToolsController::OnClick(const PointerEventData& pointer) {
+  Log::Info(Format("CLICK: {0}", pointer.pointerId));
+  ToolSlot* main = slotMain.Get();
+  if (!main) return;
+  Image* area = main->hotArea.Get();
+  if (!area) return;
+  const UiRect rect = area->GetComponent<RectTransform>()->screenRect();
+  if (!rect.Contains(pointer.position)) return;
+  const PlayerInput* stick = playerInput.Get();
+  if (stick && stick->isDragging() && stick->pointerId() == pointer.pointerId) return;
+  OnToolUsed(main->tool);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AbilitySlot
+
+void AbilitySlot::Awake() {
+  if (Button* b = button.Get()) b->onClick.AddListener(this, &AbilitySlot::OnButtonClick);
+}
+
+void AbilitySlot::OnDestroy() {
+  if (Button* b = button.Get()) b->onClick.RemoveListener(this, &AbilitySlot::OnButtonClick);
+}
+
+void AbilitySlot::Start() {
+  FadeIcon(0.5f);
+  timeActual = timeTotal;
+}
+
+bool AbilitySlot::ready() const {
+  const GameObject* light = highhlight.Get();
+  return light && light->activeSelf();
+}
+
+void AbilitySlot::Update() {
+  timeActual += Time::deltaTime();
+  const float v = timeTotal > 0.0f ? glm::clamp(timeActual / timeTotal, 0.0f, 1.0f) : 1.0f;
+  if (Image* fill = slider.Get()) fill->fillAmount = v;
+  GameObject* light = highhlight.Get();
+  const bool shown = light && light->activeSelf();
+  Button* b = button.Get();
+  if (v >= 1.0f && !shown) {
+    if (b) b->interactable = true;
+    if (GameObject* o = bar.Get()) o->SetActive(false);
+    if (light) light->SetActive(true);
+    Sfx::Play(Sfx::SfxID::AbilityReady);
+    FadeIcon(1.0f);
+  } else if (v < 1.0f && shown) {
+    if (light) light->SetActive(false);
+    if (GameObject* o = bar.Get()) o->SetActive(true);
+    if (b) b->interactable = false;
+    FadeIcon(0.5f);
+  }
+}
+
+void AbilitySlot::OnButtonClick() {
+  // The button is not interactable during the cooldown, so a tap then never gets here; a press
+  // forced by code is refused the same way.
+  if (timeActual < timeTotal) return;
+  Sfx::Play(Sfx::SfxID::AbilityUsed);
+  if (GameEvents* events = GameEvents::Instance()) events->onPowerUpUsed.Invoke(powerUp);
+  timeActual = 0.0f;
+  // Lock the button at once, not at the next update: a second tap in the same frame is refused.
+  if (Button* b = button.Get()) b->interactable = false;
+}
+
+void AbilitySlot::FadeIcon(float alpha) {
+  Image* image = icon.Get();
+  if (!image) return;
+  _fade.Stop();
+  _fade = StartRoutine(FadeIconCo(image->color.a, alpha, 0.25f));
+}
+
+Routine AbilitySlot::FadeIconCo(float from, float to, float seconds) {
+  float t = 0.0f;
+  while (t < seconds) {
+    if (Image* image = icon.Get()) image->color.a = from + (to - from) * (t / seconds);
+    co_await NextFrame();
+    t += Time::unscaledDeltaTime();
+  }
+  if (Image* image = icon.Get()) image->color.a = to;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UIDamageOverlay
+
+void UIDamageOverlay::Awake() { _group = GetComponent<CanvasGroup>(); }
+
+void UIDamageOverlay::Start() {
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onHit.AddListener(this, &UIDamageOverlay::OnHit);
+    _listening = true;
+  }
+  if (_group) _group->alpha = 0.0f;
+}
+
+void UIDamageOverlay::OnDestroy() {
+  if (_listening && GameEvents::HasInstance())
+    GameEvents::Instance()->onHit.RemoveListener(this, &UIDamageOverlay::OnHit);
+}
+
+void UIDamageOverlay::OnHit() {
+  _targetPos = 1.0f;
+  if (_group) _group->alpha = 1.0f;
+}
+
+void UIDamageOverlay::Update() {
+  if (!_group) return;
+  _group->alpha = glm::mix(_group->alpha, _targetPos, glm::clamp(speed * Time::deltaTime(), 0.0f, 1.0f));
+  _targetPos = 0.0f;
+}
+
+float UIDamageOverlay::alpha() const { return _group ? _group->alpha : 0.0f; }
+
+// ---------------------------------------------------------------------------------------------
+// TogglePin
+
+void TogglePin::OnEnable() {
+  Toggle* toggle = GetComponent<Toggle>();
+  if (!toggle) return;
+  toggle->onValueChanged.AddListener(this, &TogglePin::OnValueChanged);
+  if (RectTransform* knob = pin.Get()) knob->anchoredPosition.x = toggle->isOn() ? fromX : toX;
+}
+
+void TogglePin::OnDisable() {
+  _movePinCo.Stop();
+  if (Toggle* toggle = GetComponent<Toggle>()) toggle->onValueChanged.RemoveListener(this, &TogglePin::OnValueChanged);
+}
+
+void TogglePin::OnValueChanged(bool on) {
+  RectTransform* knob = pin.Get();
+  if (!knob) return;
+  _movePinCo.Stop();
+  const float from = knob->anchoredPosition.x;
+  const float to = on ? fromX : toX;
+  const float seconds = speed > 0.0f ? std::abs(to - from) / speed : 0.0f;
+  _movePinCo = StartRoutine(MovePin(from, to, seconds));
+}
+
+Routine TogglePin::MovePin(float from, float to, float seconds) {
+  float elapsed = 0.0f;
+  while (elapsed < seconds) {
+    const float k = elapsed / seconds;
+    if (RectTransform* knob = pin.Get()) knob->anchoredPosition.x = from + (to - from) * (3 * k * k - 2 * k * k * k);
+    co_await NextFrame();
+    elapsed += Time::unscaledDeltaTime();
+  }
+  if (RectTransform* knob = pin.Get()) knob->anchoredPosition.x = to;
+}
+
+}  // namespace hc

@@ -1,0 +1,66 @@
+#include "maze/dynamite_ability.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/game_events.h"
+#include "maze/maze_fixture.h"
+#include "maze/traps.h"
+#include "platform/engine.h"
+#include "scenes/maze_scene.h"
+
+namespace hc {
+namespace {
+
+class DynamiteTest : public HeadlessMazeTest {};
+
+// A 3 x 3 maze whose centre cell has stone on all four sides, inside the border's edge walls.
+std::shared_ptr<Level> WalledCentre() {
+  return MazeLevelFromRows({"...",  //
+                            ".S.",  //
+                            "..."},
+                           60,
+                           {{{1, 1}, 0, LevelEntityType::Wall},
+                            {{1, 1}, 1, LevelEntityType::Wall},
+                            {{1, 1}, 2, LevelEntityType::Wall},
+                            {{1, 1}, 3, LevelEntityType::Wall}});
+}
+
+TEST_F(DynamiteTest, TheBlastBreaksTheStoneWallsInItsRadiusAndNeverTheBorder) {
+  struct Case {
+    float radius;
+    size_t broken;
+  };
+  // A cell is 4 wide: its sides stand just under 2 from the centre, the next cells' sides
+  // beyond 2.6, and the border further still.
+  const Case cases[] = {{1.0f, 0}, {2.5f, 4}, {8.0f, 4}};
+  for (const Case& c : cases) {
+    Game* game = BootToMaze({WalledCentre()});
+    ASSERT_NE(game, nullptr);
+    std::vector<Wall*> broken;
+    GameEvents::Instance()->onWallDestroyed.AddListener(this, 0, [&](Wall* w) { broken.push_back(w); });
+    GameObject* charge = Templates::Instantiate(MazeTemplates::Dynamite);
+    DynamiteAbility* dynamite = charge->GetComponent<DynamiteAbility>();
+    charge->SetActive(false);
+    dynamite->explosionLength = c.radius;
+    charge->transform()->SetPosition({2.0f, 0.0f, 2.0f});  // the centre of cell (1, 1)
+    charge->SetActive(true);
+    StepSeconds(dynamite->time * 0.5f);
+    EXPECT_TRUE(broken.empty()) << "nothing breaks during the fuse";
+    StepSeconds(dynamite->time + 1.0f);
+    EXPECT_TRUE(dynamite->exploded());
+    EXPECT_EQ(broken.size(), c.broken) << "radius " << c.radius;
+    for (Wall* w : broken) {
+      ASSERT_NE(w, nullptr);
+      EXPECT_FALSE(w->gameObject()->transform()->Find("Stone")->gameObject()->activeSelf());
+    }
+    EXPECT_FALSE(charge->activeSelf()) << "the spent charge switches off";
+    GameEvents::Instance()->onWallDestroyed.RemoveListener(this, 0);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace hc
