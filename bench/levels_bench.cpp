@@ -19,20 +19,6 @@ class QuietLog {
   ~QuietLog() { Log::SetMinimumLevel(LogLevel::Info); }
 };
 
-Level LevelFor(const LevelRangeData& row) {
-  Level level;
-  level.width = row.width;
-  level.height = row.height;
-  level.spikes = row.spikes;
-  level.slidingDoors = row.slidingDoors;
-  level.laserWalls = row.laserWalls;
-  level.flameThrowerWalls = row.flameThrowerWalls;
-  level.trapHoles = row.trapHoles;
-  level.collectibles = row.collectibles;
-  level.powerUps = row.powerUps;
-  return level;
-}
-
 void BM_Generate16x16LargestRow(benchmark::State& state) {
   QuietLog quiet;
   LevelRangeData row = DefaultLevelRanges().back();  // the largest counts of the table
@@ -41,7 +27,7 @@ void BM_Generate16x16LargestRow(benchmark::State& state) {
   size_t entities = 0;
   for (auto _ : state) {
     Random::Seed(seed++);
-    Level level = LevelFor(row);
+    Level level = LevelFromRow(row);
     level.Generate(MazeGenerationAlgorithm::RecursiveTree);
     entities = level.entities.size();
     benchmark::DoNotOptimize(level.entities.data());
@@ -58,7 +44,7 @@ void BM_GenerateDefaultSetInMemory(benchmark::State& state) {
     Random::Seed(seed++);
     for (const LevelRangeData& row : rows) {
       for (int i = 0; i < row.length; ++i) {
-        Level level = LevelFor(row);
+        Level level = LevelFromRow(row);
         level.Generate(MazeGenerationAlgorithm::RecursiveTree);
         benchmark::DoNotOptimize(level.entities.data());
       }

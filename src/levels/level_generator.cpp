@@ -636,22 +636,27 @@ std::vector<LevelRangeData> DefaultLevelRanges() {
 
 std::string LevelFileName(int index) { return Format("Level{0}.json", index); }
 
+Level LevelFromRow(const LevelRangeData& row) {
+  Level level;
+  level.zone = row.zone;
+  level.width = row.width;
+  level.height = row.height;
+  level.time = row.time;
+  level.energyNeededTopowerUp = row.energyNeededTopowerUp;
+  level.specialAbilities = row.specialAbilities;
+  level.spikes = row.spikes;
+  level.slidingDoors = row.slidingDoors;
+  level.laserWalls = row.laserWalls;
+  level.flameThrowerWalls = row.flameThrowerWalls;
+  level.trapHoles = row.trapHoles;
+  level.collectibles = row.collectibles;
+  level.powerUps = row.powerUps;
+  return level;
+}
+
 namespace {
 std::shared_ptr<Level> GenerateFromRow(const LevelRangeData& row) {
-  auto level = std::make_shared<Level>();
-  level->zone = row.zone;
-  level->width = row.width;
-  level->height = row.height;
-  level->time = row.time;
-  level->energyNeededTopowerUp = row.energyNeededTopowerUp;
-  level->specialAbilities = row.specialAbilities;
-  level->spikes = row.spikes;
-  level->slidingDoors = row.slidingDoors;
-  level->laserWalls = row.laserWalls;
-  level->flameThrowerWalls = row.flameThrowerWalls;
-  level->trapHoles = row.trapHoles;
-  level->collectibles = row.collectibles;
-  level->powerUps = row.powerUps;
+  auto level = std::make_shared<Level>(LevelFromRow(row));
   level->Generate(MazeGenerationAlgorithm::RecursiveTree);
   return level;
 }

@@ -50,6 +50,9 @@ std::vector<LevelRangeData> DefaultLevelRanges();
 // The file name of the level at index (counting from 0): "Level{0}.json".
 std::string LevelFileName(int index);
 
+// A level with one row's size, time, zone, energy, abilities and piece counts, not generated yet.
+Level LevelFromRow(const LevelRangeData& row);
+
 // For each row of data with a length above 0, makes length new levels with the row's settings,
 // generates each with RecursiveTree, writes it to outDir / LevelFileName(index), sets
 // levels[index] (padding the list with null entries up to index) and logs

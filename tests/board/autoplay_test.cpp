@@ -15,22 +15,6 @@
 namespace hc {
 namespace {
 
-// A corridor of seven cells up column 0, the user's crowd (5) at the bottom and the enemy (8) at
-// the top, with a side column x = 1 from row 1 to row 3. The user's half of the path is rows 0 to
-// 3, row 3 being the meeting cell.
-std::shared_ptr<Level> Corridor(int enemyCount, CellCoord bonusAt) {
-  auto level = std::make_shared<Level>();
-  level->width = 2;
-  level->height = 7;
-  level->time = 120;
-  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
-  for (int y = 1; y < 4; ++y) level->AddEntity({1, y}, LevelEntityType::Tile, 0);
-  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
-  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = enemyCount;
-  level->AddEntity(bonusAt, LevelEntityType::Goal, 0)->count = 5;
-  return level;
-}
-
 class AutoplayTest : public HeadlessGameTest {
  protected:
   Autoplay* Boot(std::vector<std::shared_ptr<Level>> levels) {
@@ -43,7 +27,7 @@ TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
   // The +5 sits beside the meeting cell, where the enemy's chasers would take it too. Three
   // slides (south twice, then west into the corridor) bring it onto (0, 1), the cell of the
   // user's half out of their reach, and 10 beat 8.
-  Autoplay* autoplay = Boot({Corridor(8, {1, 3})});
+  Autoplay* autoplay = Boot({SideColumnCorridor(8, {1, 3})});
   autoplay->continueAfterResult = false;
   ASSERT_TRUE(RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f));
 
@@ -64,7 +48,7 @@ TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
 
 TEST_F(AutoplayTest, SkipsALevelItCannotWinAndGoesOnToTheNext) {
   // Level 0: an enemy of 50 that no arrangement beats. Level 1: the winnable corridor.
-  Autoplay* autoplay = Boot({Corridor(50, {1, 3}), Corridor(8, {1, 3})});
+  Autoplay* autoplay = Boot({SideColumnCorridor(50, {1, 3}), SideColumnCorridor(8, {1, 3})});
   autoplay->resultPause = 0.2f;
   ASSERT_TRUE(RunUntil([&] { return autoplay->runs().size() >= 2; }, 90.0f));
 

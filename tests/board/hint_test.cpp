@@ -22,21 +22,6 @@
 namespace hc {
 namespace {
 
-// A corridor of seven cells up column 0, the user's crowd (5) at the bottom and the enemy at the
-// top, with a side column x = 1 from row 1 to row 3 holding a +5.
-std::shared_ptr<Level> Corridor(int enemyCount, CellCoord bonusAt) {
-  auto level = std::make_shared<Level>();
-  level->width = 2;
-  level->height = 7;
-  level->time = 120;
-  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
-  for (int y = 1; y < 4; ++y) level->AddEntity({1, y}, LevelEntityType::Tile, 0);
-  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
-  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = enemyCount;
-  level->AddEntity(bonusAt, LevelEntityType::Goal, 0)->count = 5;
-  return level;
-}
-
 class HintTest : public HeadlessGameTest {
  protected:
   void SetUp() override {
@@ -83,7 +68,7 @@ class HintTest : public HeadlessGameTest {
 };
 
 TEST_F(HintTest, EachHintIsTheNextSlideOfAWinFromTheBoardAsItStandsAndFollowingThemWins) {
-  Game* game = Play({Corridor(8, {1, 3})});
+  Game* game = Play({SideColumnCorridor(8, {1, 3})});
   ASSERT_NE(game, nullptr);
   HintButton* hint = Hint();
   ASSERT_NE(hint, nullptr);
@@ -151,7 +136,7 @@ TEST_F(HintTest, EachHintIsTheNextSlideOfAWinFromTheBoardAsItStandsAndFollowingT
 
 TEST_F(HintTest, ABoardThatCannotWinSaysSoAndPointsAtUndo) {
   // No arrangement of the +5 lets 5 + 5 members beat 50.
-  Game* game = Play({Corridor(50, {1, 3})});
+  Game* game = Play({SideColumnCorridor(50, {1, 3})});
   ASSERT_NE(game, nullptr);
   HintButton* hint = Hint();
   ASSERT_NE(hint, nullptr);
@@ -183,7 +168,7 @@ TEST_F(HintTest, ABoardThatCannotWinSaysSoAndPointsAtUndo) {
 }
 
 TEST_F(HintTest, ThroughASimulatedVideoTheHintComesOnceTheVideoIsWatched) {
-  Game* game = Play({Corridor(8, {1, 3})});
+  Game* game = Play({SideColumnCorridor(8, {1, 3})});
   ASSERT_NE(game, nullptr);
   HintButton* hint = Hint();
   ASSERT_NE(hint, nullptr);
@@ -209,7 +194,7 @@ TEST_F(HintTest, TheFirstLevelShowsTheFirstSlideUntilThePlayerSlidesOnce) {
     SetUp();
     Settings::Instance().showTutorial = c.tutorialPending;
     Settings::Instance().Save();
-    BootHeadless({Corridor(8, {1, 3}), Corridor(8, {1, 3})});
+    BootHeadless({SideColumnCorridor(8, {1, 3}), SideColumnCorridor(8, {1, 3})});
     Levels::SetLevelIndex(c.level);
     ASSERT_TRUE(
         engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600));

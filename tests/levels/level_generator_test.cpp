@@ -32,24 +32,10 @@ bool OnBorder(const Level& level, CellCoord p) {
   return p.x == 0 || p.y == 0 || p.x == level.width - 1 || p.y == level.height - 1;
 }
 
-Level FromRow(const LevelRangeData& row) {
-  Level level;
-  level.width = row.width;
-  level.height = row.height;
-  level.spikes = row.spikes;
-  level.slidingDoors = row.slidingDoors;
-  level.laserWalls = row.laserWalls;
-  level.flameThrowerWalls = row.flameThrowerWalls;
-  level.trapHoles = row.trapHoles;
-  level.collectibles = row.collectibles;
-  level.powerUps = row.powerUps;
-  return level;
-}
-
 Level Generated(const LevelRangeData& row, uint32_t seed,
                 MazeGenerationAlgorithm algorithm = MazeGenerationAlgorithm::RecursiveTree) {
   Random::Seed(seed);
-  Level level = FromRow(row);
+  Level level = LevelFromRow(row);
   level.Generate(algorithm);
   return level;
 }

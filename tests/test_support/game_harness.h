@@ -42,6 +42,22 @@ inline std::shared_ptr<Level> CorridorLevel(LevelEntityType piece = LevelEntityT
   return level;
 }
 
+// A corridor of seven cells up column 0, the user's crowd (5) at the bottom and the enemy at the
+// top, with a side column x = 1 from row 1 to row 3 holding a +5 at `bonusAt`. The user's half of
+// the path is rows 0 to 3, row 3 being the meeting cell.
+inline std::shared_ptr<Level> SideColumnCorridor(int enemyCount, CellCoord bonusAt) {
+  auto level = std::make_shared<Level>();
+  level->width = 2;
+  level->height = 7;
+  level->time = 120;
+  for (int y = 1; y < 6; ++y) level->AddEntity({0, y}, LevelEntityType::Tile, 0);
+  for (int y = 1; y < 4; ++y) level->AddEntity({1, y}, LevelEntityType::Tile, 0);
+  level->AddEntity({0, 0}, LevelEntityType::TilePlayer, 0)->count = 5;
+  level->AddEntity({0, 6}, LevelEntityType::TileEnemy, 0)->count = enemyCount;
+  level->AddEntity(bonusAt, LevelEntityType::Goal, 0)->count = 5;
+  return level;
+}
+
 // A fresh engine per test, with nothing left over from the test before: templates, pointer
 // state, preferences, the current level set and the level records are all process-wide.
 class HeadlessEngineTest : public ::testing::Test {
