@@ -414,8 +414,8 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   RollerBall* ball = ballGo->GetComponent<RollerBall>();
   ball->ViewCamera = game.cineCamera;
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
-  if (GameObject* input = Engine::Current().world().Find("PlayerInput"))
-    ball->playerInput = input->GetComponent<PlayerInput>();
+  // The joystick lives in the play view, which is still hidden behind the home view here.
+  if (CanvasGroup* hud = game.hudGroup.Get()) ball->playerInput = hud->GetComponentInChildren<PlayerInput>(true);
   ball->camDirection = {0.0f, 11.0f, -6.5f};
   {
     // The home view's overview: the maze's middle, far enough back for its width and depth to fit

@@ -64,6 +64,34 @@ TEST_F(EndToEndMaze, ThreeSwipesCollectTheEnergyDropTheCageAndReachTheGoal) {
   EXPECT_EQ(failures, 0);
 }
 
+// The joystick is the shipped default: a finger held down and pulled steers the ball while it
+// stays down, and the ball stops when it lifts.
+TEST_F(EndToEndMaze, AHeldJoystickRollsTheBallWhileTheFingerIsDown) {
+  Settings::Instance().useJoysticks = true;
+  Game* game = Play(MazeLevelFromRows({"...",  //
+                                       "...",  //
+                                       "S.G"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(Ball(), nullptr);
+  const glm::vec3 start = Ball()->transform()->position();
+  const glm::vec2 from{Screen::width() * 0.5f, Screen::height() * 0.7f};
+  Input::InjectPointerDown(from);
+  engine->Step(kFrame);
+  for (int i = 1; i <= 6; ++i) {
+    Input::InjectPointerMove(from + glm::vec2(0, -20.0f * static_cast<float>(i)));
+    engine->Step(kFrame);
+  }
+  StepSeconds(0.8f);
+  const glm::vec3 held = Ball()->transform()->position();
+  EXPECT_GT(held.z - start.z, 1.0f) << "pulling the stick up rolls the ball up the screen";
+  Input::InjectPointerUp(from + glm::vec2(0, -120.0f));
+  StepSeconds(1.0f);
+  const glm::vec3 lifted = Ball()->transform()->position();
+  StepSeconds(0.5f);
+  EXPECT_LT(glm::length(Ball()->transform()->position() - lifted), 0.05f) << "the ball stops with the finger up";
+}
+
 TEST_F(EndToEndMaze, ATakenToolFillsTheHudSlotAndATapOnTheSlotUsesItUp) {
   Game* game = Play(MazeLevelFromRows({"G..",  //
                                        "...",  //
