@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "levels/tools.h"
+
 namespace hc {
 
 class Game;
@@ -49,6 +51,9 @@ struct MazeMaterialSet {
       ballStripe;
 };
 const MazeMaterialSet& MazeMaterials();
+
+// Makes a tool pickup (MazeTemplates::Tool) hold `kind` and show its model.
+void ShowToolKind(GameObject* item, Tools kind);
 
 // Registers the maze templates. Safe to call again.
 void RegisterMazeTemplates();

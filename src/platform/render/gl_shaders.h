@@ -21,7 +21,7 @@ layout(location = 11) in vec4 iUvRect3;
 layout(location = 12) in float aUvSlot;
 uniform mat4 uViewProj;
 uniform vec4 uST;
-uniform float uScroll;
+uniform vec2 uScroll;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -34,7 +34,7 @@ void main() {
   vNormal = mat3(model) * aNormal;
   vec4 rect = aUvSlot < 0.5 ? iUvRect0 : aUvSlot < 1.5 ? iUvRect1 : aUvSlot < 2.5 ? iUvRect2 : iUvRect3;
   vec2 uv = rect.xy + aUv * rect.zw;
-  vUv = uv * uST.xy + uST.zw + vec2(uScroll, 0.0);
+  vUv = uv * uST.xy + uST.zw + uScroll;
   vLocal = aUv;
   vColor = iColor;
   gl_Position = uViewProj * world;

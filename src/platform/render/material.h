@@ -11,7 +11,8 @@
 //   "_uv0".."_uv3" texture rectangles (x, y, width, height): each picks the region of
 //                 "_BaseMap" that the 0..1 coordinates of the vertices of that slot span
 //                 (Vertex::uvSlot), default (0, 0, 1, 1)
-//   "_Speed"      texture scroll in texture widths per second along u (lines), default 0
+//   "_Speed"      texture scroll in repeats per second: along u for lines (x); along u and v
+//                 (x, y) for meshes, default 0
 // Other names may be set and read freely; the built-in shaders ignore them.
 //
 // A MaterialPropertyBlock holds overrides for one renderer (or one material slot of it), so many

@@ -44,6 +44,10 @@ struct MeshBatch {
   // Set when a renderer's block keeps it out of instancing: the merged block it draws with.
   const MaterialPropertyBlock* block = nullptr;
   bool transparent = false;
+  // Texture offset (u, v) added to every vertex's coordinates: "_Speed" (x, y) in repeats per
+  // second, times the game time for a material's own speed, or the renderer's scroll offset
+  // when its block sets the speed.
+  glm::vec2 scroll{0.0f};
   float sortDepth = 0;  // view distance of the first instance (transparent batches)
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
