@@ -21,9 +21,10 @@ void MazeToolRules::OnEnable() {
 
 void MazeToolRules::OnDisable() {
   if (GameEvents::HasInstance()) GameEvents::Instance()->onToolUsed.RemoveListener(this, &MazeToolRules::OnToolUsed);
-  // Nobody else would ever end the freeze.
+  // The HUD goes with its level (the scene is being torn down): a freeze ends with the pieces it
+  // held, and nothing is raised into a scene that is going away.
   _freeze.Stop();
-  if (_frozen) SetFrozen(false);
+  _frozen = false;
 }
 
 RollerBall* MazeToolRules::Ball() const {

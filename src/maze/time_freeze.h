@@ -65,7 +65,7 @@ class TimeFreezePostProcessingEffect : public Component {
   Ref<Camera> thisCamera;
   // The stand-in for a post-processing volume: the cold colour laid over the scene at full
   // weight (its alpha is how strong the wash is then).
-  glm::vec4 tint{0.55f, 0.80f, 1.0f, 0.38f};
+  glm::vec4 tint{0.45f, 0.74f, 1.0f, 0.45f};
 
   float weight() const { return _weight; }
 

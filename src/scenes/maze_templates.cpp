@@ -411,19 +411,19 @@ GameObject* MazeBall(Transform* parent) {
   RendererColorEx* tint = ballRenderer->gameObject()->AddComponent<RendererColorEx>();
   tint->color = MazePalette::ball;
 
-  // The teleport area: off until a teleport is used; then a violet bubble round the ball waits
-  // for the press that picks the floor cell to hop to.
-  static const auto bubble = MeshBuilder::Sphere(1.3f, 20, 10);
-  static const auto bubbleMaterial = [] {
-    auto mat = Material::Create("MazeTeleportBubble", {0.70f, 0.50f, 1.0f, 0.35f}, ShaderKind::kUnlit);
+  // The teleport area: off until a teleport is used; then a violet disc under the ball fades in
+  // and waits for the press that picks the floor cell to hop to.
+  static const auto disc = MeshBuilder::Cylinder(1.5f, 0.06f, 28);
+  static const auto discMaterial = [] {
+    auto mat = Material::Create("MazeTeleportArea", {0.70f, 0.50f, 1.0f, 1.0f}, ShaderKind::kUnlit);
     mat->transparent = true;
     return mat;
   }();
   GameObject* areaGo = GameObject::CreateInactive("TeleportArea", root->transform());
-  GameObject* bubbleGo = Part("Bubble", areaGo->transform(), bubble, bubbleMaterial, {0, 0.8f, 0});
-  BaseMeshColor* bubbleColor = bubbleGo->AddComponent<BaseMeshColor>();
-  bubbleColor->color = {0.70f, 0.50f, 1.0f, 0.35f};
-  bubbleGo->SetActive(false);
+  GameObject* discGo = Part("Disc", areaGo->transform(), disc, discMaterial, {0, 0.04f, 0});
+  MeshColor* bubbleColor = discGo->AddComponent<MeshColor>();
+  bubbleColor->color = {0.70f, 0.50f, 1.0f, 0.0f};
+  discGo->SetActive(false);
   TeleportArea* area = areaGo->AddComponent<TeleportArea>();
   area->meshColorSphere = bubbleColor;
   area->player = root;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/time_controller.h"
+#include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "maze/maze_fixture.h"
 #include "maze/maze_tool_rules.h"
@@ -133,7 +134,11 @@ TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
   EXPECT_FALSE(area->enabled()) << "off until the tool is used";
   Use(Tools::Teleport);
   ASSERT_TRUE(area->enabled());
-  StepSeconds(0.3f);
+  StepSeconds(0.6f);
+  BaseMeshColor* bubble = area->meshColorSphere.Get();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_TRUE(bubble->gameObject()->activeInHierarchy()) << "the bubble shows while the area waits";
+  EXPECT_NEAR(bubble->writtenColor().a, 1.0f, 1e-3f) << "faded in";
 
   const std::vector<Wall*> stone = WallsShowing(0), lasers = WallsShowing(1);
   ASSERT_EQ(stone.size(), 1u);
@@ -164,6 +169,7 @@ TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
   Tap(OnScreen(Centre({1, 0})));
   EXPECT_EQ(area->lastPick(), TeleportArea::Pick::Accepted);
   EXPECT_FALSE(area->enabled()) << "one hop per use";
+  EXPECT_FALSE(bubble->gameObject()->activeInHierarchy());
   StepSeconds(0.25f);
   EXPECT_GT(ball->transform()->position().y, start.y + 1.0f) << "the hop arcs up on its way";
   StepSeconds(0.4f);
