@@ -52,6 +52,9 @@ void MaterialTimeFreeze::WriteSpeed(const glm::vec4& value) {
 
 void MaterialTimeFreeze::OnTimeFreezeChanged(bool frozen) {
   _anim.Stop();
+  const glm::vec4& to = frozen ? freezeSpeed : defaultSpeed;
+  // Heard on the way out (the scene going away): no routine, the end value at once.
+  if (!isActiveAndEnabled()) return WriteSpeed(glm::vec4(glm::vec3(to), 0.0f));
   _anim = StartRoutine(frozen ? AnimateSpeed(defaultSpeed, freezeSpeed) : AnimateSpeed(freezeSpeed, defaultSpeed));
 }
 
@@ -112,6 +115,8 @@ void TimeFreezePostProcessingEffect::SetWeight(float w) {
 
 void TimeFreezePostProcessingEffect::OnTimeFreezeChanged(bool frozen) {
   _anim.Stop();
+  // A wash that is not running shows nothing (and leaves no tint behind for the next scene).
+  if (!isActiveAndEnabled()) return SetWeight(0.0f);
   _anim = StartRoutine(frozen ? AnimateWeight(0.0f, 1.0f) : AnimateWeight(1.0f, 0.0f));
 }
 

@@ -121,6 +121,23 @@ TEST_F(MazeTools, AFreezeDuringAFreezeStartsItsTimeAgain) {
   GameEvents::Instance()->onTimeFreezeChanged.RemoveListener(this, 0);
 }
 
+TEST_F(MazeTools, ALevelLeftDuringAFreezeStartsTheNextOneThawedWithoutTheWash) {
+  Game* game = Play(MazeLevelFromRows({"G.e", "S.o"}, 60));
+  ASSERT_NE(game, nullptr);
+  Use(Tools::FreezeTime);
+  StepSeconds(0.5f);
+  ASSERT_FLOAT_EQ(ScreenTint::weight(), 1.0f);
+  game->ReloadThisLevel();
+  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game && Game::Instance()->levelRoot(); }, 10.0f));
+  EXPECT_FLOAT_EQ(ScreenTint::weight(), 0.0f);
+  TapScreenCentre();
+  TimeController* timer = Find<TimeController>("Timer");
+  ASSERT_NE(timer, nullptr);
+  const float left = timer->timeLeft;
+  StepSeconds(1.0f);
+  EXPECT_LT(timer->timeLeft, left - 0.5f) << "the new level's countdown runs";
+}
+
 TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
   // A stone wall on the right of the start, the goal (caged by lasers until the energy is taken)
   // above it, a trap hole at the end of the row.
