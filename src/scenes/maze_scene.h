@@ -24,6 +24,7 @@ struct MazeTemplates {
   static constexpr const char* Energy = "MazeEnergyPickup";
   static constexpr const char* Tool = "MazeToolPickup";
   static constexpr const char* Dynamite = "MazeDynamite";
+  static constexpr const char* WallDebris = "MazeWallDebris";
   static constexpr const char* Explosion = "MazeExplosion";
   static constexpr const char* Ball = "MazeBall";
 };

@@ -208,7 +208,9 @@ GameObject* MazeWall(Transform* parent) {
   // Only stone breaks: the part lives inside the stone view, so it is found only while the wall
   // shows as stone.
   GameObject* breakable = GameObject::Create("Breakable", stone->transform());
-  breakable->AddComponent<Destroyable>()->objectToDestroy = stone;
+  Destroyable* destroyable = breakable->AddComponent<Destroyable>();
+  destroyable->objectToDestroy = stone;
+  destroyable->piecesTemplate = MazeTemplates::WallDebris;
 
   GameObject* laser = solidView("Laser", LayerMask::Laser);
   laser->SetTag(Tags::Laser);  // a teleport pick on a laser is ignored
@@ -248,6 +250,22 @@ GameObject* MazeWall(Transform* parent) {
   switcher->value = 0;
   Wall* wall = root->AddComponent<Wall>();
   wall->switcher = switcher;
+  root->SetActive(true);
+  return root;
+}
+
+// The pieces of a broken stone wall: six blocks in two courses filling the wall's shape, loose
+// bodies that fall and tumble (on the default layer, so the ball rolls through them).
+GameObject* MazeWallDebris(Transform* parent) {
+  static const auto block = MeshBuilder::RoundedSlab({1.25f, 1.0f, kWallThickness * 0.9f}, 0.12f, 2);
+  GameObject* root = GameObject::CreateInactive("MazeWallDebris", parent);
+  for (int course = 0; course < 2; ++course)
+    for (int k = 0; k < 3; ++k) {
+      const glm::vec3 at(static_cast<float>(k - 1) * 1.33f, 0.55f + 1.1f * static_cast<float>(course), 0.0f);
+      GameObject* piece = Part("Piece", root->transform(), block, MazeMaterials().wall, at);
+      Box(piece, {1.25f, 1.0f, kWallThickness * 0.9f}, glm::vec3(0.0f), false);
+      piece->AddComponent<Rigidbody>()->mass = 0.5f;
+    }
   root->SetActive(true);
   return root;
 }
@@ -486,6 +504,7 @@ void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
   Templates::Register(MazeTemplates::Tool, MazeToolPickup);
   Templates::Register(MazeTemplates::Dynamite, MazeDynamite);
+  Templates::Register(MazeTemplates::WallDebris, MazeWallDebris);
   Templates::Register(MazeTemplates::Explosion, MazeExplosion);
   Templates::Register(MazeTemplates::Ball, MazeBall);
   // The game-speed service, made on first use.
