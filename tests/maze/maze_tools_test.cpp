@@ -107,6 +107,23 @@ TEST_F(MazeTools, AFreezeStopsTheTrapHoleTheDoorTheWaterAndTheCountdownAndAllGoO
   EXPECT_NEAR(timer->timeLeft, thawedAt - 2.2f, 0.05f) << "the countdown runs again";
 }
 
+TEST_F(MazeTools, ADoorHeldByAFreezeStaysStillWhenTheBallMovesOffAndSlidesAfterTheThaw) {
+  ASSERT_NE(Play(MazeLevelFromRows({"G.e", "S.."}, 60, {{{1, 1}, 1, LevelEntityType::WallSlidingDoor}})), nullptr);
+  Animator* door = Find<Animator>("SlidingDoor");
+  ASSERT_NE(door, nullptr);
+  SlidingWallProximityTrigger* side = door->GetComponentInChildren<SlidingWallProximityTrigger>();
+  GameObject* visitorGo = GameObject::Create("Visitor");
+  visitorGo->SetTag("Player");
+  visitorGo->transform()->SetPosition({0, -50, 0});
+  Collider* visitor = visitorGo->AddComponent<SphereCollider>();
+  side->OnTriggerEnter(visitor);
+  Use(Tools::FreezeTime);
+  side->OnTriggerExit(visitor);
+  EXPECT_FLOAT_EQ(door->speed, 0.0f) << "the ball left, but time is still frozen";
+  StepSeconds(5.2f);
+  EXPECT_FLOAT_EQ(door->speed, 1.0f);
+}
+
 TEST_F(MazeTools, AFreezeDuringAFreezeStartsItsTimeAgain) {
   ASSERT_NE(Play(MazeLevelFromRows({"G.e", "S.o"}, 60)), nullptr);
   std::vector<bool> changes;
