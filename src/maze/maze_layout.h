@@ -31,7 +31,7 @@ struct MazeLayout {
   bool hasGoal = false;
   std::vector<CellCoord> energy;  // one per pickup, in level order
   std::vector<CellCoord> tools;
-  std::vector<Tools> toolKinds;  // the kind of each tool item, in the order of `tools`
+  std::vector<Tools> toolKinds;       // the kind of each tool item, in the order of `tools`
   std::vector<CellCoord> flameCells;  // cells a flame jet burns
   int energyNeeded = 0;
 

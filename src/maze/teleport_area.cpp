@@ -36,7 +36,8 @@ void TeleportArea::OnEnable() {
 
 void TeleportArea::OnDisable() {
   if (_listening)
-    if (GestureRecogniser* g = gestureRecogniser.Get()) g->onPointerDownImmediate.RemoveListener(this, &TeleportArea::OnPointerDown);
+    if (GestureRecogniser* g = gestureRecogniser.Get())
+      g->onPointerDownImmediate.RemoveListener(this, &TeleportArea::OnPointerDown);
   _listening = false;
   if (BaseMeshColor* sphere = meshColorSphere.Get()) sphere->gameObject()->SetActive(false);
 }

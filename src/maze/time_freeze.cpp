@@ -17,7 +17,8 @@ namespace {
 template <typename T>
 void Listen(T* self, bool on) {
   if (on) {
-    if (GameEvents* events = GameEvents::Instance()) events->onTimeFreezeChanged.AddListener(self, &T::OnTimeFreezeChanged);
+    if (GameEvents* events = GameEvents::Instance())
+      events->onTimeFreezeChanged.AddListener(self, &T::OnTimeFreezeChanged);
   } else if (GameEvents::HasInstance()) {
     GameEvents::Instance()->onTimeFreezeChanged.RemoveListener(self, &T::OnTimeFreezeChanged);
   }

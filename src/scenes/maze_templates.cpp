@@ -322,7 +322,9 @@ GameObject* MazeToolPickup(Transform* parent) {
   GameObject* rush = GameObject::Create("Arrow", root->transform());
   rush->transform()->SetLocalPosition({0, 1.0f, 0});
   for (float side : {-1.0f, 1.0f})
-    Part("Barb", rush->transform(), arrow, bolt, {side * 0.3f, 0, 0})->transform()->SetLocalEulerAngles({0, 0, side * 40});
+    Part("Barb", rush->transform(), arrow, bolt, {side * 0.3f, 0, 0})
+        ->transform()
+        ->SetLocalEulerAngles({0, 0, side * 40});
   for (GameObject* other : {freeze, hop, rush}) other->SetActive(false);
   Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
   root->AddComponent<PickUpable>()->tool = Tools::Dynamite;

@@ -145,7 +145,8 @@ TEST_F(MazeTools, ALevelLeftDuringAFreezeStartsTheNextOneThawedWithoutTheWash) {
   StepSeconds(0.5f);
   ASSERT_FLOAT_EQ(ScreenTint::weight(), 1.0f);
   game->ReloadThisLevel();
-  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game && Game::Instance()->levelRoot(); }, 10.0f));
+  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game && Game::Instance()->levelRoot(); },
+                       10.0f));
   EXPECT_FLOAT_EQ(ScreenTint::weight(), 0.0f);
   TapScreenCentre();
   TimeController* timer = Find<TimeController>("Timer");
