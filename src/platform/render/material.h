@@ -17,9 +17,9 @@
 //
 // A MaterialPropertyBlock holds overrides for one renderer (or one material slot of it), so many
 // renderers can share a material and still differ: a block's value wins over the material's.
-// Renderers whose block sets only "_BaseColor" and "_uv0".."_uv3" (or names the shaders ignore), the
-// usual team tint, still draw in one instanced batch with the others of their material: those
-// two travel per instance.
+// Renderers whose block sets only "_BaseColor", "_uv0".."_uv3" and "_Speed" (or names the shaders
+// ignore), the usual team tint, still draw in one instanced batch with the others of their
+// material: those travel per instance.
 
 #include <cstdint>
 #include <glm/glm.hpp>

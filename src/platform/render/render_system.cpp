@@ -30,7 +30,6 @@ struct PendingDraw {
   const MaterialPropertyBlock* block;  // only when not instanceable
   float depth;
   MeshInstance instance;
-  glm::vec2 scroll;
 };
 
 bool SameBatch(const PendingDraw& a, const PendingDraw& b) {
@@ -130,8 +129,8 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
   auto add = [&](const Mesh* mesh, int slot, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model, glm::vec2 ownScroll) {
     const bool instanceable = !block || block->instanceable();
-    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}, {}};
-    d.scroll =
+    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
+    d.instance.scroll =
         block && block->HasProperty("_Speed") ? ownScroll : glm::fract(glm::vec2(material->GetVector("_Speed")) * time);
     d.instance.model = model;
     d.instance.color = ValueOr(block, *material, "_BaseColor");
@@ -189,7 +188,6 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       b.material = head.material;
       b.block = head.block;
       b.transparent = head.material->transparent;
-      b.scroll = head.scroll;
       b.sortDepth = head.depth;
       b.firstInstance = static_cast<uint32_t>(_instances.size());
       size_t j = i;
