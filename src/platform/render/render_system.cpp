@@ -130,8 +130,10 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
                  const glm::mat4& model, glm::vec2 ownScroll) {
     const bool instanceable = !block || block->instanceable();
     PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
-    d.instance.scroll =
-        block && block->HasProperty("_Speed") ? ownScroll : glm::fract(glm::vec2(material->GetVector("_Speed")) * time);
+    if (block && block->HasProperty("_Speed"))
+      d.instance.scroll = ownScroll;
+    else if (material->HasProperty("_Speed"))
+      d.instance.scroll = glm::fract(glm::vec2(material->GetVector("_Speed")) * time);
     d.instance.model = model;
     d.instance.color = ValueOr(block, *material, "_BaseColor");
     static constexpr const char* kUvNames[4] = {"_uv0", "_uv1", "_uv2", "_uv3"};
