@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/sfx.h"
+#include "board/game.h"
 #include "board/gesture_recogniser.h"
 #include "effects/mesh_color.h"
 #include "frame/tags.h"
@@ -63,7 +64,10 @@ TeleportArea::Pick TeleportArea::PickAt(glm::vec2 screenPoint, glm::vec3& target
 
 void TeleportArea::OnPointerDown(const PointerEventData& e) {
   if (_move.IsRunning()) return;
+  // A level that is over (the panels take the taps) or a dead ball takes no hop.
+  if (Game::HasInstance() && Game::Instance()->DidFinishGame()) return;
   GameObject* who = player.Get();
+  if (const RollerBall* ball = who ? who->GetComponent<RollerBall>() : nullptr; ball && ball->isDead()) return;
   glm::vec3 target{0.0f};
   _lastPick = PickAt(e.position, target);
   if (_lastPick != Pick::Accepted || !who) return;
@@ -83,6 +87,8 @@ Routine TeleportArea::MovePlayerCo(Ref<GameObject> trs, float t, glm::vec3 p0, g
     GameObject* movedGo = trs.Get();
     if (!movedGo) co_return;
     Transform* moved = movedGo->transform();
+    // The press may go on into a swipe: the ball does not dash off in the middle of the hop.
+    if (RollerBall* ball = movedGo->GetComponent<RollerBall>()) ball->StopDashing();
     const float k = std::clamp(elapsed / t, 0.0f, 1.0f);
     const float s = std::clamp(std::sin(k * kPi), 0.0f, 1.0f);
     const glm::vec3 ground = glm::mix(p0, p1, k);

@@ -215,6 +215,19 @@ TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
   EXPECT_EQ(BallCell(), CellCoord(1, 0)) << "a press after the hop does nothing";
 }
 
+TEST_F(MazeTools, ATeleportPressThatGoesOnIntoASwipeHopsWithoutADash) {
+  ASSERT_NE(Play(MazeLevelFromRows({"G.e",  //
+                                    "S.."},
+                                   60, {{{0, 0}, 1, LevelEntityType::Wall}})),
+            nullptr);
+  Use(Tools::Teleport);
+  StepSeconds(0.3f);
+  Swipe(OnScreen(Centre({1, 0})), {0, -160});  // pressed on the cell, flicked up the screen
+  StepSeconds(1.5f);
+  EXPECT_EQ(BallCell(), CellCoord(1, 0));
+  EXPECT_FALSE(Ball()->isDashing());
+}
+
 TEST_F(MazeTools, ARushSpeedsTheBallUpForItsTime) {
   ASSERT_NE(Play(MazeLevelFromRows({"G.........", "S........."}, 60)), nullptr);
   RollerBall* ball = Ball();
