@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
   app.add_option("--simulate-ads", o.simulateAds,
                  "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
       ->check(CLI::PositiveNumber);
-  app.add_option("--flicks", o.flicks, "Maze mode: flick these dashes (U, R, D, L) after the home view, then stop")
+  app.add_option("--flicks", o.flicks,
+                 "Maze mode: flick these dashes (U, R, D, L; T taps the tool slot) after the home view, then stop")
       ->check([](const std::string& v) {
-        return v.find_first_not_of("URDL") == std::string::npos ? std::string() : std::string("use U, R, D and L");
+        return v.find_first_not_of("URDLT") == std::string::npos ? std::string() : std::string("use U, R, D, L and T");
       });
   app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
   CLI11_PARSE(app, argc, argv);
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   if (!o.flicks.empty()) {
     hc::MazeAutoplay* player = hc::StartMazeAutoplay();
     player->continueAfterResult = false;
-    for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDL").find(c)));
+    for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDLT").find(c)));
   } else if (o.autoplay) {
     if (boot.mode == hc::PlayMode::Maze)
       hc::StartMazeAutoplay();

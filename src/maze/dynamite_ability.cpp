@@ -52,6 +52,7 @@ void Destroyable::Break(const glm::vec3& pos, const glm::vec3& force, float powe
   if (GameObject* wall = objectToDestroy.Get()) wall->SetActive(false);
   for (Ref<GameObject>& extra : aditionalObjectsToDestroy)
     if (GameObject* o = extra.Get()) o->SetActive(false);
+  if (bodiesToSpawn.empty()) SpawnPieces();
   for (Ref<GameObject>& pieceRef : bodiesToSpawn) {
     GameObject* piece = pieceRef.Get();
     if (!piece) continue;
@@ -63,6 +64,20 @@ void Destroyable::Break(const glm::vec3& pos, const glm::vec3& force, float powe
     runner->StartRoutine(ShrinkAway(pieceRef, Random::Range(1.5f, 3.0f)));
   }
   if (GameEvents* events = GameEvents::Instance()) events->onWallDestroyed.Invoke(GetComponentInParent<Wall>());
+}
+
+void Destroyable::SpawnPieces() {
+  if (piecesTemplate.empty() || !Templates::Has(piecesTemplate)) return;
+  const GameObject* intact = objectToDestroy ? objectToDestroy.Get() : gameObject();
+  const Wall* wall = GetComponentInParent<Wall>();
+  Transform* home = wall ? wall->transform()->parent() : transform()->parent();
+  GameObject* holder = Templates::Instantiate(piecesTemplate, home);
+  if (!holder) return;
+  holder->transform()->SetPositionAndRotation(intact->transform()->position(), intact->transform()->rotation());
+  for (Transform* child : holder->transform()->children()) {
+    child->gameObject()->SetActive(false);
+    bodiesToSpawn.emplace_back(child->gameObject());
+  }
 }
 
 void BreakWall(GameObject* wall, const glm::vec3& from, float explosionForce) {

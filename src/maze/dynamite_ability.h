@@ -26,6 +26,10 @@ class Destroyable : public Component {
   Ref<GameObject> objectToDestroy;                         // the intact wall
   std::vector<Ref<GameObject>> aditionalObjectsToDestroy;  // hidden with it
   std::vector<Ref<GameObject>> bodiesToSpawn;              // debris, hidden until the wall breaks
+  // When no pieces are listed: a template whose children become the pieces, made as the wall
+  // breaks where the intact wall stood (under the wall's parent, so they go with the level). A
+  // maze holds hundreds of walls and breaks a few; they need not all carry hidden bodies.
+  std::string piecesTemplate;
 
   void Start() override;
   // Hides the wall, throws the debris from `pos` with impulses of [0.25, 1] × power and raises
@@ -34,6 +38,7 @@ class Destroyable : public Component {
   bool broken() const { return _broken; }
 
  private:
+  void SpawnPieces();
   bool _broken = false;
 };
 

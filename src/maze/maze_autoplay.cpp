@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 
 namespace hc {
@@ -72,6 +73,18 @@ Routine MazeAutoplay::RunCo() {
     else
       now->SkipLevel();
   }
+}
+
+Routine MazeAutoplay::TapToolSlotCo() {
+  GameObject* slot = Engine::Current().world().Find("ToolSlot");
+  const RectTransform* rect = slot ? slot->GetComponent<RectTransform>() : nullptr;
+  if (!rect) co_return;
+  const UiRect r = rect->screenRect();
+  const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  Input::InjectPointerDown(at);
+  co_await NextFrame();
+  Input::InjectPointerUp(at);
+  co_await NextFrame();
 }
 
 Routine MazeAutoplay::FlickCo(int dash) {
@@ -189,6 +202,10 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
     co_await Until([&] { return Time::time() - planStart >= move.start; });
     if (move.door && move.doorDown) co_await DoorDownCo(move);
     if (!gameRef || gameRef->DidFinishGame()) break;
+    if (move.dash == kUseTool) {
+      co_await TapToolSlotCo();
+      continue;
+    }
     co_await FlickCo(move.dash);
     run.moves.push_back(move);
     if (move.tapCells > 0) co_await TapStopCo(move);

@@ -34,7 +34,9 @@ class MazeAutoplay : public Component {
   float resultTimeout = 90.0f;  // game seconds a level may take
   MazeSolverOptions solver;
   // Dashes to flick instead of a plan (a dash index each: 0 up the screen, 1 right, 2 down,
-  // 3 left), for showing a level in a given state; empty plays the solver's plan.
+  // 3 left, or kUseTool: a tap on the tool slot), for showing a level in a given state; empty
+  // plays the solver's plan.
+  static constexpr int kUseTool = 4;
   std::vector<int> script;
 
   const std::vector<LevelRun>& runs() const { return _runs; }
@@ -45,6 +47,7 @@ class MazeAutoplay : public Component {
   Routine RunCo();
   Routine PlayLevelCo(Game* game, LevelRun& run);
   Routine FlickCo(int dash);
+  Routine TapToolSlotCo();
   Routine DoorDownCo(const MazeMove& move);
   Routine TapStopCo(const MazeMove& move);
   void OnLevelCompleted(int) { _completed = true; }

@@ -85,6 +85,19 @@ bool MazeLayout::IsFlame(CellCoord c) const {
 
 int MazeLayout::EnergyAt(CellCoord c) const { return static_cast<int>(std::count(energy.begin(), energy.end(), c)); }
 
+Tools ToolOfItem(int32_t count) {
+  switch (count) {
+    case static_cast<int32_t>(Tools::FreezeTime):
+      return Tools::FreezeTime;
+    case static_cast<int32_t>(Tools::Teleport):
+      return Tools::Teleport;
+    case static_cast<int32_t>(Tools::Rush):
+      return Tools::Rush;
+    default:
+      return Tools::Dynamite;
+  }
+}
+
 MazeLayout MazeLayout::FromLevel(const Level& level) {
   MazeLayout m;
   m.width = std::max(level.width, 0);
@@ -116,6 +129,7 @@ MazeLayout MazeLayout::FromLevel(const Level& level) {
         break;
       case LevelEntityType::Item:
         m.tools.push_back(p);
+        m.toolKinds.push_back(ToolOfItem(e->count));
         break;
       default:
         if (const MazeSide side = SideOf(e->type); side != MazeSide::Open) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "levels/cell_coord.h"
+#include "levels/tools.h"
 
 namespace hc {
 
@@ -30,6 +31,7 @@ struct MazeLayout {
   bool hasGoal = false;
   std::vector<CellCoord> energy;  // one per pickup, in level order
   std::vector<CellCoord> tools;
+  std::vector<Tools> toolKinds;       // the kind of each tool item, in the order of `tools`
   std::vector<CellCoord> flameCells;  // cells a flame jet burns
   int energyNeeded = 0;
 
@@ -50,6 +52,10 @@ struct MazeLayout {
   // y from 0 to height.
   std::vector<MazeSide> vertical, horizontal;
 };
+
+// The kind of tool a tool item (entity 205) holds: its `count` is the tool's number (2 freeze,
+// 3 teleport, 4 rush); 1, and 0 as older files write, mean dynamite, and so does any other value.
+Tools ToolOfItem(int32_t count);
 
 // Whether a level is a maze (it holds walls or maze pickups) rather than a board.
 bool IsMazeLevel(const Level& level);

@@ -273,7 +273,7 @@ void RollerBall::Update() {
   if (running && c > 0.1f && controller && controller->isActiveAndEnabled()) {
     const glm::vec3 dir(h, 0, v);
     Face(dir);
-    controller->Move(dir * speedScale * Time::deltaTime());
+    controller->Move(dir * speedScale * _rushFactor * Time::deltaTime());
   }
   if (anim) anim->SetFloat("speed", c);
 
@@ -502,6 +502,17 @@ Routine RollerBall::RagdollLaterCo(float wait, glm::vec3 dir) {
 
 // =============================================================================================
 // RollerBall: teleport
+
+void RollerBall::Rush(float factor, float seconds) {
+  _rush.Stop();
+  _rush = StartRoutine(RushCo(factor, seconds));
+}
+
+Routine RollerBall::RushCo(float factor, float seconds) {
+  _rushFactor = factor;
+  co_await Wait(seconds);
+  _rushFactor = 1;
+}
 
 void RollerBall::teleport(glm::vec3 target, std::function<void()> onEnd) {
   StartRoutine(TeleportCo(target, std::move(onEnd)));

@@ -142,6 +142,10 @@ class RollerBall : public Component {
   void SetColor(glm::vec4 color);
   void SetHat(const std::string& templateName);
   void SetGlasses(const std::string& templateName);
+  // The rush tool: the ball rolls `factor` times as fast for `seconds` of game time. A rush
+  // during a rush starts the time again with the new factor.
+  void Rush(float factor, float seconds);
+  float rushFactor() const { return _rushFactor; }
 
   // swipe handlers (by the table of the gesture recogniser's swipes)
   void OnSwipeUp() { Dash(0); }
@@ -181,6 +185,9 @@ class RollerBall : public Component {
   Routine TeleportCo(glm::vec3 target, std::function<void()> onEnd);
   Routine ScaleCo(Ref<GameObject> target, float from, float to, float t);
   Routine RagdollLaterCo(float wait, glm::vec3 dir);
+  Routine RushCo(float factor, float seconds);
+  RoutineHandle _rush;
+  float _rushFactor = 1;
 
   Ref<Rigidbody> _body;
   Ref<CharacterController> _controller;

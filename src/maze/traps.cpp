@@ -8,6 +8,7 @@
 #include "frame/game_events.h"
 #include "frame/tags.h"
 #include "maze/roller_ball.h"
+#include "maze/time_freeze.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -130,7 +131,11 @@ void SlidingWallProximityTrigger::Stop() {
 }
 
 void SlidingWallProximityTrigger::Play() {
-  if (Animator* a = anim.Get()) a->speed = 1;
+  Animator* a = anim.Get();
+  if (!a) return;
+  // A door held by a time freeze stays still until the thaw, even when the ball moves off.
+  if (const TimeFreezeListener* freeze = a->GetComponent<TimeFreezeListener>(); freeze && freeze->frozen()) return;
+  a->speed = 1;
 }
 
 void SlidingWallProximityTrigger::OnTriggerEnter(Collider* other) {

@@ -20,7 +20,9 @@
 #include "maze/game_materials.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
+#include "maze/maze_tool_rules.h"
 #include "maze/roller_ball.h"
+#include "maze/time_freeze.h"
 #include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/engine.h"
@@ -141,30 +143,6 @@ void SwitchMode(PlayMode mode) {
   Levels::SetMode(mode);
   if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
 }
-
-// The maze's rule for used tools: dynamite is lit where the ball stands. The other tools have no
-// action yet; their use only empties the slot.
-class MazeToolRules : public Component {
- public:
-  void OnEnable() override {
-    if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.AddListener(this, &MazeToolRules::OnToolUsed);
-  }
-  void OnDisable() override {
-    if (GameEvents::HasInstance()) GameEvents::Instance()->onToolUsed.RemoveListener(this, &MazeToolRules::OnToolUsed);
-  }
-  void OnToolUsed(Tools tool) {
-    if (tool != Tools::Dynamite) return;
-    GameObject* ball = Engine::Current().world().Find("MazeBall");
-    if (!ball) return;
-    GameObject* charge = Templates::Instantiate(MazeTemplates::Dynamite, ball->transform()->parent());
-    // On the centre of the ball's cell, so the blast reaches that cell's four sides whatever
-    // wall the ball leans against.
-    const glm::vec3 p = ball->transform()->position();
-    const CellCoord cell{static_cast<int>(std::floor((p.x + 2.0f) / kCell + 0.5f)),
-                         static_cast<int>(std::floor((p.z + 2.0f) / kCell + 0.5f))};
-    charge->transform()->SetPosition(CellCentre(cell));
-  }
-};
 
 struct MazeHud {
   UISwitcher* switcher = nullptr;
@@ -303,7 +281,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   hud.tools->playerInput = hud.joystick;
   hud.tools->gestureRecognizer = gestures;
   hud.tools->consumeOnUse = true;
-  toolsGo->AddComponent<MazeToolRules>();
+  toolsGo->AddComponent<MazeToolRules>()->dynamiteTemplate = MazeTemplates::Dynamite;
   toolsGo->SetActive(true);
 
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
@@ -395,13 +373,14 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
     pickup->transform()->SetPosition(CellCentre(c));
     pickup->GetComponent<EnergyPickup>()->energy = energy;
   }
-  // Every tool item of the level is a stick of dynamite for the tool slot.
+  // Each tool item shows and holds the kind the level gives it, for the tool slot.
   // The HUD may still be hidden behind the home view: look among inactive objects too.
   ToolsController* tools = nullptr;
   if (CanvasGroup* hud = game.hudGroup.Get()) tools = hud->GetComponentInChildren<ToolsController>(true);
-  for (CellCoord c : layout.tools) {
+  for (size_t i = 0; i < layout.tools.size(); ++i) {
     GameObject* item = Templates::Instantiate(MazeTemplates::Tool, root->transform());
-    item->transform()->SetPosition(CellCentre(c));
+    item->transform()->SetPosition(CellCentre(layout.tools[i]));
+    ShowToolKind(item, layout.toolKinds[i]);
     item->GetComponent<ToolPickup>()->tools = tools;
   }
   for (CellCoord c : layout.flameCells) {
@@ -464,6 +443,18 @@ void AddBoardModeButton(GameObject* homeView) {
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
 }
 
+namespace {
+
+// The frozen look: a cold wash over the whole maze while time stands still (the traps' water
+// and doors stop on their own).
+void AddTimeFreezeLook(GameObject* cameraGo) {
+  TimeFreezePostProcessingEffect* look = cameraGo->AddComponent<TimeFreezePostProcessingEffect>();
+  look->thisCamera = cameraGo->GetComponent<Camera>();
+  look->time = 0.35f;
+}
+
+}  // namespace
+
 void BuildMazeScene() {
   GameEvents::Instance();
   GameObject* cameraGo = GameObject::CreateInactive("Main Camera");
@@ -475,6 +466,7 @@ void BuildMazeScene() {
   camera->backgroundColor = MazePalette::background;
   cameraGo->transform()->SetPosition({0, 40, -20});
   cameraGo->transform()->LookAt(glm::vec3(0.0f));
+  AddTimeFreezeLook(cameraGo);
   cameraGo->SetActive(true);
 
   // The minimap's camera hangs high above the ball, looking straight down, and draws into the

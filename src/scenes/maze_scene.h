@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "levels/tools.h"
+
 namespace hc {
 
 class Game;
@@ -22,6 +24,7 @@ struct MazeTemplates {
   static constexpr const char* Energy = "MazeEnergyPickup";
   static constexpr const char* Tool = "MazeToolPickup";
   static constexpr const char* Dynamite = "MazeDynamite";
+  static constexpr const char* WallDebris = "MazeWallDebris";
   static constexpr const char* Explosion = "MazeExplosion";
   static constexpr const char* Ball = "MazeBall";
 };
@@ -49,6 +52,9 @@ struct MazeMaterialSet {
       ballStripe;
 };
 const MazeMaterialSet& MazeMaterials();
+
+// Makes a tool pickup (MazeTemplates::Tool) hold `kind` and show its model.
+void ShowToolKind(GameObject* item, Tools kind);
 
 // Registers the maze templates. Safe to call again.
 void RegisterMazeTemplates();

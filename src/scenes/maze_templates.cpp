@@ -1,6 +1,7 @@
 // The maze's stored templates: a floor cell with its four views (floor, trap hole, goal, spikes),
 // a wall with its five (stone, laser, flamethrower, sliding door, edge), corner posts, the flame
 // jet, the energy pickup and the rolling ball. Cells are 4 world units, like the board's.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "maze/maze_energy.h"
 #include "maze/maze_solver.h"
 #include "maze/roller_ball.h"
+#include "maze/speed_controller.h"
+#include "maze/teleport_area.h"
+#include "maze/time_freeze.h"
 #include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
@@ -35,6 +39,26 @@ namespace {
 constexpr float kCell = 4.0f;
 constexpr float kWallThickness = 0.5f;
 constexpr float kWallHeight = 2.2f;
+// The trap holes' water: ripples drift along u and slower along v, in repeats per second.
+constexpr glm::vec4 kWaterFlow{0.12f, 0.05f, 0.0f, 0.0f};
+
+// Soft bright bands across the water, a few per repeat; dark enough to read, pale enough to stay
+// water.
+std::shared_ptr<Texture> RippleTexture() {
+  static const std::shared_ptr<Texture> texture = [] {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
+        const float wave = 0.5f + 0.5f * std::sin(6.2831853f * (2.0f * u + 0.5f * std::sin(6.2831853f * v)));
+        const float shade = 0.82f + 0.18f * wave * wave;
+        t->SetPixel(x, y, {shade, shade, shade, 1.0f});
+      }
+    return t;
+  }();
+  return texture;
+}
 
 GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
                  const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
@@ -87,7 +111,12 @@ GameObject* MazeFloor(Transform* parent) {
 
   GameObject* hole = View("TrapHole", root->transform());
   Part("Rim", hole->transform(), rim, m.trapHoles, {0, -0.3f, 0});
-  Part("Water", hole->transform(), water, m.water, {0, -0.02f, 0});
+  // The water flows (its ripples scroll) and stands still while time is frozen.
+  GameObject* waterGo = Part("Water", hole->transform(), water, m.water, {0, -0.02f, 0});
+  MaterialTimeFreeze* still = waterGo->AddComponent<MaterialTimeFreeze>();
+  still->ren = waterGo->GetComponent<MeshRenderer>();
+  still->defaultSpeed = kWaterFlow;
+  still->freezeSpeed = glm::vec4(0.0f);
   GameObject* lidGo = GameObject::Create("Lid", hole->transform());
   Part("LidSlab", lidGo->transform(), lid, m.floor, {0, 0.02f, 0});
   Animator* holeAnim = hole->AddComponent<Animator>();
@@ -135,6 +164,7 @@ GameObject* MazeFloor(Transform* parent) {
   rising->playOnAwake = true;
   goalTrigger->particleEffects = {confetti};
   goalTrigger->particleEffects2 = {sparks};
+  goal->AddComponent<TimeFreezeListener>()->particleSystems = {rising};
 
   GameObject* spikes = View("Spikes", root->transform());
   Part("Slab", spikes->transform(), slab, m.floor, {0, -0.25f, 0});
@@ -178,9 +208,12 @@ GameObject* MazeWall(Transform* parent) {
   // Only stone breaks: the part lives inside the stone view, so it is found only while the wall
   // shows as stone.
   GameObject* breakable = GameObject::Create("Breakable", stone->transform());
-  breakable->AddComponent<Destroyable>()->objectToDestroy = stone;
+  Destroyable* destroyable = breakable->AddComponent<Destroyable>();
+  destroyable->objectToDestroy = stone;
+  destroyable->piecesTemplate = MazeTemplates::WallDebris;
 
   GameObject* laser = solidView("Laser", LayerMask::Laser);
+  laser->SetTag(Tags::Laser);  // a teleport pick on a laser is ignored
   for (float x : {-kCell * 0.5f, kCell * 0.5f})
     Part("Post", laser->transform(), post, m.wall, {x, kWallHeight * 0.5f, 0});
   for (float y : {0.5f, 1.1f, 1.7f}) Part("Beam", laser->transform(), beam, m.laser, {0, y, 0});
@@ -207,6 +240,7 @@ GameObject* MazeWall(Transform* parent) {
   }
   near[0]->otherTrigger = near[1];
   near[1]->otherTrigger = near[0];
+  door->AddComponent<TimeFreezeListener>()->anim = doorAnim;
 
   GameObject* edge = solidView("Edge", LayerMask::Edge);
   Part("Block", edge->transform(), block, m.edge, center);
@@ -216,6 +250,22 @@ GameObject* MazeWall(Transform* parent) {
   switcher->value = 0;
   Wall* wall = root->AddComponent<Wall>();
   wall->switcher = switcher;
+  root->SetActive(true);
+  return root;
+}
+
+// The pieces of a broken stone wall: six blocks in two courses filling the wall's shape, loose
+// bodies that fall and tumble (on the default layer, so the ball rolls through them).
+GameObject* MazeWallDebris(Transform* parent) {
+  static const auto block = MeshBuilder::RoundedSlab({1.25f, 1.0f, kWallThickness * 0.9f}, 0.12f, 2);
+  GameObject* root = GameObject::CreateInactive("MazeWallDebris", parent);
+  for (int course = 0; course < 2; ++course)
+    for (int k = 0; k < 3; ++k) {
+      const glm::vec3 at(static_cast<float>(k - 1) * 1.33f, 0.55f + 1.1f * static_cast<float>(course), 0.0f);
+      GameObject* piece = Part("Piece", root->transform(), block, MazeMaterials().wall, at);
+      Box(piece, {1.25f, 1.0f, kWallThickness * 0.9f}, glm::vec3(0.0f), false);
+      piece->AddComponent<Rigidbody>()->mass = 0.5f;
+    }
   root->SetActive(true);
   return root;
 }
@@ -252,11 +302,30 @@ GameObject* MazeEnergyPickup(Transform* parent) {
 
 // A tool lying in the maze: a red stick of dynamite standing on the floor, taken when the ball
 // rolls over it (the level's rules hand it to the tool slot).
+// The other kinds stand in the same place, one shown at a time (ShowToolKind): an ice crystal
+// (freeze), a violet ring on edge (teleport), a yellow arrowhead (rush).
 GameObject* MazeToolPickup(Transform* parent) {
   static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
+  static const auto crystal = MeshBuilder::Box({0.8f, 0.8f, 0.8f});
+  static const auto ring = MeshBuilder::Cylinder(0.6f, 0.2f, 20);
+  static const auto arrow = MeshBuilder::Box({0.3f, 1.1f, 0.3f});
+  static const auto ice = Material::Create("MazeToolFreeze", {0.62f, 0.88f, 1.0f, 1.0f});
+  static const auto portal = Material::Create("MazeToolTeleport", {0.66f, 0.45f, 0.98f, 1.0f});
+  static const auto bolt = Material::Create("MazeToolRush", {1.0f, 0.84f, 0.25f, 1.0f});
   GameObject* root = GameObject::CreateInactive("MazeToolPickup", parent);
   GameObject* model = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
   model->transform()->SetLocalEulerAngles({0, 0, 20});
+  GameObject* freeze = Part("Crystal", root->transform(), crystal, ice, {0, 1.0f, 0});
+  freeze->transform()->SetLocalEulerAngles({45, 0, 35});
+  GameObject* hop = Part("Ring", root->transform(), ring, portal, {0, 1.0f, 0});
+  hop->transform()->SetLocalEulerAngles({90, 0, 0});
+  GameObject* rush = GameObject::Create("Arrow", root->transform());
+  rush->transform()->SetLocalPosition({0, 1.0f, 0});
+  for (float side : {-1.0f, 1.0f})
+    Part("Barb", rush->transform(), arrow, bolt, {side * 0.3f, 0, 0})
+        ->transform()
+        ->SetLocalEulerAngles({0, 0, side * 40});
+  for (GameObject* other : {freeze, hop, rush}) other->SetActive(false);
   Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
   root->AddComponent<PickUpable>()->tool = Tools::Dynamite;
   root->AddComponent<ToolPickup>();
@@ -362,6 +431,25 @@ GameObject* MazeBall(Transform* parent) {
   RendererColorEx* tint = ballRenderer->gameObject()->AddComponent<RendererColorEx>();
   tint->color = MazePalette::ball;
 
+  // The teleport area: off until a teleport is used; then a violet disc under the ball fades in
+  // and waits for the press that picks the floor cell to hop to.
+  static const auto disc = MeshBuilder::Cylinder(1.5f, 0.06f, 28);
+  static const auto discMaterial = [] {
+    auto mat = Material::Create("MazeTeleportArea", {0.70f, 0.50f, 1.0f, 1.0f}, ShaderKind::kUnlit);
+    mat->transparent = true;
+    return mat;
+  }();
+  GameObject* areaGo = GameObject::CreateInactive("TeleportArea", root->transform());
+  GameObject* discGo = Part("Disc", areaGo->transform(), disc, discMaterial, {0, 0.04f, 0});
+  MeshColor* bubbleColor = discGo->AddComponent<MeshColor>();
+  bubbleColor->color = {0.70f, 0.50f, 1.0f, 0.0f};
+  discGo->SetActive(false);
+  TeleportArea* area = areaGo->AddComponent<TeleportArea>();
+  area->meshColorSphere = bubbleColor;
+  area->player = root;
+  area->SetEnabled(false);
+  areaGo->SetActive(true);
+
   RollerBall* ball = root->AddComponent<RollerBall>();
   ball->animator = animator;
   ball->hatsParent = hats;
@@ -378,6 +466,15 @@ GameObject* MazeBall(Transform* parent) {
 
 }  // namespace
 
+void ShowToolKind(GameObject* item, Tools kind) {
+  if (!item) return;
+  if (PickUpable* marker = item->GetComponent<PickUpable>()) marker->tool = kind;
+  const std::pair<const char*, Tools> models[] = {
+      {"Stick", Tools::Dynamite}, {"Crystal", Tools::FreezeTime}, {"Ring", Tools::Teleport}, {"Arrow", Tools::Rush}};
+  for (const auto& [name, shows] : models)
+    if (Transform* model = item->transform()->Find(name)) model->gameObject()->SetActive(shows == kind);
+}
+
 const MazeMaterialSet& MazeMaterials() {
   static const MazeMaterialSet set = [] {
     MazeMaterialSet s;
@@ -387,6 +484,8 @@ const MazeMaterialSet& MazeMaterials() {
     s.slidingWalls = Material::Create("MazeSlidingWall", MazePalette::door);
     s.trapHoles = Material::Create("MazeTrapHole", MazePalette::trapHole);
     s.water = Material::Create("MazeWater", MazePalette::water);
+    s.water->SetTexture("_BaseMap", RippleTexture());
+    s.water->SetVector("_BaseMap_ST", {2.0f, 2.0f, 0.0f, 0.0f});
     s.laser = Material::Create("MazeLaser", MazePalette::laser);
     s.flame = Material::Create("MazeFlame", MazePalette::flame);
     s.spikes = Material::Create("MazeSpikes", MazePalette::spikes);
@@ -407,8 +506,15 @@ void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
   Templates::Register(MazeTemplates::Tool, MazeToolPickup);
   Templates::Register(MazeTemplates::Dynamite, MazeDynamite);
+  Templates::Register(MazeTemplates::WallDebris, MazeWallDebris);
   Templates::Register(MazeTemplates::Explosion, MazeExplosion);
   Templates::Register(MazeTemplates::Ball, MazeBall);
+  // The game-speed service, made on first use.
+  Templates::Register(SpeedController::TYPE_NAME, [](Transform* parent) {
+    GameObject* go = GameObject::Create(SpeedController::TYPE_NAME, parent);
+    go->AddComponent<SpeedController>();
+    return go;
+  });
 }
 
 }  // namespace hc

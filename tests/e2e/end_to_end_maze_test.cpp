@@ -17,6 +17,7 @@
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_switcher.h"
 
@@ -154,6 +155,44 @@ TEST_F(EndToEndMaze, AWallOnlyDynamiteBreaksIsPassedWithTheToolUsedFromTheHud) {
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
   EXPECT_EQ(failures, 0);
   GameEvents::Instance()->onWallDestroyed.RemoveListener(this, 3);
+}
+
+TEST_F(EndToEndMaze, AWallIsHoppedWithTheTeleportUsedFromTheHudAndAPressOnTheFloorBeyond) {
+  // A corridor: start, the teleport, the energy, a stone wall, a floor cell and the goal.
+  Game* game = Play(MazeLevelFromRows({"SPe.G"}, 60, {{{2, 0}, 1, LevelEntityType::Wall}}));
+  ASSERT_NE(game, nullptr);
+  ToolSlot* slot = Engine::Current().world().Find("ToolSlot")->GetComponent<ToolSlot>();
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "the stone wall stops the ball";
+  ASSERT_EQ(slot->tool, Tools::Teleport);
+
+  TapButton(slot->button());
+  EXPECT_EQ(slot->tool, Tools::None);
+  const glm::vec3 beyond(4.0f * 3 - 2.0f, 0.0f, -2.0f);  // the centre of cell (3, 0)
+  Tap(glm::vec2(Camera::main()->WorldToScreenPoint(beyond)));
+  StepSeconds(1.0f);
+  EXPECT_EQ(BallCell(), CellCoord(3, 0)) << "the ball hopped over the wall";
+  EXPECT_FALSE(game->DidFinishGame());
+  FlickRight();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(EndToEndMaze, AFreezeFromTheHudHoldsTheCountdown) {
+  Game* game = Play(MazeLevelFromRows({"G.e", "SF."}, 60));
+  ASSERT_NE(game, nullptr);
+  ToolSlot* slot = Engine::Current().world().Find("ToolSlot")->GetComponent<ToolSlot>();
+  TimeController* timer = Engine::Current().world().Find("Timer")->GetComponent<TimeController>();
+  FlickRight();
+  ASSERT_EQ(slot->tool, Tools::FreezeTime);
+  TapButton(slot->button());
+  const float left = timer->timeLeft;
+  StepSeconds(3.0f);
+  EXPECT_FLOAT_EQ(timer->timeLeft, left);
+  StepSeconds(3.0f);
+  EXPECT_LT(timer->timeLeft, left - 0.5f) << "and lets it go after";
 }
 
 TEST_F(EndToEndMaze, TheCageStopsTheBallUntilTheEnergyIsFull) {

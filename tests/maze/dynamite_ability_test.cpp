@@ -62,5 +62,36 @@ TEST_F(DynamiteTest, TheBlastBreaksTheStoneWallsInItsRadiusAndNeverTheBorder) {
   }
 }
 
+TEST_F(DynamiteTest, ABrokenWallThrowsItsPiecesWhichShrinkAwayAndSwitchOff) {
+  Game* game = BootToMaze({WalledCentre()});
+  ASSERT_NE(game, nullptr);
+  std::vector<Wall*> broken;
+  GameEvents::Instance()->onWallDestroyed.AddListener(this, 0, [&](Wall* w) { broken.push_back(w); });
+  EXPECT_EQ(Engine::Current().world().Find("MazeWallDebris"), nullptr) << "no wall carries pieces before it breaks";
+  GameObject* charge = Templates::Instantiate(MazeTemplates::Dynamite);
+  charge->transform()->SetPosition({2.0f, 0.0f, 2.0f});
+  StepSeconds(charge->GetComponent<DynamiteAbility>()->time + 0.3f);
+  ASSERT_EQ(broken.size(), 4u);
+  std::vector<GameObject*> pieces;
+  std::vector<glm::vec3> thrownFrom;
+  for (const auto& object : Engine::Current().world().objects())
+    if (object->name() == "Piece" && object->activeInHierarchy()) {
+      pieces.push_back(object.get());
+      thrownFrom.push_back(object->transform()->position());
+    }
+  EXPECT_EQ(pieces.size(), 4u * 6u) << "six pieces for each broken wall";
+  StepSeconds(0.5f);
+  int moved = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (glm::distance(pieces[i]->transform()->position(), thrownFrom[i]) > 0.2f) ++moved;
+    EXPECT_LT(pieces[i]->transform()->localScale().x, 1.0f) << "shrinking";
+  }
+  // Pushed towards the blast they knock into each other; a piece may end up near where it stood.
+  EXPECT_GE(moved, static_cast<int>(pieces.size() * 3 / 4)) << "the pieces are thrown";
+  StepSeconds(3.0f);
+  for (GameObject* piece : pieces) EXPECT_FALSE(piece->activeSelf()) << "gone within 3 s";
+  GameEvents::Instance()->onWallDestroyed.RemoveListener(this, 0);
+}
+
 }  // namespace
 }  // namespace hc

@@ -3,7 +3,8 @@
 //
 // Level pictures: the first row is the top of the maze (the highest y), columns run with x.
 //   .  floor     S  the ball's start     G  the goal (caged by four laser walls)
-//   e  energy    ^  spikes               o  a trap hole         t  a tool item
+//   e  energy    ^  spikes               o  a trap hole         t  a tool item (dynamite)
+//   F  a freeze tool item   P  a teleport tool item   R  a rush tool item
 // Every border side is an edge wall; further walls are given as (cell, direction, kind), with the
 // level's directions (0 y-1, 1 x+1, 2 y+1, 3 x-1).
 
@@ -55,6 +56,9 @@ inline std::shared_ptr<Level> MazeLevelFromRows(const std::vector<std::string>& 
       if (c == 'S') level->AddEntity(p, LevelEntityType::Trap, 0);
       if (c == 'e') level->AddEntity(p, LevelEntityType::Energy, 0);
       if (c == 't') level->AddEntity(p, LevelEntityType::Item, 0);
+      if (c == 'F') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::FreezeTime);
+      if (c == 'P') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::Teleport);
+      if (c == 'R') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::Rush);
       if (c == 'G') {
         level->AddEntity(p, LevelEntityType::Goal, 0);
         for (int d = 0; d < 4; ++d) level->SetEntity(p, LevelEntityType::WallLaser, d);

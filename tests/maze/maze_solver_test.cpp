@@ -39,6 +39,29 @@ TEST(MazeLayout, EnergyNeededIsTheLevelsAmountButNeverMoreThanItsPickups) {
     EXPECT_EQ(MazeEnergyNeeded(c.named, c.pickups), c.needed) << c.named << " of " << c.pickups;
 }
 
+TEST(MazeLayout, AToolItemsCountNamesItsKindAndOlderFilesReadAsDynamite) {
+  struct Case {
+    int32_t count;
+    Tools kind;
+  };
+  const Case cases[] = {{0, Tools::Dynamite}, {1, Tools::Dynamite}, {2, Tools::FreezeTime}, {3, Tools::Teleport},
+                        {4, Tools::Rush},     {5, Tools::Dynamite}, {-3, Tools::Dynamite}};
+  Level level;
+  level.width = static_cast<int>(std::size(cases));
+  level.height = 1;
+  for (int x = 0; x < level.width; ++x) {
+    level.AddEntity({x, 0}, Tile, 0);
+    level.AddEntity({x, 0}, Item, 0)->count = cases[x].count;
+  }
+  const MazeLayout m = MazeLayout::FromLevel(level);
+  ASSERT_EQ(m.tools.size(), std::size(cases));
+  ASSERT_EQ(m.toolKinds.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(m.tools[i], CellCoord(static_cast<int>(i), 0));
+    EXPECT_EQ(m.toolKinds[i], cases[i].kind) << "count " << cases[i].count;
+  }
+}
+
 TEST(MazeLayout, TellsMazesFromBoards) {
   EXPECT_TRUE(IsMazeLevel(*MazeLevelFromRows({"S.G"})));
   Level board;

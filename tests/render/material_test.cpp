@@ -109,7 +109,7 @@ TEST(MaterialTest, OnlyPerInstanceValuesKeepABlockInstanceable) {
       {"unread name", [](MaterialPropertyBlock& b) { b.SetFloat("_Glossiness", 1); }, true},
       {"shade colour", [](MaterialPropertyBlock& b) { b.SetColor("_SColor", kRed); }, false},
       {"texture", [](MaterialPropertyBlock& b) { b.SetTexture("_BaseMap", Texture::White()); }, false},
-      {"scroll", [](MaterialPropertyBlock& b) { b.SetFloat("_Speed", 1); }, false},
+      {"scroll", [](MaterialPropertyBlock& b) { b.SetFloat("_Speed", 1); }, true},
       {"line offset", [](MaterialPropertyBlock& b) { b.SetVector("_MainTex_ST", glm::vec4(1, 1, 0.5f, 0)); }, false},
   };
   for (const Case& c : cases) {

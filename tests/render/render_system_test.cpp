@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/log.h"
@@ -137,6 +138,57 @@ TEST_F(RenderSystemTest, AllFourTextureRectanglesTravelPerInstance) {
     EXPECT_EQ(withAtlas.uvRects[k], rects[k]) << "_uv" << k;
     EXPECT_EQ(withoutAtlas.uvRects[k], glm::vec4(0, 0, 1, 1)) << "_uv" << k;
   }
+}
+
+// "_Speed" on a mesh scrolls its texture along u and v. A renderer's own speed moves its offset
+// on frame by frame, so easing the speed to 0 stops the texture where it is (no jump back).
+TEST_F(RenderSystemTest, MeshTexturesScrollByTheirSpeedAndStopWhereTheyAreWhenItDrops) {
+  auto flowing = Material::Create("Water");
+  flowing->SetVector("_Speed", {0.25f, 0.125f, 0, 0});
+  MeshRenderer* shared = Figure(flowing, glm::vec4(1), false);
+  MeshRenderer* own = Figure(figure, glm::vec4(1), false);
+  MaterialPropertyBlock b;
+  own->GetPropertyBlock(b);
+  b.SetVector("_Speed", {0.5f, 0.25f, 0, 0});
+  own->SetPropertyBlock(b);
+  // A second renderer of `own`'s material, scrolling at its own speed, shares its batch.
+  MeshRenderer* slower = Figure(figure, glm::vec4(1), false);
+  MaterialPropertyBlock sb;
+  slower->GetPropertyBlock(sb);
+  sb.SetVector("_Speed", {0.125f, 0, 0, 0});
+  slower->SetPropertyBlock(sb);
+  auto scrollOf = [&](MeshRenderer* r) {
+    for (const MeshBatch& batch : renderer().batches())
+      if (batch.material == r->material().get()) {
+        if (batch.instanceCount == 1) return renderer().instances()[batch.firstInstance].scroll;
+        // own and slower: own is the one further along
+        const glm::vec2 a = renderer().instances()[batch.firstInstance].scroll;
+        const glm::vec2 b = renderer().instances()[batch.firstInstance + 1].scroll;
+        const bool aIsOwn = a.y > b.y;
+        return (r == own) == aIsOwn ? a : b;
+      }
+    ADD_FAILURE() << "no batch";
+    return glm::vec2(-1.0f);
+  };
+  const float dt = 1.0f / 64;  // exact in binary, so the sums below are too
+  for (int i = 0; i < 32; ++i) engine.Step(dt);
+  EXPECT_EQ(Renderer::stats().batches, 2) << "the scroll travels per instance";
+  EXPECT_NEAR(scrollOf(own).x, 0.25f, 1e-5f);
+  EXPECT_NEAR(scrollOf(own).y, 0.125f, 1e-5f);
+  EXPECT_NEAR(scrollOf(slower).x, 0.0625f, 1e-5f);
+  EXPECT_NEAR(scrollOf(slower).y, 0.0f, 1e-5f);
+  const glm::vec2 sharedAt = scrollOf(shared);
+  EXPECT_NEAR(sharedAt.x, std::fmod(Time::time() * 0.25f, 1.0f), 1e-5f) << "a material's speed runs with the clock";
+  EXPECT_NEAR(sharedAt.y, std::fmod(Time::time() * 0.125f, 1.0f), 1e-5f);
+  b.SetVector("_Speed", {0, 0, 0, 0});
+  own->SetPropertyBlock(b);
+  for (int i = 0; i < 32; ++i) engine.Step(dt);
+  EXPECT_NEAR(scrollOf(own).x, 0.25f, 1e-5f) << "stopped, not reset";
+  EXPECT_NEAR(scrollOf(own).y, 0.125f, 1e-5f);
+  b.SetVector("_Speed", {1.0f, 0, 0, 0});
+  own->SetPropertyBlock(b);
+  for (int i = 0; i < 64; ++i) engine.Step(dt);
+  EXPECT_NEAR(scrollOf(own).x, 0.25f, 1e-4f) << "a whole repeat later, wrapped into 0..1";
 }
 
 TEST_F(RenderSystemTest, SeveralMaterialSlotsDrawOncePerSlot) {

@@ -316,9 +316,10 @@ void GlBackend::BindInstances(size_t firstInstance) {
   Attrib(7, 4, is, base + offsetof(MeshInstance, color), 1);
   for (GLuint k = 0; k < 4; ++k)
     Attrib(8 + k, 4, is, base + offsetof(MeshInstance, uvRects) + k * sizeof(glm::vec4), 1);
+  Attrib(13, 2, is, base + offsetof(MeshInstance, scroll), 1);
 }
 
-void GlBackend::DrawMeshBatch(const FramePlan& plan, const MeshBatch& b) {
+void GlBackend::DrawMeshBatch(const FramePlan& /*plan*/, const MeshBatch& b) {
   const Material& m = *b.material;
   PropertySet props;
   props.Merge(m.properties());
@@ -329,7 +330,6 @@ void GlBackend::DrawMeshBatch(const FramePlan& plan, const MeshBatch& b) {
                        : props.Has("_BaseMap_ST") ? props.GetVector("_BaseMap_ST")
                                                   : glm::vec4(1, 1, 0, 0);
   glUniform4fv(U(p, "uST"), 1, &st[0]);
-  glUniform1f(U(p, "uScroll"), props.GetFloat("_Speed") * plan.time);
   const bool hasS = props.Has("_SColor");
   const glm::vec4 s = props.GetColor("_SColor");
   glUniform1i(U(p, "uHasSColor"), hasS ? 1 : 0);
@@ -358,7 +358,6 @@ void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
   glUniform1i(U(p, "uMode"), 2);
   const glm::vec4 st(1, 1, 0, 0);
   glUniform4fv(U(p, "uST"), 1, &st[0]);
-  glUniform1f(U(p, "uScroll"), 0);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   GpuMesh& g = Upload(*_shadowQuad);

@@ -165,7 +165,7 @@ glm::vec4 Material::GetColor(std::string_view n) const { return _props.GetColor(
 glm::vec4 Material::GetVector(std::string_view n) const { return _props.GetVector(n, DefaultVector(n)); }
 
 bool MaterialPropertyBlock::instanceable() const {
-  static constexpr std::string_view kUniforms[] = {"_BaseMap", "_BaseMap_ST", "_MainTex_ST", "_SColor", "_Speed"};
+  static constexpr std::string_view kUniforms[] = {"_BaseMap", "_BaseMap_ST", "_MainTex_ST", "_SColor"};
   for (const MaterialProperty& p : _props.properties())
     for (std::string_view u : kUniforms)
       if (p.name == u) return false;

@@ -11,14 +11,15 @@
 //   "_uv0".."_uv3" texture rectangles (x, y, width, height): each picks the region of
 //                 "_BaseMap" that the 0..1 coordinates of the vertices of that slot span
 //                 (Vertex::uvSlot), default (0, 0, 1, 1)
-//   "_Speed"      texture scroll in texture widths per second along u (lines), default 0
+//   "_Speed"      texture scroll in repeats per second: along u for lines (x); along u and v
+//                 (x, y) for meshes, default 0
 // Other names may be set and read freely; the built-in shaders ignore them.
 //
 // A MaterialPropertyBlock holds overrides for one renderer (or one material slot of it), so many
 // renderers can share a material and still differ: a block's value wins over the material's.
-// Renderers whose block sets only "_BaseColor" and "_uv0".."_uv3" (or names the shaders ignore), the
-// usual team tint, still draw in one instanced batch with the others of their material: those
-// two travel per instance.
+// Renderers whose block sets only "_BaseColor", "_uv0".."_uv3" and "_Speed" (or names the shaders
+// ignore), the usual team tint, still draw in one instanced batch with the others of their
+// material: those travel per instance.
 
 #include <cstdint>
 #include <glm/glm.hpp>

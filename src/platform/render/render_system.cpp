@@ -125,10 +125,15 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
   opaque.clear();
   transparent.clear();
   _shadows.clear();
+  const float time = Time::time();
   auto add = [&](const Mesh* mesh, int slot, const Material* material, const MaterialPropertyBlock* block,
-                 const glm::mat4& model) {
+                 const glm::mat4& model, glm::vec2 ownScroll) {
     const bool instanceable = !block || block->instanceable();
     PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
+    if (block && block->HasProperty("_Speed"))
+      d.instance.scroll = ownScroll;
+    else if (material->HasProperty("_Speed"))
+      d.instance.scroll = glm::fract(glm::vec2(material->GetVector("_Speed")) * time);
     d.instance.model = model;
     d.instance.color = ValueOr(block, *material, "_BaseColor");
     static constexpr const char* kUvNames[4] = {"_uv0", "_uv1", "_uv2", "_uv3"};
@@ -142,9 +147,11 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       if (!mr->mesh || mr->mesh->indices.empty()) continue;
       const glm::mat4& model = mr->transform()->localToWorldMatrix();
       const int slots = static_cast<int>(mr->materials.size());
+      if (const MaterialPropertyBlock* own = mr->slotBlock(0); own && own->HasProperty("_Speed"))
+        mr->AdvanceScroll(glm::vec2(own->GetVector("_Speed")) * Time::deltaTime());
       for (int slot = 0; slot < slots; ++slot) {
         const Material* m = mr->materials[static_cast<size_t>(slot)].get();
-        if (m) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model);
+        if (m) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model, mr->scrollOffset());
       }
       if (mr->blobShadow) {
         // The disc lies under the lowest point of the mesh's bounds, so centred shapes get it on
@@ -163,7 +170,7 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       const Material* m = SphereParticleMaterial().get();
       for (const Particle& p : ps->particles()) {
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(p.size));
-        add(Meshes::Sphere().get(), 0, m, nullptr, model);
+        add(Meshes::Sphere().get(), 0, m, nullptr, model, glm::vec2(0.0f));
         opaque.back().instance.color = p.color;
       }
     }

@@ -6,8 +6,9 @@
 // step but the GL calls runs everywhere and the figures below mean the same in both.
 //
 // Batching: renderers of the same mesh, sub-mesh and material whose property blocks are empty or
-// instanceable (see MaterialPropertyBlock::instanceable) share one instanced draw; the colour and
-// the four texture rectangles "_uv0".."_uv3" of each travel per instance. Any other block makes a draw of its own.
+// instanceable (see MaterialPropertyBlock::instanceable) share one instanced draw; the colour,
+// the four texture rectangles "_uv0".."_uv3" and the texture scroll ("_Speed") of each travel per
+// instance. Any other block makes a draw of its own.
 
 #include <chrono>
 #include <cstdint>
@@ -56,6 +57,10 @@ struct MeshInstance {
   // "_uv0".."_uv3": the texture rectangles a vertex picks by its uvSlot.
   glm::vec4 uvRects[4] = {
       {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+  // Texture offset (u, v) added to the coordinates: "_Speed" (x, y) in repeats per second times
+  // the game time for a material's own speed, or the renderer's scroll offset when its block
+  // sets the speed (so renderers scrolling at different speeds still share a batch).
+  glm::vec2 scroll{0.0f};
 };
 
 class RenderBackend;

@@ -139,4 +139,6 @@ bool Renderer::SaveScreenshot(const std::string& path) {
   return system && system->SaveScreenshot(path);
 }
 
+void Renderer::AdvanceScroll(glm::vec2 by) { _scroll = glm::fract(_scroll + by); }
+
 }  // namespace hc

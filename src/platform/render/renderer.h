@@ -48,6 +48,12 @@ class Renderer : public Component {
   const MaterialPropertyBlock* slotBlock(int slot) const;
   const MaterialPropertyBlock& rendererBlock() const { return _block; }
 
+  // The texture offset of a renderer whose block sets "_Speed": the render system moves it on
+  // by the speed × the frame's game time every frame, so a speed that changes (a freeze easing
+  // it to 0) slows the scroll down instead of jumping the texture. Kept within 0..1.
+  glm::vec2 scrollOffset() const { return _scroll; }
+  void AdvanceScroll(glm::vec2 by);
+
   // Every running renderer (enabled, object active), in no particular order.
   static const std::vector<Renderer*>& All();
 
@@ -72,6 +78,7 @@ class Renderer : public Component {
   };
   std::vector<SlotOverride> _slots;
   int _registryIndex = -1;
+  glm::vec2 _scroll{0.0f};
 };
 
 class MeshRenderer : public Renderer {
