@@ -30,6 +30,7 @@
 #include "scenes/front_end.h"
 #include "scenes/maze_scene.h"
 #include "scenes/hint_hud.h"
+#include "scenes/ui_build.h"
 
 namespace hc {
 
@@ -152,6 +153,7 @@ Hud MakeHud() {
   MakeUndoButton(play->transform());
   MakeHintHud(play);
   MakeFirstSlideHintHud(play);
+  AddDamageOverlay(play);
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

@@ -1,6 +1,8 @@
 #include "scenes/ui_build.h"
 
+#include "maze/tools_controller.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -91,6 +93,24 @@ PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2
   iconGo->GetComponent<RectTransform>()->Stretch(size * 0.24f, size * 0.24f, size * 0.24f, size * 0.24f);
   AddImage(iconGo, icon, iconColor)->raycastTarget = false;
   return b;
+}
+
+UIDamageOverlay* AddDamageOverlay(GameObject* parent) {
+  GameObject* go = CreateUiObject("DamageOverlay", parent->transform());
+  go->SetActive(false);
+  go->GetComponent<RectTransform>()->Stretch();
+  // Under the view's own controls: the flash tints the scene, not the buttons.
+  go->transform()->SetSiblingIndex(0);
+  CanvasGroup* group = go->AddComponent<CanvasGroup>();
+  group->alpha = 0.0f;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  Image* tint = AddImage(go, UiSprite::kNone, {0.95f, 0.16f, 0.12f, 0.32f});
+  tint->raycastTarget = false;
+  UIDamageOverlay* overlay = go->AddComponent<UIDamageOverlay>();
+  overlay->speed = 4.0f;  // gone in about half a second after the last hit
+  go->SetActive(true);
+  return overlay;
 }
 
 }  // namespace hc

@@ -13,6 +13,7 @@ class Button;
 class GameObject;
 class Image;
 class Text;
+class UIDamageOverlay;
 
 namespace UiLook {
 constexpr glm::vec4 ink{0.24f, 0.22f, 0.36f, 1.0f};
@@ -45,5 +46,8 @@ PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 
 // A round icon button (close, settings, shop).
 PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           float size, glm::vec4 color, UiSprite icon, glm::vec4 iconColor = UiLook::white);
+
+// The red flash over the whole screen that answers every hit; it never takes a touch.
+UIDamageOverlay* AddDamageOverlay(GameObject* parent);
 
 }  // namespace hc
