@@ -46,6 +46,7 @@ class MazeAutoplay : public Component {
   Routine PlayLevelCo(Game* game, LevelRun& run);
   Routine FlickCo(int dash);
   Routine DoorDownCo(const MazeMove& move);
+  Routine ChooseAbilityCo();
   Routine TapStopCo(const MazeMove& move);
   void OnLevelCompleted(int) { _completed = true; }
   void OnLevelFailed(int) { _failed = true; }
