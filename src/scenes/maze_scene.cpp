@@ -424,36 +424,8 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
 
   GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
   play->GetComponent<RectTransform>()->Stretch();
-  GameObject* levelGo = CreateUiObject("Level", play->transform());
-  levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 110}, {700, 110});
-  Text* levelText = AddText(levelGo, "LevelText", "MAZE 1", 78, kWhite);
-  levelText->outlineWidth = 6;
-  levelText->outlineColor = kInk;
-  LevelName* levelName = levelGo->AddComponent<LevelName>();
-  levelName->format = "MAZE {0}";
-  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
-    if (label) label->text = t;
-  };
-
-  GameObject* timerGo = CreateUiObject("Timer", play->transform());
-  timerGo->SetActive(false);
-  timerGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 240}, {520, 66});
-  Image* back = timerGo->AddComponent<Image>();
-  back->sprite = UiSprite::kRoundedRect;
-  back->color = {1, 1, 1, 0.75f};
-  back->raycastTarget = false;
-  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
-  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
-  Image* fill = fillGo->AddComponent<Image>();
-  fill->sprite = UiSprite::kRoundedRect;
-  fill->color = {0.45f, 0.78f, 1.0f, 1.0f};
-  fill->fillMethod = UiFill::kHorizontal;
-  fill->raycastTarget = false;
-  Text* timeText = AddText(timerGo, "TimeText", "00:00", 48, kInk);
-  hud.timer = timerGo->AddComponent<TimeController>();
-  hud.timer->text = timeText;
-  hud.timer->slider = fill;
-  timerGo->SetActive(true);
+  AddLevelLabel(play, "MAZE {0}", 110, 110, 78, kInk);
+  hud.timer = AddTimerBar(play, 240, 66, 48, kInk);
 
   GameObject* energyGo = CreateUiObject("Energy", play->transform());
   energyGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 325}, {520, 56});
