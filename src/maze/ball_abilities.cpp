@@ -7,11 +7,23 @@
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
 #include "platform/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 
 namespace hc {
 
 namespace {
 float FloorDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// One see-through material for every ghost: the ball's colours stay in its renderers' overrides.
+const std::shared_ptr<Material>& GhostMaterial() {
+  static const std::shared_ptr<Material> material = [] {
+    auto m = Material::Create("MazeBallGhost", glm::vec4(1.0f, 1.0f, 1.0f, 0.45f));
+    m->transparent = true;
+    return m;
+  }();
+  return material;
+}
 }  // namespace
 
 void BallAbilities::OnEnable() {
@@ -87,6 +99,22 @@ void BallAbilities::SetGhost(bool on) {
     } else if (!on && _ghost) {
       tint->color = _colorBefore;
     }
+  }
+  // The model (not the compass needle above it) goes see-through.
+  if (on && !_ghost) {
+    _worn.clear();
+    if (Transform* model = transform()->Find("Model")) {
+      std::vector<Renderer*> renderers;
+      model->gameObject()->GetComponentsInChildren(renderers, true);
+      for (Renderer* r : renderers) {
+        _worn.emplace_back(r, r->material());
+        r->SetMaterial(GhostMaterial());
+      }
+    }
+  } else if (!on && _ghost) {
+    for (auto& [ref, material] : _worn)
+      if (Renderer* r = ref.Get()) r->SetMaterial(material);
+    _worn.clear();
   }
   _ghost = on;
 }

@@ -10,12 +10,17 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
+#include <vector>
+
 #include "levels/level.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace hc {
 
+class Material;
+class Renderer;
 class RollerBall;
 
 class BallAbilities : public Component {
@@ -41,6 +46,8 @@ class BallAbilities : public Component {
   RoutineHandle _ghostCo;
   bool _ghost = false;
   glm::vec4 _colorBefore{1.0f};
+  // The ball model's renderers and their own materials, while they wear the see-through one.
+  std::vector<std::pair<Ref<Renderer>, std::shared_ptr<Material>>> _worn;
 };
 
 }  // namespace hc

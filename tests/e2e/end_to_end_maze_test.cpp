@@ -20,6 +20,8 @@
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/prefs.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
@@ -292,6 +294,10 @@ TEST_F(EndToEndMaze, AGhostChosenBeforePlayCarriesTheBallOverSpikesAndItsButtonW
   TapButton(slotButton);
   ASSERT_EQ(used, std::vector<Abilities>{Abilities::Ghost});
   EXPECT_TRUE(Ball()->GetComponent<BallAbilities>()->isGhost());
+  Transform* shellAt = Ball()->transform()->Find("Model")->Find("Body")->Find("Shell");
+  MeshRenderer* shell = shellAt->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->material()->transparent) << "a ghost is drawn see-through";
   EXPECT_EQ(BallCell(), CellCoord(0, 0)) << "a tap on the button does not roll the ball";
   FlickRight();  // over the spikes, a ghost, onto the energy
   EXPECT_EQ(BallCell(), CellCoord(4, 0));
@@ -301,6 +307,7 @@ TEST_F(EndToEndMaze, AGhostChosenBeforePlayCarriesTheBallOverSpikesAndItsButtonW
   EXPECT_EQ(used.size(), 1u);
   StepSeconds(1.6f);
   EXPECT_FALSE(Ball()->GetComponent<BallAbilities>()->isGhost()) << "the ghost time is over";
+  EXPECT_FALSE(shell->material()->transparent);
   EXPECT_FALSE(slot->ready());
   StepSeconds(2.0f);  // five seconds since the use
   EXPECT_TRUE(slot->ready());

@@ -296,7 +296,8 @@ TEST_F(HudSkillsTest, TheLevelsOfferDecidesWhetherTheChoiceWaitsAndWhatIsStored)
   const Case cases[] = {
       {"none on the first level", {}, 0, Abilities::Ghost, true, true, false, false, false, false, Abilities::Ghost, 0},
       {"none later", {}, 3, Abilities::Ghost, false, true, false, false, false, false, Abilities::Ghost, 1},
-      {"one offered", {Abilities::Ghost}, 0, Abilities::Push, false, true, false, true, false, true, Abilities::Ghost, 1},
+      {"one offered", {Abilities::Ghost}, 0, Abilities::Push, false, true, false, true, false, true, Abilities::Ghost,
+       1},
       {"two, the stored one kept", {Abilities::Push, Abilities::Ghost}, 2, Abilities::Ghost, true, false, true, true,
        false, true, Abilities::Ghost, 0},
       // The first offered in the order of the skills, not of the level's list.
