@@ -9,7 +9,6 @@
 // It sits on the ball; the ability button's cooldown is what rations both.
 
 #include <glm/glm.hpp>
-
 #include <memory>
 #include <vector>
 
