@@ -1,6 +1,7 @@
 // The maze scene: the follow camera, the game controller set to build mazes, the touch surface
-// the ball takes its swipes from, and the HUD (view 0: level label, timer, energy bar and the
-// joystick; view 1: the home screen, tap to play, and the way back to the board).
+// the ball takes its swipes from, and the HUD (view 0: level label, timer, energy bar, the
+// joystick, the tool and ability buttons, the goal arrow, the damage flash and the ability choice
+// before play; view 1: the home screen, tap to play, and the way back to the board).
 #include "scenes/maze_scene.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "board/game.h"
 #include "board/gesture_recogniser.h"
 #include "board/time_controller.h"
+#include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
 #include "levels/items_manager.h"
@@ -25,14 +27,13 @@
 #include "maze/roller_ball.h"
 #include "maze/tools_controller.h"
 #include "maze/traps.h"
-#include "effects/mesh_color.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
 #include "platform/format.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "scenes/front_end.h"
