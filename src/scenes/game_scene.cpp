@@ -126,7 +126,8 @@ Hud MakeHud() {
   MakeUndoButton(play->transform());
   MakeHintHud(play);
   MakeFirstSlideHintHud(play);
-  AddDamageOverlay(play);
+  // Light: a fight is dozens of deaths, and the teams' colours must stay apart under it.
+  AddDamageOverlay(play, 0.14f);
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

@@ -554,7 +554,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
 // The play view's parts that answer the ability, the hits and the goal's way: the flash, the
 // choice before play (over everything else of the view) and the compass rules.
 void AddMazeAbilityHud(const MazeHud& hud, Game* game) {
-  AddDamageOverlay(hud.play);
+  AddDamageOverlay(hud.play, 0.32f);
   AddAbilityChoice(hud.play, game, hud.ability);
   GameObject::Create("MazeCompassRules")->AddComponent<MazeCompassRules>();
 }

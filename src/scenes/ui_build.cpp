@@ -129,7 +129,7 @@ TimeController* AddTimerBar(GameObject* play, float top, float height, float fon
   return timer;
 }
 
-UIDamageOverlay* AddDamageOverlay(GameObject* parent) {
+UIDamageOverlay* AddDamageOverlay(GameObject* parent, float strength) {
   GameObject* go = CreateUiObject("DamageOverlay", parent->transform());
   go->SetActive(false);
   go->GetComponent<RectTransform>()->Stretch();
@@ -139,7 +139,7 @@ UIDamageOverlay* AddDamageOverlay(GameObject* parent) {
   group->alpha = 0.0f;
   group->interactable = false;
   group->blocksRaycasts = false;
-  Image* tint = AddImage(go, UiSprite::kNone, {0.95f, 0.16f, 0.12f, 0.32f});
+  Image* tint = AddImage(go, UiSprite::kNone, {0.95f, 0.16f, 0.12f, strength});
   tint->raycastTarget = false;
   UIDamageOverlay* overlay = go->AddComponent<UIDamageOverlay>();
   overlay->speed = 4.0f;  // gone in about half a second after the last hit

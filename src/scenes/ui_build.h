@@ -56,7 +56,8 @@ LevelName* AddLevelLabel(GameObject* play, const std::string& format, float top,
 // The level's countdown under it: a rounded bar that empties, with the time left written over it.
 TimeController* AddTimerBar(GameObject* play, float top, float height, float fontSize, glm::vec4 ink = UiLook::ink);
 
-// The red flash over the whole screen that answers every hit; it never takes a touch.
-UIDamageOverlay* AddDamageOverlay(GameObject* parent);
+// The red flash over the whole screen that answers every hit, `strength` its alpha at full; it
+// never takes a touch.
+UIDamageOverlay* AddDamageOverlay(GameObject* parent, float strength);
 
 }  // namespace hc
