@@ -417,6 +417,12 @@ TEST_F(EndToEndMaze, FullEnergyShowsTheNeedleOverTheBallAndTheHudArrowPointsAtTh
   EXPECT_GT(glm::dot(glm::normalize(glm::vec2(forward.x, forward.z)), glm::normalize(glm::vec2(toGoal.x, toGoal.z))),
             0.99f)
       << "the needle points at the goal";
+
+  FlickUp();
+  FlickLeft();  // onto the goal
+  StepSeconds(1.0f);
+  ASSERT_TRUE(game->DidFinishGame());
+  EXPECT_FALSE(needle->activeSelf()) << "the needle fades out and goes when the level ends";
 }
 
 class EndToEndModes : public HeadlessMazeTest {};
