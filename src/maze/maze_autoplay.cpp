@@ -8,12 +8,14 @@
 #include "levels/settings.h"
 #include "maze/maze_layout.h"
 #include "maze/roller_ball.h"
+#include "maze/tools_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 
@@ -144,6 +146,26 @@ Routine MazeAutoplay::DoorDownCo(const MazeMove& move) {
   }
 }
 
+Routine MazeAutoplay::ChooseAbilityCo() {
+  // The ability choice starts with the play view; when it waits for a tap, the autoplay keeps
+  // the ability already marked (the first offered one when none was).
+  co_await NextFrame();
+  std::vector<SkillSelect*> skills;
+  Engine::Current().world().FindObjectsOfType(skills);
+  SkillSelect* pick = nullptr;
+  for (SkillSelect* skill : skills) {
+    const Image* mark = skill->selected.Get();
+    if (!pick || (mark && mark->gameObject()->activeInHierarchy())) pick = skill;
+  }
+  if (!pick) co_return;
+  const UiRect rect = pick->GetComponent<RectTransform>()->screenRect();
+  const glm::vec2 at{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+  Input::InjectPointerDown(at);
+  co_await NextFrame();
+  Input::InjectPointerUp(at);
+  co_await NextFrame();
+}
+
 Routine MazeAutoplay::TapStopCo(const MazeMove& move) {
   // A tap as the ball reaches the centre of the cell the plan stops in: the press goes down a
   // frame ahead, the release (the click) stops the dash before the ball moves again.
@@ -178,6 +200,7 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
     Input::InjectPointerUp(ScreenCentre());
     co_await NextFrame();
   }
+  co_await ChooseAbilityCo();
   const Level* level = game->level();
   MazeSolveResult plan;
   if (!script.empty()) {

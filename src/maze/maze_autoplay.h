@@ -49,6 +49,7 @@ class MazeAutoplay : public Component {
   Routine FlickCo(int dash);
   Routine TapToolSlotCo();
   Routine DoorDownCo(const MazeMove& move);
+  Routine ChooseAbilityCo();
   Routine TapStopCo(const MazeMove& move);
   void OnLevelCompleted(int) { _completed = true; }
   void OnLevelFailed(int) { _failed = true; }

@@ -448,9 +448,11 @@ void RollerBall::startRagdoll(glm::vec3 dir) {
 }
 
 void RollerBall::diefromSpikes() {
+  if (ghost) return;
   StopDashing();
   if (_spikes || Flag("spikes")) return;
   _spikes = true;
+  RaiseHit();
   SetFlag("spikes", true);
   SetFlag("success", false);
   Trigger("complete");
@@ -460,9 +462,11 @@ void RollerBall::diefromSpikes() {
 }
 
 void RollerBall::diefromFire(glm::vec3 firePos) {
+  if (ghost) return;
   StopDashing();
   if (_fire || Flag("fire")) return;
   _fire = true;
+  RaiseHit();
   const glm::vec3 ball = transform()->position();
   const float dx = firePos.x - ball.x, dz = firePos.z - ball.z;
   // The ball turns away from the flame it is thrown back from.
@@ -476,8 +480,10 @@ void RollerBall::diefromFire(glm::vec3 firePos) {
 }
 
 void RollerBall::diefromDrowning() {
+  if (ghost) return;
   StopDashing();
   if (_isDrowning) return;
+  RaiseHit();
   if (GestureRecogniser* g = _gestures.Get()) g->SetEnabled(false);
   if (PlayerInput* input = playerInput.Get()) input->ResetInput();
   if (Rigidbody* body = _body.Get()) {
@@ -493,6 +499,11 @@ void RollerBall::diefromDrowning() {
   SetFlag("success", false);
   Trigger("complete");
   StartRoutine(RagdollLaterCo(0.25f, glm::vec3(0, -1, 0) * 5.0f));
+}
+
+void RollerBall::RaiseHit() {
+  // The damage flash answers it; raised before the level is failed, once per death.
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onHit.Invoke();
 }
 
 Routine RollerBall::RagdollLaterCo(float wait, glm::vec3 dir) {

@@ -124,6 +124,8 @@ class RollerBall : public Component {
   bool useLookAtTarget = false;
   Ref<GameObject> hatsParent, glassesParent;
   Ref<RendererColorEx> meshColorForPlayer;
+  // While set (the ghost ability), spikes, flames and open holes leave the ball unhurt.
+  bool ghost = false;
 
   // --- public operations
   void teleport(glm::vec3 target, std::function<void()> onEnd);
@@ -178,6 +180,7 @@ class RollerBall : public Component {
   bool RaycastObstacle() const;
   void SnapToCenter(float& h, float& v);
   void PlayHit(float volume);
+  void RaiseHit();
   void Face(glm::vec3 dir);
   void SetFlag(const char* name, bool value);
   bool Flag(const char* name) const;

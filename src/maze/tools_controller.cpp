@@ -5,11 +5,13 @@
 #include <glm/glm.hpp>
 
 #include "audio/sfx.h"
+#include "board/game.h"
 #include "board/gesture_recogniser.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
+#include "levels/settings.h"
 #include "maze/roller_ball.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
@@ -278,6 +280,116 @@ Routine AbilitySlot::FadeIconCo(float from, float to, float seconds) {
     t += Time::unscaledDeltaTime();
   }
   if (Image* image = icon.Get()) image->color.a = to;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SkillSelect
+
+void SkillSelect::Awake() {
+  _skills = GetComponentInParent<HudSkills>();
+  if (Button* b = GetComponent<Button>()) b->onClick.AddListener(this, &SkillSelect::OnButton);
+}
+
+void SkillSelect::OnDestroy() {
+  if (Button* b = GetComponent<Button>()) b->onClick.RemoveListener(this, &SkillSelect::OnButton);
+}
+
+void SkillSelect::OnButton() {
+  if (HudSkills* choice = _skills.Get()) choice->OnSkillPushed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// HudSkills
+
+namespace {
+void Show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+}  // namespace
+
+Abilities HudSkills::LastSelectedAbility() { return Settings::Instance().LastSelectedAbility; }
+
+void HudSkills::SetLastSelectedAbility(Abilities ability) {
+  Settings& settings = Settings::Instance();
+  settings.LastSelectedAbility = ability;
+  settings.Save();
+}
+
+void HudSkills::Start() {
+  if (!hasOffer) {
+    const Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+    const Level* level = game ? game->level() : nullptr;
+    offered = level ? level->specialAbilities : std::vector<Abilities>{};
+    levelIndex = game ? game->levelIndex() : 0;
+  }
+  const Abilities last = LastSelectedAbility();
+  _offeredCount = 0;
+  bool lastOffered = false;
+  Abilities first = Abilities::Push;
+  for (Ref<SkillSelect>& ref : skills) {
+    SkillSelect* skill = ref.Get();
+    if (!skill) continue;
+    const bool isOffered = std::find(offered.begin(), offered.end(), skill->ability) != offered.end();
+    if (!isOffered) {
+      skill->gameObject()->SetActive(false);
+      continue;
+    }
+    if (_offeredCount++ == 0) first = skill->ability;
+    lastOffered = lastOffered || skill->ability == last;
+    if (Image* mark = skill->selected.Get()) mark->gameObject()->SetActive(skill->ability == last);
+  }
+  if (!lastOffered) {
+    if (_offeredCount > 0) {
+      Store(first);
+    } else {
+      ShowContinuePrompt();
+      // The first level keeps its prompt on screen; later ones go straight to play.
+      if (levelIndex > 0) ShowMainHudAndHide();
+      return;
+    }
+  }
+  if (_offeredCount == 1) {
+    Store(first);
+    ShowContinuePrompt();
+    ShowMainHudAndHide();
+    return;
+  }
+  // The offered ability stored before is the one shown; the button takes it up now.
+  if (lastOffered && onAbilityStored) onAbilityStored(last);
+}
+
+void HudSkills::OnSkillPushed(SkillSelect* skill) {
+  if (!skill) return;
+  Store(skill->ability);
+  ShowMainHudAndHide();
+  ShowContinuePrompt();
+}
+
+void HudSkills::Store(Abilities ability) {
+  SetLastSelectedAbility(ability);
+  MarkChoice(ability);
+  if (onAbilityStored) onAbilityStored(ability);
+}
+
+void HudSkills::MarkChoice(Abilities ability) {
+  for (Ref<SkillSelect>& ref : skills)
+    if (SkillSelect* skill = ref.Get())
+      if (Image* mark = skill->selected.Get()) mark->gameObject()->SetActive(skill->ability == ability);
+}
+
+void HudSkills::ShowContinuePrompt() {
+  Show(textSelectSkillGo, false);
+  Show(imagePreventClicks, false);
+  Show(triggerGo, true);
+  Show(clickToContinue, true);
+}
+
+void HudSkills::ShowMainHudAndHide() {
+  if (showMainHud)
+    showMainHud();
+  else if (Game::HasInstance())
+    Game::Instance()->ShowMainHud();
+  gameObject()->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 //   ToolSlot            the tool button: the held tool's icon and count, a callback on click
 //   ToolsController     fills the main slot, raises onToolUsed when the slot is used
 //   AbilitySlot         the ability button: used once, then refused for `timeTotal` seconds
+//   HudSkills           the ability choice before play, kept as the settings' LastSelectedAbility
+//   SkillSelect         one ability of that choice: its icon, its selection mark and its button
 //   UIDamageOverlay     a red flash over the screen on every onHit, fading out after it
 //   TogglePin           the knob of an on/off switch, eased to its side when the switch changes
 //
@@ -181,6 +183,61 @@ class AbilitySlot : public Component {
   void FadeIcon(float alpha);
   Routine FadeIconCo(float from, float to, float seconds);
   RoutineHandle _fade;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Ability choice
+
+class HudSkills;
+
+class SkillSelect : public Component {
+ public:
+  Abilities ability = Abilities::Push;
+  Ref<Image> icon;
+  Ref<Image> selected;  // shown while this ability is the chosen one
+
+  // Finds the choice among the parents and binds the button on this object, if any.
+  void Awake() override;
+  void OnDestroy() override;
+  // The skill's button: this ability becomes the choice.
+  void OnButton();
+
+ private:
+  Ref<HudSkills> _skills;
+};
+
+class HudSkills : public Component {
+ public:
+  Ref<GameObject> textSelectSkillGo;   // "choose a skill"
+  Ref<GameObject> imagePreventClicks;  // keeps touches off the maze while a choice is due
+  Ref<GameObject> triggerGo;           // what ends the continue prompt
+  Ref<GameObject> clickToContinue;     // the continue prompt
+  std::vector<Ref<SkillSelect>> skills;
+
+  // The level's offer and index; unless set before start, the game controller's current level.
+  bool hasOffer = false;
+  std::vector<Abilities> offered;
+  int levelIndex = 0;
+  // Shows the main HUD; by default the game controller's ShowMainHud.
+  std::function<void()> showMainHud;
+  // Told every stored choice (the ability button takes it up).
+  std::function<void(Abilities)> onAbilityStored;
+
+  // The setting: reading reads the settings record, writing writes it and saves at once.
+  static Abilities LastSelectedAbility();
+  static void SetLastSelectedAbility(Abilities ability);
+
+  void Start() override;
+  void OnSkillPushed(SkillSelect* skill);
+
+  int offeredCount() const { return _offeredCount; }
+
+ private:
+  void Store(Abilities ability);
+  void MarkChoice(Abilities ability);
+  void ShowContinuePrompt();
+  void ShowMainHudAndHide();
+  int _offeredCount = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "scenes/front_end.h"
 #include "scenes/maze_scene.h"
 #include "scenes/hint_hud.h"
+#include "scenes/ui_build.h"
 
 namespace hc {
 
@@ -105,35 +106,8 @@ Hud MakeHud() {
   play->GetComponent<RectTransform>()->Stretch();
   play->AddComponent<SafeArea>();
 
-  GameObject* levelGo = CreateUiObject("Level", play->transform());
-  levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 120}, {700, 120});
-  Text* levelText = AddText(levelGo, "LevelText", "LEVEL 1", 84, kWhite);
-  levelText->outlineWidth = 6;
-  levelText->outlineColor = kInk;
-  LevelName* levelName = levelGo->AddComponent<LevelName>();
-  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
-    if (label) label->text = t;
-  };
-
-  GameObject* timerGo = CreateUiObject("Timer", play->transform());
-  timerGo->SetActive(false);
-  timerGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 262}, {520, 70});
-  Image* back = timerGo->AddComponent<Image>();
-  back->sprite = UiSprite::kRoundedRect;
-  back->color = {1, 1, 1, 0.75f};
-  back->raycastTarget = false;
-  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
-  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
-  Image* fill = fillGo->AddComponent<Image>();
-  fill->sprite = UiSprite::kRoundedRect;
-  fill->color = {0.45f, 0.78f, 1.0f, 1.0f};
-  fill->fillMethod = UiFill::kHorizontal;
-  fill->raycastTarget = false;
-  Text* timeText = AddText(timerGo, "TimeText", "00:00", 50, kInk);
-  hud.timer = timerGo->AddComponent<TimeController>();
-  hud.timer->text = timeText;
-  hud.timer->slider = fill;
-  timerGo->SetActive(true);
+  AddLevelLabel(play, "LEVEL {0}", 120, 120, 84);
+  hud.timer = AddTimerBar(play, 262, 70, 50);
 
   GameObject* startGo = CreateUiObject("ButtonPlay", play->transform());
   startGo->SetActive(false);
@@ -152,6 +126,8 @@ Hud MakeHud() {
   MakeUndoButton(play->transform());
   MakeHintHud(play);
   MakeFirstSlideHintHud(play);
+  // Light: a fight is dozens of deaths, and the teams' colours must stay apart under it.
+  AddDamageOverlay(play, 0.14f);
 
   // --- view 1: home
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());

@@ -1,6 +1,7 @@
 // The maze scene: the follow camera, the game controller set to build mazes, the touch surface
-// the ball takes its swipes from, and the HUD (view 0: level label, timer, energy bar and the
-// joystick; view 1: the home screen, tap to play, and the way back to the board).
+// the ball takes its swipes from, and the HUD (view 0: level label, timer, energy bar, the
+// joystick, the tool and ability buttons, the goal arrow, the damage flash and the ability choice
+// before play; view 1: the home screen, tap to play, and the way back to the board).
 #include "scenes/maze_scene.h"
 
 #include <cmath>
@@ -11,12 +12,15 @@
 #include "board/game.h"
 #include "board/gesture_recogniser.h"
 #include "board/time_controller.h"
+#include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
 #include "levels/items_manager.h"
 #include "levels/level.h"
 #include "levels/levels.h"
 #include "levels/maze_spawner.h"
+#include "maze/ball_abilities.h"
+#include "maze/compas_ability_controller.h"
 #include "maze/game_materials.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
@@ -27,8 +31,11 @@
 #include "maze/traps.h"
 #include "platform/engine.h"
 #include "platform/format.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "scenes/front_end.h"
@@ -38,6 +45,7 @@
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_build.h"
 
 namespace hc {
 
@@ -144,6 +152,239 @@ void SwitchMode(PlayMode mode) {
   if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
 }
 
+// ---------------------------------------------------------------------------------------------
+// the ability button, the ability choice, the goal arrow and the compass rules
+
+UiSprite AbilitySprite(Abilities ability) { return ability == Abilities::Ghost ? UiSprite::kFigure : UiSprite::kStar; }
+const char* AbilityTitle(Abilities ability) { return ability == Abilities::Ghost ? "GHOST" : "PUSH"; }
+
+// The ability button, bottom left across from the tool slot: the chosen ability's icon, a ring
+// that fills back over the cooldown, and a glow once it can be used again.
+AbilitySlot* AddAbilitySlot(GameObject* play) {
+  GameObject* slotGo = CreateUiObject("AbilitySlot", play->transform());
+  slotGo->SetActive(false);
+  slotGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {60, -260}, {210, 210});
+  GameObject* glowGo = CreateUiObject("Ready", slotGo->transform());
+  glowGo->GetComponent<RectTransform>()->Stretch(-18, -18, -18, -18);
+  Image* glow = glowGo->AddComponent<Image>();
+  glow->sprite = UiSprite::kCircle;
+  glow->color = {1.0f, 0.95f, 0.55f, 0.55f};
+  glow->raycastTarget = false;
+  glowGo->SetActive(false);
+  GameObject* backGo = CreateUiObject("Back", slotGo->transform());
+  backGo->GetComponent<RectTransform>()->Stretch();
+  Image* back = backGo->AddComponent<Image>();
+  back->sprite = UiSprite::kCircle;
+  back->color = {1, 1, 1, 0.8f};
+  Button* button = slotGo->AddComponent<Button>();
+  // The hit area is the slot's own rectangle: an invisible image over the whole button.
+  Image* hit = slotGo->AddComponent<Image>();
+  hit->color = {1, 1, 1, 0};
+  GameObject* barGo = CreateUiObject("Cooldown", slotGo->transform());
+  barGo->GetComponent<RectTransform>()->Stretch(6, 6, 6, 6);
+  Image* ring = barGo->AddComponent<Image>();
+  ring->sprite = UiSprite::kCircle;
+  ring->color = {0.45f, 0.78f, 1.0f, 0.55f};
+  ring->fillMethod = UiFill::kRadial;
+  ring->raycastTarget = false;
+  GameObject* iconGo = CreateUiObject("Icon", slotGo->transform());
+  iconGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {120, 120});
+  Image* icon = iconGo->AddComponent<Image>();
+  icon->sprite = AbilitySprite(Abilities::Push);
+  icon->color = kInk;
+  icon->raycastTarget = false;
+  AbilitySlot* slot = slotGo->AddComponent<AbilitySlot>();
+  slot->slot = back;
+  slot->icon = icon;
+  slot->slider = ring;
+  slot->button = button;
+  slot->bar = barGo;
+  slot->highhlight = glowGo;
+  slotGo->SetActive(true);
+  return slot;
+}
+
+// Ends the continue prompt at the first touch, without taking that touch from the maze: the
+// finger that starts rolling the ball is the one that sends the prompt away.
+class HideChoiceOnTouch : public Component {
+ public:
+  Ref<GameObject> choice;
+  void Update() override {
+    if (!Input::GetPointerDown()) return;
+    if (GameObject* c = choice.Get()) c->SetActive(false);
+  }
+};
+
+// Holds the level's clock while the ability choice waits for a tap.
+class HoldClockWhileShown : public Component {
+ public:
+  void OnEnable() override { Raise(true); }
+  void OnDisable() override { Raise(false); }
+
+ private:
+  static void Raise(bool shown) {
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onTutorialShown.Invoke(shown);
+  }
+};
+
+// The ability choice, over the play view until it is settled: a skill per ability with its
+// selection mark; the level's offer decides whether it waits, is skipped, or only shows the
+// continue prompt. The ability button takes up every stored choice.
+HudSkills* AddAbilityChoice(GameObject* play, Game* game, AbilitySlot* abilitySlot) {
+  GameObject* root = CreateUiObject("HUD-Skills", play->transform());
+  root->SetActive(false);
+  root->GetComponent<RectTransform>()->Stretch();
+  HudSkills* choice = root->AddComponent<HudSkills>();
+
+  GameObject* prevent = CreateUiObject("PreventClicks", root->transform());
+  prevent->GetComponent<RectTransform>()->Stretch();
+  prevent->AddComponent<Image>()->color = {0.16f, 0.14f, 0.26f, 0.45f};
+  prevent->AddComponent<HoldClockWhileShown>();
+  GameObject* textGo = CreateUiObject("SelectSkill", root->transform());
+  textGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -330}, {1000, 130});
+  Text* text = AddText(textGo, "SelectSkillText", "CHOOSE A SKILL", 92, kWhite);
+  text->outlineWidth = 7;
+  text->outlineColor = kInk;
+
+  const Abilities abilities[] = {Abilities::Push, Abilities::Ghost};
+  for (int i = 0; i < 2; ++i) {
+    const Abilities ability = abilities[i];
+    GameObject* skillGo = CreateUiObject(std::string("Skill") + AbilityTitle(ability), root->transform());
+    skillGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {i == 0 ? -230.0f : 230.0f, 0}, {380, 420});
+    // The skill's own image only takes the tap; the mark is a halo drawn behind the card.
+    skillGo->AddComponent<Image>()->color = {1, 1, 1, 0};
+    skillGo->AddComponent<Button>();
+    GameObject* markGo = CreateUiObject("Selected", skillGo->transform());
+    markGo->GetComponent<RectTransform>()->Stretch(-16, -16, -16, -16);
+    Image* mark = markGo->AddComponent<Image>();
+    mark->sprite = UiSprite::kRoundedRect;
+    mark->cornerRadius = 62;
+    mark->color = UiLook::gold;
+    mark->raycastTarget = false;
+    GameObject* cardGo = CreateUiObject("Card", skillGo->transform());
+    cardGo->GetComponent<RectTransform>()->Stretch();
+    Image* card = cardGo->AddComponent<Image>();
+    card->sprite = UiSprite::kRoundedRect;
+    card->cornerRadius = 48;
+    card->color = UiLook::card;
+    card->raycastTarget = false;
+    GameObject* iconGo = CreateUiObject("Icon", skillGo->transform());
+    iconGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 60}, {200, 200});
+    Image* icon = iconGo->AddComponent<Image>();
+    icon->sprite = AbilitySprite(ability);
+    icon->color = ability == Abilities::Ghost ? glm::vec4{0.55f, 0.62f, 0.95f, 1.0f} : UiLook::orange;
+    icon->raycastTarget = false;
+    GameObject* nameGo = CreateUiObject("Name", skillGo->transform());
+    nameGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -40}, {360, 90});
+    AddText(nameGo, "NameText", AbilityTitle(ability), 64, kInk);
+    SkillSelect* skill = skillGo->AddComponent<SkillSelect>();
+    skill->ability = ability;
+    skill->icon = icon;
+    skill->selected = mark;
+    choice->skills.emplace_back(skill);
+  }
+
+  GameObject* promptGo = CreateUiObject("ClickToContinue", root->transform());
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -520}, {900, 110});
+  Text* prompt = AddText(promptGo, "ClickToContinueText", "swipe to start rolling", 60, kWhite);
+  prompt->outlineWidth = 5;
+  prompt->outlineColor = kInk;
+  promptGo->SetActive(false);
+  GameObject* triggerGo = GameObject::Create("TriggerGo", root->transform());
+  triggerGo->AddComponent<HideChoiceOnTouch>()->choice = root;
+  triggerGo->SetActive(false);
+
+  choice->textSelectSkillGo = textGo;
+  choice->imagePreventClicks = prevent;
+  choice->triggerGo = triggerGo;
+  choice->clickToContinue = promptGo;
+  // The choice comes up with the play view, which the game controller has shown already; ask
+  // again only when it has not (so the level is announced ready once).
+  choice->showMainHud = [gameRef = Ref<Game>(game)] {
+    Game* g = gameRef.Get();
+    UISwitcher* views = g ? g->hudSwitcher.Get() : nullptr;
+    if (g && views && views->value != 0) g->ShowMainHud();
+  };
+  // The button shows the stored ability and uses it; a level that offers none has no button.
+  abilitySlot->gameObject()->SetActive(false);
+  choice->onAbilityStored = [slotRef = Ref<AbilitySlot>(abilitySlot)](Abilities ability) {
+    AbilitySlot* s = slotRef.Get();
+    if (!s) return;
+    s->powerUp = ability;
+    if (Image* icon = s->icon.Get()) icon->sprite = AbilitySprite(ability);
+    s->gameObject()->SetActive(true);
+  };
+  root->SetActive(true);
+  return choice;
+}
+
+// A small arrow under the minimap, turned towards the goal as seen from above.
+CampassController* AddGoalArrow(GameObject* play) {
+  GameObject* arrowGo = CreateUiObject("GoalArrow", play->transform());
+  arrowGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-70, 770}, {110, 110});
+  Image* back = arrowGo->AddComponent<Image>();
+  back->sprite = UiSprite::kCircle;
+  back->color = {1, 1, 1, 0.75f};
+  back->raycastTarget = false;
+  GameObject* needleGo = CreateUiObject("Arrow", arrowGo->transform());
+  needleGo->GetComponent<RectTransform>()->Stretch(18, 18, 18, 18);
+  Image* needle = needleGo->AddComponent<Image>();
+  needle->sprite = UiSprite::kArrow;
+  needle->color = MazePalette::energy;
+  needle->raycastTarget = false;
+  CampassController* compass = arrowGo->AddComponent<CampassController>();
+  compass->arrow = needle;
+  return compass;
+}
+
+// The maze's rule for the needle over the ball: it shows the way once the energy is full (the
+// goal's cage is down), and goes when the level ends.
+class MazeCompassRules : public Component {
+ public:
+  void OnEnable() override {
+    if (GameEvents* events = GameEvents::Instance()) {
+      events->onEnergyFull.AddListener(this, &MazeCompassRules::OnEnergyFull);
+      events->onLevelCompleted.AddListener(this, &MazeCompassRules::OnLevelEnded);
+      events->onLevelFailed.AddListener(this, &MazeCompassRules::OnLevelEnded);
+    }
+  }
+  void OnDisable() override {
+    if (!GameEvents::HasInstance()) return;
+    GameEvents* events = GameEvents::Instance();
+    events->onEnergyFull.RemoveListener(this, &MazeCompassRules::OnEnergyFull);
+    events->onLevelCompleted.RemoveListener(this, &MazeCompassRules::OnLevelEnded);
+    events->onLevelFailed.RemoveListener(this, &MazeCompassRules::OnLevelEnded);
+  }
+  void OnEnergyFull() { Raise(true); }
+  void OnLevelEnded(int) { Raise(false); }
+
+ private:
+  static void Raise(bool shown) {
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onCompassToolChanged.Invoke(shown);
+  }
+};
+
+// The needle over the ball: a slim bar with a tip, pointing along its forward axis.
+void AddCompassNeedle(GameObject* ballGo) {
+  static const auto shaft = MeshBuilder::Box({0.22f, 0.12f, 1.3f});
+  static const auto tip = MeshBuilder::Box({0.55f, 0.12f, 0.4f});
+  GameObject* compassGo = GameObject::CreateInactive("Compass", ballGo->transform());
+  compassGo->transform()->SetLocalPosition({0, 2.6f, 0});
+  GameObject* needle = GameObject::Create("Needle", compassGo->transform());
+  for (auto [mesh, z] : {std::pair{shaft, 0.3f}, std::pair{tip, 1.05f}}) {
+    GameObject* part = GameObject::Create("NeedlePart", needle->transform());
+    part->transform()->SetLocalPosition({0, 0, z});
+    MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->SetMaterial(MazeMaterials().energy);
+  }
+  MeshColorEx* tint = needle->AddComponent<MeshColorEx>();
+  tint->color = MazePalette::energy;
+  CompasAbilityController* compass = compassGo->AddComponent<CompasAbilityController>();
+  compass->meshColor = tint;
+  compassGo->SetActive(true);
+}
+
 struct MazeHud {
   UISwitcher* switcher = nullptr;
   CanvasGroup* group = nullptr;
@@ -152,6 +393,8 @@ struct MazeHud {
   PlayerInput* joystick = nullptr;
   GameObject* homeView = nullptr;
   ToolsController* tools = nullptr;
+  AbilitySlot* ability = nullptr;
+  GameObject* play = nullptr;
 };
 
 MazeHud MakeMazeHud(GestureRecogniser* gestures) {
@@ -164,36 +407,8 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
 
   GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
   play->GetComponent<RectTransform>()->Stretch();
-  GameObject* levelGo = CreateUiObject("Level", play->transform());
-  levelGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 110}, {700, 110});
-  Text* levelText = AddText(levelGo, "LevelText", "MAZE 1", 78, kWhite);
-  levelText->outlineWidth = 6;
-  levelText->outlineColor = kInk;
-  LevelName* levelName = levelGo->AddComponent<LevelName>();
-  levelName->format = "MAZE {0}";
-  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
-    if (label) label->text = t;
-  };
-
-  GameObject* timerGo = CreateUiObject("Timer", play->transform());
-  timerGo->SetActive(false);
-  timerGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 240}, {520, 66});
-  Image* back = timerGo->AddComponent<Image>();
-  back->sprite = UiSprite::kRoundedRect;
-  back->color = {1, 1, 1, 0.75f};
-  back->raycastTarget = false;
-  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
-  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
-  Image* fill = fillGo->AddComponent<Image>();
-  fill->sprite = UiSprite::kRoundedRect;
-  fill->color = {0.45f, 0.78f, 1.0f, 1.0f};
-  fill->fillMethod = UiFill::kHorizontal;
-  fill->raycastTarget = false;
-  Text* timeText = AddText(timerGo, "TimeText", "00:00", 48, kInk);
-  hud.timer = timerGo->AddComponent<TimeController>();
-  hud.timer->text = timeText;
-  hud.timer->slider = fill;
-  timerGo->SetActive(true);
+  AddLevelLabel(play, "MAZE {0}", 110, 110, 78, kInk);
+  hud.timer = AddTimerBar(play, 240, 66, 48, kInk);
 
   GameObject* energyGo = CreateUiObject("Energy", play->transform());
   energyGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 325}, {520, 56});
@@ -283,6 +498,9 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   hud.tools->consumeOnUse = true;
   toolsGo->AddComponent<MazeToolRules>()->dynamiteTemplate = MazeTemplates::Dynamite;
   toolsGo->SetActive(true);
+  hud.ability = AddAbilitySlot(play);
+  AddGoalArrow(play);
+  hud.play = play;
 
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
   home->GetComponent<RectTransform>()->Stretch();
@@ -309,6 +527,23 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   hud.switcher->views = {play, home};
   hud.switcher->value = 1;
   return hud;
+}
+
+// The play view's parts that answer the ability, the hits and the goal's way: the flash, the
+// choice before play (over everything else of the view) and the compass rules.
+void AddMazeAbilityHud(const MazeHud& hud, Game* game) {
+  AddDamageOverlay(hud.play, 0.32f);
+  AddAbilityChoice(hud.play, game, hud.ability);
+  GameObject::Create("MazeCompassRules")->AddComponent<MazeCompassRules>();
+}
+
+// The ball's parts for the ability and the compasses: what the ability does, the needle over
+// it, and the HUD's goal arrow set to follow it.
+void AddBallAbilityParts(Game& game, GameObject* ballGo) {
+  ballGo->AddComponent<BallAbilities>();
+  AddCompassNeedle(ballGo);
+  if (CanvasGroup* hud = game.hudGroup.Get())
+    if (CampassController* arrow = hud->GetComponentInChildren<CampassController>(true)) arrow->player = ballGo;
 }
 
 }  // namespace
@@ -392,6 +627,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   ballGo->transform()->SetPosition(CellCentre(layout.start) + glm::vec3(0, 0.05f, 0));
   RollerBall* ball = ballGo->GetComponent<RollerBall>();
   ball->ViewCamera = game.cineCamera;
+  AddBallAbilityParts(game, ballGo);
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
   // The joystick lives in the play view, which is still hidden behind the home view here.
   if (CanvasGroup* hud = game.hudGroup.Get()) ball->playerInput = hud->GetComponentInChildren<PlayerInput>(true);
@@ -517,6 +753,7 @@ void BuildMazeScene() {
   game->timeController = hud.timer;
   game->clipBgMusic = GameSounds::Music();
   game->buildLevel = BuildMazeLevel;
+  AddMazeAbilityHud(hud, game);
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
   // The same front end as the board's: result panels, coins, shop, settings and level select.
   BuildFrontEnd(game, hud.homeView);

@@ -1,6 +1,11 @@
 #include "scenes/ui_build.h"
 
+#include "board/time_controller.h"
+#include "levels/levels.h"
+#include "maze/tools_controller.h"
+#include "platform/format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -91,6 +96,55 @@ PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2
   iconGo->GetComponent<RectTransform>()->Stretch(size * 0.24f, size * 0.24f, size * 0.24f, size * 0.24f);
   AddImage(iconGo, icon, iconColor)->raycastTarget = false;
   return b;
+}
+
+LevelName* AddLevelLabel(GameObject* play, const std::string& format, float top, float height, float fontSize,
+                         glm::vec4 ink) {
+  GameObject* levelGo = AddUiBox(play, "Level", {0.5f, 0.0f}, {0, top}, {700, height});
+  Text* levelText = AddLabel(levelGo, Format(format, 1), fontSize, UiLook::white);
+  levelText->outlineWidth = 6;
+  levelText->outlineColor = ink;
+  LevelName* levelName = levelGo->AddComponent<LevelName>();
+  levelName->format = format;
+  levelName->textLevel = [label = Ref<Text>(levelText)](const std::string& t) {
+    if (label) label->text = t;
+  };
+  return levelName;
+}
+
+TimeController* AddTimerBar(GameObject* play, float top, float height, float fontSize, glm::vec4 ink) {
+  GameObject* timerGo = AddUiBox(play, "Timer", {0.5f, 0.0f}, {0, top}, {520, height});
+  timerGo->SetActive(false);
+  Image* back = AddImage(timerGo, UiSprite::kRoundedRect, {1, 1, 1, 0.75f});
+  back->raycastTarget = false;
+  GameObject* fillGo = CreateUiObject("Fill", timerGo->transform());
+  fillGo->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
+  Image* fill = AddImage(fillGo, UiSprite::kRoundedRect, {0.45f, 0.78f, 1.0f, 1.0f});
+  fill->fillMethod = UiFill::kHorizontal;
+  fill->raycastTarget = false;
+  TimeController* timer = timerGo->AddComponent<TimeController>();
+  timer->text = AddLabel(timerGo, "00:00", fontSize, ink);
+  timer->slider = fill;
+  timerGo->SetActive(true);
+  return timer;
+}
+
+UIDamageOverlay* AddDamageOverlay(GameObject* parent, float strength) {
+  GameObject* go = CreateUiObject("DamageOverlay", parent->transform());
+  go->SetActive(false);
+  go->GetComponent<RectTransform>()->Stretch();
+  // Under the view's own controls: the flash tints the scene, not the buttons.
+  go->transform()->SetSiblingIndex(0);
+  CanvasGroup* group = go->AddComponent<CanvasGroup>();
+  group->alpha = 0.0f;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  Image* tint = AddImage(go, UiSprite::kNone, {0.95f, 0.16f, 0.12f, strength});
+  tint->raycastTarget = false;
+  UIDamageOverlay* overlay = go->AddComponent<UIDamageOverlay>();
+  overlay->speed = 4.0f;  // gone in about half a second after the last hit
+  go->SetActive(true);
+  return overlay;
 }
 
 }  // namespace hc

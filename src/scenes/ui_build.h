@@ -12,7 +12,10 @@ namespace hc {
 class Button;
 class GameObject;
 class Image;
+class LevelName;
 class Text;
+class TimeController;
+class UIDamageOverlay;
 
 namespace UiLook {
 constexpr glm::vec4 ink{0.24f, 0.22f, 0.36f, 1.0f};
@@ -45,5 +48,16 @@ PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 
 // A round icon button (close, settings, shop).
 PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           float size, glm::vec4 color, UiSprite icon, glm::vec4 iconColor = UiLook::white);
+
+// The play view's level label, white with an ink outline, centred `top` canvas units below the
+// top edge; its text is the level number in `format` ("LEVEL {0}").
+LevelName* AddLevelLabel(GameObject* play, const std::string& format, float top, float height, float fontSize,
+                         glm::vec4 ink = UiLook::ink);
+// The level's countdown under it: a rounded bar that empties, with the time left written over it.
+TimeController* AddTimerBar(GameObject* play, float top, float height, float fontSize, glm::vec4 ink = UiLook::ink);
+
+// The red flash over the whole screen that answers every hit, `strength` its alpha at full; it
+// never takes a touch.
+UIDamageOverlay* AddDamageOverlay(GameObject* parent, float strength);
 
 }  // namespace hc

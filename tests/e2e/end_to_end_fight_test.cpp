@@ -3,6 +3,7 @@
 // their tiles and fight until one of them is empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "crowds/character.h"
 #include "crowds/mob.h"
 #include "frame/game_events.h"
+#include "maze/tools_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_switcher.h"
 #include "test_support/game_harness.h"
@@ -75,6 +77,17 @@ TEST_F(EndToEndFight, TheBiggerCrowdEmptiesTheEnemyAndTheLevelIsCompletedOnce) {
   Mob* players = CrowdOf(game, 0);
   Mob* enemies = CrowdOf(game, 1);
   ASSERT_TRUE(players && enemies);
+  // Every death flashes the screen: the flash, listening since the play view came up, is full
+  // by the time a later listener hears the hit.
+  GameObject* flashGo = engine->world().Find("DamageOverlay");
+  ASSERT_NE(flashGo, nullptr);
+  UIDamageOverlay* flash = flashGo->GetComponent<UIDamageOverlay>();
+  int hits = 0;
+  float dimmestAtHit = 1.0f;
+  GameEvents::Instance()->onHit.AddListener(this, 1, [&] {
+    ++hits;
+    dimmestAtHit = std::min(dimmestAtHit, flash->alpha());
+  });
   int most = 0;
   for (int frame = 0; frame < 60 * 3; ++frame) {
     engine->Step(kFrame);
@@ -88,6 +101,9 @@ TEST_F(EndToEndFight, TheBiggerCrowdEmptiesTheEnemyAndTheLevelIsCompletedOnce) {
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(hits, 16) << "8 of each crowd died";
+  EXPECT_FLOAT_EQ(dimmestAtHit, 1.0f);
+  GameEvents::Instance()->onHit.RemoveListener(this, 1);
   // The closing camera move ran to its end on the winners.
   CustomCameraController* camera = game->cineCamera->GetComponent<CustomCameraController>();
   EXPECT_EQ(camera->LookAt, players->gameObject());

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "board/board_scene_fixture.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "maze/ball_abilities.h"
+#include "maze/compas_ability_controller.h"
 #include "maze/dynamite_ability.h"
 #include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
@@ -18,7 +21,10 @@
 #include "platform/animation/animator.h"
 #include "platform/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
 
 namespace hc {
@@ -303,6 +309,187 @@ TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
   StepSeconds(4.0f);
   EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
   EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
+}
+
+// A maze level that offers these abilities.
+std::shared_ptr<Level> Offering(std::shared_ptr<Level> level, std::vector<Abilities> abilities) {
+  level->specialAbilities = std::move(abilities);
+  return level;
+}
+
+// The ability choice of the play view, shown or not.
+GameObject* AbilityChoice() {
+  GameObject* play = Engine::Current().world().Find("HUD-Gameplay");
+  HudSkills* choice = play ? play->GetComponentInChildren<HudSkills>(true) : nullptr;
+  return choice ? choice->gameObject() : nullptr;
+}
+
+Button* FindButton(const std::string& name) {
+  GameObject* go = Engine::Current().world().Find(name);
+  return go && go->activeInHierarchy() ? go->GetComponent<Button>() : nullptr;
+}
+
+TEST_F(EndToEndMaze, AGhostChosenBeforePlayCarriesTheBallOverSpikesAndItsButtonWaitsOutTheCooldown) {
+  Settings::Instance().LastSelectedAbility = Abilities::Push;
+  Game* game = Play(Offering(MazeLevelFromRows({"G....",  //
+                                                "S.^.e"},
+                                               60),
+                             {Abilities::Push, Abilities::Ghost}));
+  ASSERT_NE(game, nullptr);
+  GameObject* choice = AbilityChoice();
+  ASSERT_NE(choice, nullptr);
+  EXPECT_TRUE(choice->activeInHierarchy()) << "two abilities offered: the choice waits";
+  const float timeLeft = game->timeController->timeLeft;
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(0, 0)) << "the maze takes no swipe while the choice is up";
+  EXPECT_FLOAT_EQ(game->timeController->timeLeft, timeLeft) << "nor does its clock run";
+
+  Button* ghost = FindButton("SkillGHOST");
+  ASSERT_NE(ghost, nullptr);
+  TapButton(ghost);
+  EXPECT_FALSE(choice->activeInHierarchy());
+  EXPECT_EQ(Settings::Instance().LastSelectedAbility, Abilities::Ghost);
+  Button* slotButton = FindButton("AbilitySlot");
+  ASSERT_NE(slotButton, nullptr) << "the ability button is on the HUD";
+  AbilitySlot* slot = slotButton->GetComponent<AbilitySlot>();
+  EXPECT_EQ(slot->powerUp, Abilities::Ghost);
+  std::vector<Abilities> used;
+  int hits = 0;
+  GameEvents::Instance()->onPowerUpUsed.AddListener(this, 4, [&](Abilities a) { used.push_back(a); });
+  GameEvents::Instance()->onHit.AddListener(this, 4, [&] { ++hits; });
+
+  TapButton(slotButton);
+  ASSERT_EQ(used, std::vector<Abilities>{Abilities::Ghost});
+  EXPECT_TRUE(Ball()->GetComponent<BallAbilities>()->isGhost());
+  Transform* shellAt = Ball()->transform()->Find("Model")->Find("Body")->Find("Shell");
+  MeshRenderer* shell = shellAt->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->material()->transparent) << "a ghost is drawn see-through";
+  EXPECT_EQ(BallCell(), CellCoord(0, 0)) << "a tap on the button does not roll the ball";
+  FlickRight();  // over the spikes, a ghost, onto the energy
+  EXPECT_EQ(BallCell(), CellCoord(4, 0));
+  EXPECT_FALSE(Ball()->isDead());
+  EXPECT_EQ(hits, 0);
+  TapButton(slotButton);  // still cooling down
+  EXPECT_EQ(used.size(), 1u);
+  StepSeconds(1.6f);
+  EXPECT_FALSE(Ball()->GetComponent<BallAbilities>()->isGhost()) << "the ghost time is over";
+  EXPECT_FALSE(shell->material()->transparent);
+  EXPECT_FALSE(slot->ready());
+  StepSeconds(2.0f);  // five seconds since the use
+  EXPECT_TRUE(slot->ready());
+  TapButton(slotButton);
+  EXPECT_EQ(used.size(), 2u) << "ready again after the cooldown";
+
+  FlickUp();
+  FlickLeft();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Completed"});
+  EXPECT_EQ(failures, 0);
+  GameEvents::Instance()->onPowerUpUsed.RemoveListener(this, 4);
+  GameEvents::Instance()->onHit.RemoveListener(this, 4);
+}
+
+TEST_F(EndToEndMaze, ASingleOfferedPushIsStoredWithoutAChoiceAndKnocksTheSpikesNextToTheBallOff) {
+  Settings::Instance().LastSelectedAbility = Abilities::Ghost;
+  Game* game = Play(Offering(MazeLevelFromRows({"G....",  //
+                                                "S^..e"},
+                                               60),
+                             {Abilities::Push}));
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(AbilityChoice(), nullptr);
+  EXPECT_FALSE(AbilityChoice()->activeInHierarchy()) << "one ability: no choice";
+  EXPECT_EQ(Settings::Instance().LastSelectedAbility, Abilities::Push);
+  Button* slotButton = FindButton("AbilitySlot");
+  ASSERT_NE(slotButton, nullptr);
+  EXPECT_EQ(slotButton->GetComponent<AbilitySlot>()->powerUp, Abilities::Push);
+  TapButton(slotButton);
+  FlickRight();  // where the spikes were, onto the energy
+  EXPECT_EQ(BallCell(), CellCoord(4, 0));
+  EXPECT_FALSE(Ball()->isDead());
+  FlickUp();
+  FlickLeft();
+  StepSeconds(1.0f);
+  EXPECT_TRUE(game->DidFinishGame());
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(EndToEndMaze, NoAbilityOfferedKeepsOnlyTheContinuePromptWhichTheFirstSwipeSendsAway) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "S.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  GameObject* choice = AbilityChoice();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_TRUE(choice->activeInHierarchy()) << "the first level keeps its prompt";
+  EXPECT_TRUE(choice->transform()->Find("ClickToContinue")->gameObject()->activeSelf());
+  EXPECT_EQ(FindButton("AbilitySlot"), nullptr) << "no ability, no button";
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "the swipe that ends the prompt rolls the ball too";
+  EXPECT_FALSE(choice->activeInHierarchy());
+}
+
+TEST_F(EndToEndMaze, ABallHurtBySpikesFlashesTheScreenBeforeTheLevelFails) {
+  Game* game = Play(MazeLevelFromRows({"G....",  //
+                                       "S.^.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  std::vector<std::string> order;
+  GameEvents::Instance()->onHit.AddListener(this, 5, [&] { order.push_back("hit"); });
+  GameEvents::Instance()->onLevelFailed.AddListener(this, 5, [&](int) { order.push_back("failed"); });
+  GameObject* flashGo = Engine::Current().world().Find("DamageOverlay");
+  ASSERT_NE(flashGo, nullptr);
+  UIDamageOverlay* flash = flashGo->GetComponent<UIDamageOverlay>();
+  EXPECT_FLOAT_EQ(flash->alpha(), 0.0f);
+  FlickRight(0.0f);
+  ASSERT_TRUE(RunUntil([&] { return !order.empty(); }, 2.0f));
+  EXPECT_EQ(order, (std::vector<std::string>{"hit", "failed"}));
+  EXPECT_GT(flash->alpha(), 0.8f);
+  StepSeconds(2.0f);
+  EXPECT_LT(flash->alpha(), 0.05f) << "the flash fades once the hits stop";
+  GameEvents::Instance()->onHit.RemoveListener(this, 5);
+  GameEvents::Instance()->onLevelFailed.RemoveListener(this, 5);
+}
+
+TEST_F(EndToEndMaze, FullEnergyShowsTheNeedleOverTheBallAndTheHudArrowPointsAtTheGoal) {
+  Game* game = Play(MazeLevelFromRows({"G..",  //
+                                       "...",  //
+                                       "S.e"},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  Transform* compass = Ball()->transform()->Find("Compass");
+  ASSERT_NE(compass, nullptr);
+  ASSERT_NE(compass->Find("Needle"), nullptr);
+  GameObject* needle = compass->Find("Needle")->gameObject();
+  EXPECT_FALSE(needle->activeSelf()) << "no needle before the energy is full";
+  GameObject* arrowGo = Engine::Current().world().Find("GoalArrow");
+  ASSERT_NE(arrowGo, nullptr);
+  Image* arrow = arrowGo->transform()->Find("Arrow")->gameObject()->GetComponent<Image>();
+  StepSeconds(0.1f);
+  // Start (0,0) to goal (0,2): straight up the maze, +z, 90 degrees; the image turns clockwise.
+  EXPECT_NEAR(arrow->rotation, -90.0f, 0.5f);
+
+  FlickRight();  // onto the energy at (2,0)
+  ASSERT_TRUE(game->levelRoot()->GetComponent<MazeEnergy>()->full());
+  StepSeconds(0.6f);
+  EXPECT_TRUE(needle->activeSelf());
+  EXPECT_TRUE(Ball()->GetComponentInChildren<CompasAbilityController>()->isVisible());
+  // From (2,0) to (0,2): up and to the left, about 135 degrees (the ball stops a little short of
+  // its cell's centre against the border).
+  const glm::vec3 toGoal = game->GetGoalPos() - Ball()->transform()->position();
+  EXPECT_NEAR(arrow->rotation, -glm::degrees(std::atan2(toGoal.z, toGoal.x)), 0.01f);
+  EXPECT_NEAR(arrow->rotation, -135.0f, 3.0f);
+  const glm::vec3 forward = needle->transform()->parent()->forward();
+  EXPECT_GT(glm::dot(glm::normalize(glm::vec2(forward.x, forward.z)), glm::normalize(glm::vec2(toGoal.x, toGoal.z))),
+            0.99f)
+      << "the needle points at the goal";
+
+  FlickUp();
+  FlickLeft();  // onto the goal
+  StepSeconds(1.0f);
+  ASSERT_TRUE(game->DidFinishGame());
+  EXPECT_FALSE(needle->activeSelf()) << "the needle fades out and goes when the level ends";
 }
 
 class EndToEndModes : public HeadlessMazeTest {};

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "board/game.h"
+#include "levels/levels.h"
+#include "levels/settings.h"
+#include "maze/roller_ball.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "test_support/game_harness.h"
 
@@ -104,6 +108,52 @@ TEST_P(EndToEndMonkey, RandomFingersOnEveryScreenRaiseNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndToEndMonkey, ::testing::Values(1u, 2u, 3u));
+
+// The maze from a level that offers two abilities: random fingers get past the home view and the
+// ability choice and roll the ball; no screen of the maze keeps them out of play.
+class EndToEndMazeMonkey : public EndToEndMonkey {
+ protected:
+  void TearDown() override {
+    EndToEndMonkey::TearDown();
+    Settings::Unload();
+  }
+};
+
+TEST_P(EndToEndMazeMonkey, RandomFingersGetPastTheAbilityChoiceAndRollTheBall) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error && !Known(std::string(text))) errors.emplace_back(text);
+  });
+  BootOptions options;
+  options.headless = true;
+  options.mode = PlayMode::Maze;
+  options.level = 12;
+  // Swipes steer the ball (the joystick rolls it only while a finger stays down).
+  Settings::Unload();
+  Settings::Instance().useJoysticks = false;
+  BootGame(*engine, options);
+
+  std::mt19937 draw(GetParam());
+  constexpr uint64_t kFrames = 3600;
+  bool rolled = false;
+  glm::vec3 start(0.0f);
+  GameObject* seen = nullptr;
+  while (Time::frameCount() < kFrames && !rolled) {
+    Gesture(draw);
+    GameObject* ball = Engine::Current().world().Find("MazeBall");
+    if (!ball) continue;
+    if (ball != seen) {
+      seen = ball;
+      start = ball->transform()->position();
+    }
+    rolled = glm::length(ball->transform()->position() - start) > 2.0f;
+  }
+  Log::SetSink({});
+  EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
+  EXPECT_TRUE(rolled) << "the fingers never rolled the ball";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EndToEndMazeMonkey, ::testing::Values(1u, 2u));
 
 }  // namespace
 }  // namespace hc

@@ -4,8 +4,11 @@
 
 #include "frame/game_events.h"
 #include "levels/level_set.h"
+#include "levels/settings.h"
+#include "platform/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "test_support/temp_dir.h"
 #include "ui/ui_fixture.h"
 
 namespace hc {
@@ -207,6 +210,135 @@ TEST_F(ToolsHudTest, PickUpMarkersArmOneFrameAfterTheyStart) {
   Step();
   EXPECT_TRUE(tool->canPickUp());
   EXPECT_TRUE(energy->canPickUp());
+}
+
+// The ability choice over a store of its own: two skills, Push and Ghost, each with a mark.
+class HudSkillsTest : public ToolsHudTest {
+ protected:
+  HudSkillsTest() {
+    Prefs::Open(dir.path());
+    Settings::Unload();
+  }
+  ~HudSkillsTest() override {
+    Settings::Unload();
+    Prefs::Close();
+  }
+
+  struct Choice {
+    HudSkills* hud = nullptr;
+    SkillSelect* skills[2] = {nullptr, nullptr};
+    GameObject *text = nullptr, *prevent = nullptr, *trigger = nullptr, *prompt = nullptr;
+  };
+
+  Choice Build(std::vector<Abilities> offered, int levelIndex) {
+    Choice c;
+    GameObject* root = Object("Skills", false);
+    root->GetComponent<RectTransform>()->Stretch();
+    c.hud = root->AddComponent<HudSkills>();
+    c.hud->hasOffer = true;
+    c.hud->offered = std::move(offered);
+    c.hud->levelIndex = levelIndex;
+    c.hud->showMainHud = [this] { ++mainHudShown; };
+    c.hud->onAbilityStored = [this](Abilities a) { stored.push_back(a); };
+    auto child = [&](const std::string& name) {
+      GameObject* o = CreateUiObject(name, root->transform());
+      return o;
+    };
+    c.text = child("Text");
+    c.prevent = child("Prevent");
+    c.trigger = child("Trigger");
+    c.prompt = child("Continue");
+    c.trigger->SetActive(false);
+    c.prompt->SetActive(false);
+    c.hud->textSelectSkillGo = c.text;
+    c.hud->imagePreventClicks = c.prevent;
+    c.hud->triggerGo = c.trigger;
+    c.hud->clickToContinue = c.prompt;
+    for (int i = 0; i < 2; ++i) {
+      GameObject* go = child(i == 0 ? "Push" : "Ghost");
+      go->GetComponent<RectTransform>()->Place(glm::vec2(0.0f), {100.0f + 500.0f * i, 800}, {300, 300});
+      go->AddComponent<Image>();
+      go->AddComponent<Button>();
+      c.skills[i] = go->AddComponent<SkillSelect>();
+      c.skills[i]->ability = i == 0 ? Abilities::Push : Abilities::Ghost;
+      c.skills[i]->selected = CreateUiObject("Mark", go->transform())->AddComponent<Image>();
+      c.hud->skills.emplace_back(c.skills[i]);
+    }
+    root->SetActive(true);
+    Step();
+    return c;
+  }
+
+  static Abilities Stored() {
+    // What a new run reads: the store's text, not the record in memory.
+    Settings::Unload();
+    return Settings::Instance().LastSelectedAbility;
+  }
+
+  TempDir dir;
+  int mainHudShown = 0;
+  std::vector<Abilities> stored;
+};
+
+TEST_F(HudSkillsTest, TheLevelsOfferDecidesWhetherTheChoiceWaitsAndWhatIsStored) {
+  struct Case {
+    const char* name;
+    std::vector<Abilities> offered;
+    int levelIndex;
+    Abilities last;  // stored before
+    bool choiceUp;   // the choice still on screen after its start
+    bool prompt;     // the continue prompt and its trigger shown
+    bool pushShown, ghostShown;
+    bool pushMarked, ghostMarked;  // of the skills shown
+    Abilities after;               // stored after the start
+    int mainHud;
+  };
+  const Case cases[] = {
+      {"none on the first level", {}, 0, Abilities::Ghost, true, true, false, false, false, false, Abilities::Ghost, 0},
+      {"none later", {}, 3, Abilities::Ghost, false, true, false, false, false, false, Abilities::Ghost, 1},
+      {"one offered", {Abilities::Ghost}, 0, Abilities::Push, false, true, false, true, false, true, Abilities::Ghost,
+       1},
+      {"two, the stored one kept", {Abilities::Push, Abilities::Ghost}, 2, Abilities::Ghost, true, false, true, true,
+       false, true, Abilities::Ghost, 0},
+      // The first offered in the order of the skills, not of the level's list.
+      {"two, the stored one not offered", {Abilities::Ghost, Abilities::Push}, 2, static_cast<Abilities>(7), true,
+       false, true, true, true, false, Abilities::Push, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HudSkills::SetLastSelectedAbility(c.last);
+    mainHudShown = 0;
+    Choice choice = Build(c.offered, c.levelIndex);
+    EXPECT_EQ(choice.hud->gameObject()->activeSelf(), c.choiceUp);
+    EXPECT_EQ(choice.prompt->activeSelf(), c.prompt);
+    EXPECT_EQ(choice.trigger->activeSelf(), c.prompt);
+    EXPECT_EQ(choice.text->activeSelf(), !c.prompt);
+    EXPECT_EQ(choice.prevent->activeSelf(), !c.prompt);
+    EXPECT_EQ(choice.skills[0]->gameObject()->activeSelf(), c.pushShown);
+    EXPECT_EQ(choice.skills[1]->gameObject()->activeSelf(), c.ghostShown);
+    if (c.pushShown) {
+      EXPECT_EQ(choice.skills[0]->selected->gameObject()->activeSelf(), c.pushMarked);
+    }
+    if (c.ghostShown) {
+      EXPECT_EQ(choice.skills[1]->selected->gameObject()->activeSelf(), c.ghostMarked);
+    }
+    EXPECT_EQ(mainHudShown, c.mainHud);
+    EXPECT_EQ(Stored(), c.after);
+    Destroy(choice.hud->gameObject());
+    Step();
+  }
+}
+
+TEST_F(HudSkillsTest, ATapOnASkillStoresItAtOnceAndGoesToPlay) {
+  HudSkills::SetLastSelectedAbility(Abilities::Push);
+  Choice choice = Build({Abilities::Push, Abilities::Ghost}, 1);
+  ASSERT_TRUE(choice.hud->gameObject()->activeSelf());
+  EXPECT_EQ(stored, std::vector<Abilities>{Abilities::Push}) << "the kept choice is handed on";
+  Tap({850, 950});  // the Ghost skill
+  EXPECT_EQ(mainHudShown, 1);
+  EXPECT_FALSE(choice.hud->gameObject()->activeSelf());
+  EXPECT_EQ(stored, (std::vector<Abilities>{Abilities::Push, Abilities::Ghost}));
+  EXPECT_EQ(Stored(), Abilities::Ghost) << "written to the store when pushed";
 }
 
 }  // namespace
