@@ -54,6 +54,9 @@ const std::string kSuccessState = "Success";
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
+// How far the enemy a member attacks may move before its path is planned again (world units).
+constexpr float kReplanDistance = 0.25f;
+
 // Of `count` volumes a check found, the one whose centre is nearest `from` across the ground
 // (then the older object). The physics world hands them over in the order of its tree, which
 // follows how often it was stepped, and so the frame time: taking the first would let the frame
@@ -145,7 +148,15 @@ void Character::OnFixedStep(int64_t step) {
         if (Animator* anim = _anim.Get()) anim->SetFloat(kSpeedParam, 0.0f);
         return;
       }
-      if (NavMeshAgent* a = agent.Get()) a->SetDestination(target->transform()->position());
+      // The path is planned again only once the enemy has moved a little or another one is
+      // chased: a new destination each step costs every attacker a search of the surface and
+      // turns it by no more than the enemy's own stride.
+      const glm::vec3 at = target->transform()->position();
+      if (_plannedTarget.Get() != target || glm::distance(at, _plannedAt) > kReplanDistance) {
+        if (NavMeshAgent* a = agent.Get()) a->SetDestination(at);
+        _plannedTarget = target;
+        _plannedAt = at;
+      }
       break;
     }
     case Mode::FollowMob:
@@ -170,6 +181,7 @@ void Character::setFollowing() {
   if (mode == Mode::Done) return;
   makeSureNoMovementAfterEndOfgame();
   mode = Mode::FollowMob;
+  _plannedTarget.Reset();
 }
 
 void Character::setAttacking(Character* target) {

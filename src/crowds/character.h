@@ -121,6 +121,9 @@ class Character : public Component, public FixedStepListener {
   Ref<Mob> _mob;
   Ref<Mob> _formerMob;  // the crowd a dying member belonged to, for its last event
   Ref<Character> _targetCharacter;
+  // The enemy the agent's destination was last set after, and where it stood then.
+  Ref<Character> _plannedTarget;
+  glm::vec3 _plannedAt{0.0f};
   glm::vec3 _lastPos{0.0f};
   float _lastSpeed = 0.0f;
   int64_t _lastCheckStep = 0;  // fixed step (crowd_clock.h) of the last contact check
