@@ -10,6 +10,7 @@
 #include "board/tile.h"
 #include "board/time_controller.h"
 #include "crowds/character.h"
+#include "crowds/crowd_clock.h"
 #include "crowds/mob.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
@@ -22,6 +23,7 @@
 #include "platform/format.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
@@ -56,6 +58,7 @@ float Smoothstep01(float x) {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void Game::Awake() {
+  CrowdClock::Join(this, CrowdClock::kControllerOrder);
   if (GameEvents* events = GameEvents::Instance()) {
     events->onItemUnlocked.AddListener(this, &Game::OnItemUnlocked);
     events->onItemChanged.AddListener(this, &Game::OnItemChanged);
@@ -78,6 +81,7 @@ void Game::Awake() {
 }
 
 void Game::OnDestroy() {
+  CrowdClock::Leave(this);
   if (GestureRecogniser* gestures = gestureRecognizer.Get()) {
     for (Event<>* swipe :
          {&gestures->onSwipeUp, &gestures->onSwipeRight, &gestures->onSwipeDown, &gestures->onSwipeLeft})
@@ -180,7 +184,14 @@ void Game::Play() {
   if (events)
     for (Player* leader : leaders) events->onPlayerStartedPlaying.Invoke(leader);
   _didPlayGame = true;
+  _crowdRandom.seed(Random::seed() * 0x9E3779B1u + static_cast<uint32_t>(_levelIndex));
   if (events) events->onBeginPlaying.Invoke();
+}
+
+float Game::CrowdRandomRange(float min, float max) {
+  // 24 bits, as the game's source draws a float.
+  const float unit = static_cast<float>(_crowdRandom() & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+  return min + (max - min) * unit;
 }
 
 void Game::OnPlayerStartedPlaying(Player* player) { _playerMovingStatesDict[player] = true; }
@@ -196,8 +207,14 @@ void Game::OnHit() {
 }
 
 void Game::CheckLevelComplete() {
-  StopRoutine(_CheckLevelCompleteCo);
-  _CheckLevelCompleteCo = StartRoutine(CheckLevelCompleteCo());
+  // A second on the crowd clock; a later hit or arrival puts the check off again.
+  _levelCheckDue = CrowdClock::Now() + CrowdClock::Steps(1.0);
+}
+
+void Game::OnFixedStep(int64_t step) {
+  if (_levelCheckDue < 0 || step < _levelCheckDue) return;
+  _levelCheckDue = -1;
+  DecideOutcome();
 }
 
 bool Game::Check() const {
@@ -209,8 +226,7 @@ bool Game::Check() const {
                       [](const auto& entry) { return entry.second; });
 }
 
-Routine Game::CheckLevelCompleteCo() {
-  co_await Wait(1.0f);
+void Game::DecideOutcome() {
   if (Check()) {
     for (Player* leader : _players) {
       Mob* mob = leader->mob.Get();
@@ -229,7 +245,6 @@ Routine Game::CheckLevelCompleteCo() {
       }
     }
   }
-  _CheckLevelCompleteCo = {};
 }
 
 // --- outcome ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "frame/singleton_component.h"
 #include "levels/level.h"
 #include "platform/event.h"
+#include "platform/navigation.h"
 #include "platform/render/material.h"
 #include "platform/routine.h"
 
@@ -47,7 +49,7 @@ class TimeController;
 class UISwitcher;
 struct PointerEventData;
 
-class Game : public SingletonComponent<Game> {
+class Game : public SingletonComponent<Game>, public FixedStepListener {
  public:
   static constexpr const char* TYPE_NAME = "Game";
 
@@ -209,10 +211,19 @@ class Game : public SingletonComponent<Game> {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // A draw in [min, max] from the crowds' own random source. It starts again at every run from
+  // the game's seed and the level, so the draws of a fight (the members' death delays) do not
+  // depend on how many draws the frames before it made (sounds, panels, effects).
+  float CrowdRandomRange(float min, float max);
+
+  // Per fixed step of the crowd (crowds/crowd_clock.h), after the crowds: the outcome check once
+  // it is due, so the fight is judged at the same step at every frame time.
+  void OnFixedStep(int64_t step) override;
 
  private:
   Routine StartCo();
-  Routine CheckLevelCompleteCo();
+  // The outcome, once no crowd walks any more: the enemy emptied wins, the user's emptied loses.
+  void DecideOutcome();
   Routine CompleteGameCo(float t, Ref<Mob> winner);
   Routine FailGameCo(float t);
   // Moves the tile onto target; a slide forward is remembered for undo, a slide back is not.
@@ -260,7 +271,10 @@ class Game : public SingletonComponent<Game> {
   bool _didStartGame = false;
   bool _didPlayGame = false;
   bool _didFinishGame = false;
-  RoutineHandle _CheckLevelCompleteCo, _CompleteGameCo, _FailGameCo;
+  RoutineHandle _CompleteGameCo, _FailGameCo;
+  // Fixed step at which the outcome is checked (a second after the last hit or arrival); -1: none.
+  int64_t _levelCheckDue = -1;
+  std::mt19937 _crowdRandom;
   Ref<GameObject> _targetTransform;
 };
 

@@ -54,11 +54,35 @@ const std::string kSuccessState = "Success";
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
+// How far the enemy a member attacks may move before its path is planned again (world units).
+constexpr float kReplanDistance = 0.25f;
+
+// Of `count` volumes a check found, the one whose centre is nearest `from` across the ground
+// (then the older object). The physics world hands them over in the order of its tree, which
+// follows how often it was stepped, and so the frame time: taking the first would let the frame
+// rate choose whom a member fights.
+template <size_t N>
+Collider* Nearest(const std::array<Collider*, N>& found, int count, const glm::vec3& from) {
+  Collider* best = nullptr;
+  float bestDistance = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    Collider* c = found[static_cast<size_t>(i)];
+    const glm::vec3 d = c->worldCenter() - from;
+    const float distance = d.x * d.x + d.z * d.z;
+    if (!best || distance < bestDistance ||
+        (distance == bestDistance && c->gameObject()->id() < best->gameObject()->id())) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 const std::vector<std::string> Character::slash_effects = {"ShashEffect1"};
-std::array<Collider*, 1> Character::_SPHERE_CAST_COLLIDERS = {nullptr};
-std::array<Collider*, 1> EnemyRadar::_SPHERE_CAST_COLLIDERS = {nullptr};
+std::array<Collider*, Character::kMaxFound> Character::_SPHERE_CAST_COLLIDERS = {};
+std::array<Collider*, Character::kMaxFound> EnemyRadar::_SPHERE_CAST_COLLIDERS = {};
 
 // --- lifecycle -------------------------------------------------------------------------------
 
@@ -75,6 +99,8 @@ void Character::Start() {
 
 void Character::OnEnable() {
   _lastCheckStep = CrowdClock::Now();
+  CrowdClock::Join(this, CrowdClock::kMembersOrder);
+  _stepping = true;
   if (GameEvents* events = GameEvents::Instance()) {
     events->onLevelCompleted.AddListener(this, &Character::OnLevelCompleted);
     events->onLevelFailed.AddListener(this, &Character::OnLevelCompleted);
@@ -83,6 +109,8 @@ void Character::OnEnable() {
 }
 
 void Character::OnDisable() {
+  if (_stepping) CrowdClock::Leave(this);
+  _stepping = false;
   if (!_subscribed) return;
   _subscribed = false;
   if (GameEvents* events = Events()) {
@@ -104,7 +132,12 @@ void Character::ClearDead() {
 }
 
 void Character::Update() {
-  if (_deathStep != DeathStep::None) StepDeath();
+  if (_isDead || mode == Mode::Done) return;
+  ExtractAnimationFromMovement();
+}
+
+void Character::OnFixedStep(int64_t step) {
+  if (_deathStep != DeathStep::None) StepDeath(step);
   if (_isDead) return;
 
   switch (mode) {
@@ -115,7 +148,15 @@ void Character::Update() {
         if (Animator* anim = _anim.Get()) anim->SetFloat(kSpeedParam, 0.0f);
         return;
       }
-      if (NavMeshAgent* a = agent.Get()) a->SetDestination(target->transform()->position());
+      // The path is planned again only once the enemy has moved a little or another one is
+      // chased: a new destination each step costs every attacker a search of the surface and
+      // turns it by no more than the enemy's own stride.
+      const glm::vec3 at = target->transform()->position();
+      if (_plannedTarget.Get() != target || glm::distance(at, _plannedAt) > kReplanDistance) {
+        if (NavMeshAgent* a = agent.Get()) a->SetDestination(at);
+        _plannedTarget = target;
+        _plannedAt = at;
+      }
       break;
     }
     case Mode::FollowMob:
@@ -123,12 +164,10 @@ void Character::Update() {
         if (Mob* crowd = mob()) a->SetDestination(crowd->ReferencePoint());
       break;
     case Mode::Idle:
-      break;
     case Mode::Done:
       return;
   }
-  ExtractAnimationFromMovement();
-  if (mode == Mode::FollowMob || mode == Mode::AttackTarget) UpdateTriggers();
+  UpdateTriggers(step);
 }
 
 // --- modes -----------------------------------------------------------------------------------
@@ -142,6 +181,7 @@ void Character::setFollowing() {
   if (mode == Mode::Done) return;
   makeSureNoMovementAfterEndOfgame();
   mode = Mode::FollowMob;
+  _plannedTarget.Reset();
 }
 
 void Character::setAttacking(Character* target) {
@@ -190,9 +230,15 @@ void Character::ExtractAnimationFromMovement() {
   const glm::vec3 delta = position - _lastPos;
   const float distance = glm::length(delta);
   const float dt = Time::deltaTime();
-  if (distance > 1e-6f) {
-    const glm::vec3 forward = trs->forward();
-    const glm::vec3 facing = forward + (delta / distance - forward) * Clamp01(rotationSmoothness * dt);
+  // The facing turns about the vertical only: a member that tilted with the small rises and
+  // falls of the walking surface would carry its contact volume and its radar off its feet, by
+  // an amount that depended on the frame time.
+  const glm::vec3 flat(delta.x, 0.0f, delta.z);
+  const float flatDistance = glm::length(flat);
+  if (flatDistance > 1e-6f) {
+    glm::vec3 forward = trs->forward();
+    forward.y = 0.0f;
+    const glm::vec3 facing = forward + (flat / flatDistance - forward) * Clamp01(rotationSmoothness * dt);
     if (glm::length(facing) > 1e-6f) trs->LookAt(position + facing);
   }
   // The target is the distance of this frame, not a speed: the figure's blend is tuned to it.
@@ -203,41 +249,42 @@ void Character::ExtractAnimationFromMovement() {
 
 // --- contacts --------------------------------------------------------------------------------
 
-void Character::UpdateTriggers() {
+void Character::UpdateTriggers(int64_t step) {
   Mob* crowd = mob();
   if (!crowd || GameFinished()) return;
   // Counted in fixed steps (crowd_clock.h), so a second holds the same checks at every frame
   // time. A check is due on the first step after the interval: more than 0.2 s must have passed,
-  // 13 steps of 1/60 s. A frame that spans several steps makes the check it owes and counts the
-  // next interval from the step it was due, so the cadence does not drift with the frame time;
-  // a member that was not checking (idle) starts the count again from now.
+  // 13 steps of 1/60 s. A member that was not checking (idle) starts the count again from now.
   const int64_t interval = CrowdClock::Steps(timeBetweenChecks);
-  const int64_t now = CrowdClock::Now();
   const int64_t due = _lastCheckStep + interval + 1;
-  if (now < due) return;
-  _lastCheckStep = now - due > interval ? now : due;
+  if (step < due) return;
+  _lastCheckStep = step - due > interval ? step : due;
   ++_contactChecks;
 
   const glm::vec3 position = transform()->position();
   // Only the user's members start fights; the enemy's die by their checks (or on traps).
-  if (crowd->teamId == 0 &&
-      Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, getEnemyLayerMask(), true) > 0) {
-    OnCollidedWithPlayer(_SPHERE_CAST_COLLIDERS[0]);
+  auto& found = _SPHERE_CAST_COLLIDERS;
+  if (crowd->teamId == 0) {
+    if (const int n = Physics::OverlapSphere(position, distanceToCheck, found, getEnemyLayerMask(), true); n > 0) {
+      OnCollidedWithPlayer(Nearest(found, n, position));
+      return;
+    }
+  }
+  if (const int n = Physics::OverlapSphere(position, distanceToCheck, found, trapLayerMask, true); n > 0) {
+    OnTrapContact(Nearest(found, n, position));
     return;
   }
-  if (Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, trapLayerMask, true) > 0) {
-    OnTrapContact(_SPHERE_CAST_COLLIDERS[0]);
-    return;
-  }
-  if (Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, bonusLayerMask, true) > 0)
-    OnBonusContact(_SPHERE_CAST_COLLIDERS[0]);
+  if (const int n = Physics::OverlapSphere(position, distanceToCheck, found, bonusLayerMask, true); n > 0)
+    OnBonusContact(Nearest(found, n, position));
 }
 
 void Character::OnCollidedWithPlayer(Collider* other) {
   Character* enemy = other ? other->GetComponent<Character>() : nullptr;
   if (!enemy || !enemy->mob() || !mob()) return;
-  // Both leave their crowds now; only the visible deaths wait, by the same drawn delay.
-  const float delay = Random::Range(0.25f, 1.0f);
+  // Both leave their crowds now; only the visible deaths wait, by the same drawn delay. Dying
+  // members still walk and push until they go, so the delay is drawn from the crowds' own source.
+  Game* game = SceneGame();
+  const float delay = game ? game->CrowdRandomRange(0.25f, 1.0f) : Random::Range(0.25f, 1.0f);
   Die(true, delay, 0.075f);
   enemy->Die(true, delay, 0.075f);
 }
@@ -316,11 +363,10 @@ void Character::Die(bool spawnEffect, float delay, float time) {
   _formerMob.Reset();
 }
 
-void Character::StepDeath() {
-  // As a timed wait: due on the first frame at which the time has passed, never on the frame
-  // the wait began.
-  const int64_t now = CrowdClock::Now();
-  if (now < _deathStepDue) return;
+void Character::StepDeath(int64_t step) {
+  // As a timed wait: due on the first step at which the time has passed, never on the step the
+  // wait began.
+  if (step < _deathStepDue) return;
   if (_deathStep == DeathStep::WaitSlash) {
     playRandomEffect();
     _deathStep = DeathStep::WaitHit;
@@ -375,16 +421,25 @@ Mob* EnemyRadar::mob() {
   return member ? member->mob() : nullptr;
 }
 
-void EnemyRadar::Update() {
+void EnemyRadar::OnEnable() {
+  // The last look is kept from before: a radar new to the crowd looks at its first step.
+  CrowdClock::Join(this, CrowdClock::kMembersOrder);
+}
+
+void EnemyRadar::OnDisable() { CrowdClock::Leave(this); }
+
+void EnemyRadar::OnFixedStep(int64_t step) {
   Character* member = character();
   if (!member || !member->mob()) return;
   // A member already attacking keeps its target.
   if (member->enabled() && member->mode != Character::Mode::FollowMob) return;
-  const int64_t now = CrowdClock::Now();
+  const int64_t now = step;
   if (now - _lastCheckStep < CrowdClock::Steps(timeBetweenChecks)) return;
-  if (Physics::OverlapSphere(transform()->position(), distanceToCheck, _SPHERE_CAST_COLLIDERS,
-                             member->getEnemyLayerMask(), true) > 0) {
-    Character* enemy = _SPHERE_CAST_COLLIDERS[0]->GetComponent<Character>();
+  const glm::vec3 position = transform()->position();
+  if (const int n =
+          Physics::OverlapSphere(position, distanceToCheck, _SPHERE_CAST_COLLIDERS, member->getEnemyLayerMask(), true);
+      n > 0) {
+    Character* enemy = Nearest(_SPHERE_CAST_COLLIDERS, n, position)->GetComponent<Character>();
     if (enemy && enemy->mob()) {
       // The check time stays, so the next frame looks again.
       member->setAttacking(enemy);

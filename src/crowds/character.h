@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/navigation.h"
 #include "platform/object.h"
 
 namespace hc {
@@ -26,7 +27,7 @@ class Mob;
 class NavMeshAgent;
 class Tile;
 
-class Character : public Component {
+class Character : public Component, public FixedStepListener {
  public:
   enum class Mode : int32_t {
     Idle = 0,          // standing; only the movement animation runs
@@ -86,6 +87,9 @@ class Character : public Component {
   void OnLevelCompleted(int index);
 
   // --- contacts (called by the periodic check; public for the crowd tests)
+  // Volumes one check looks at. Of those it finds, the nearest counts (see Nearest in
+  // character.cpp); more than this many in reach are not all seen.
+  static constexpr size_t kMaxFound = 512;
   void OnCollidedWithPlayer(Collider* other);
   void OnTrapContact(Collider* other);
   void OnBonusContact(Collider* other);
@@ -97,15 +101,19 @@ class Character : public Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Per frame: only the facing and the walk animation follow the drawn movement.
   void Update() override;
+  // Per fixed step of the crowd (crowd_clock.h): the walk's destination, the contact checks and
+  // the delayed death, so that they happen at the same moments at every frame time.
+  void OnFixedStep(int64_t step) override;
 
  private:
   enum class DeathStep : uint8_t { None, WaitSlash, WaitHit };
 
   void makeSureNoMovementAfterEndOfgame();
   void ExtractAnimationFromMovement();
-  void UpdateTriggers();
-  void StepDeath();
+  void UpdateTriggers(int64_t step);
+  void StepDeath(int64_t step);
   void playRandomEffect();
   void FinishDeath(bool spawnEffect);
   glm::vec3 EffectPoint() const;
@@ -113,6 +121,9 @@ class Character : public Component {
   Ref<Mob> _mob;
   Ref<Mob> _formerMob;  // the crowd a dying member belonged to, for its last event
   Ref<Character> _targetCharacter;
+  // The enemy the agent's destination was last set after, and where it stood then.
+  Ref<Character> _plannedTarget;
+  glm::vec3 _plannedAt{0.0f};
   glm::vec3 _lastPos{0.0f};
   float _lastSpeed = 0.0f;
   int64_t _lastCheckStep = 0;  // fixed step (crowd_clock.h) of the last contact check
@@ -120,18 +131,19 @@ class Character : public Component {
   int32_t _otherTeamLayerId = 0;
   bool _isDead = false;
   bool _subscribed = false;
+  bool _stepping = false;  // taking part in the crowd's fixed steps
   // The delayed death (waitAndDisable): stepped every frame instead of a routine, so a fight
   // of hundreds of members allocates nothing per death.
   DeathStep _deathStep = DeathStep::None;
   int64_t _deathStepDue = 0;  // fixed step at which the next death step is due
   float _deathTimeActive = 0.0f;
 
-  // One shared result slot: only the first volume a check finds counts.
-  static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
+  // One shared result buffer (kMaxFound).
+  static std::array<Collider*, kMaxFound> _SPHERE_CAST_COLLIDERS;
 };
 
 // On a child of a member: makes the member chase an enemy member within reach.
-class EnemyRadar : public Component {
+class EnemyRadar : public Component, public FixedStepListener {
  public:
   float timeBetweenChecks = 0.2f;  // seconds
   float distanceToCheck = 5.0f;    // world units
@@ -140,13 +152,16 @@ class EnemyRadar : public Component {
   Character* character();
   Mob* mob();
 
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // The look around runs on the crowd's fixed steps (crowd_clock.h), as the members' checks do.
+  void OnFixedStep(int64_t step) override;
   void OnTriggerEnter(Collider* other) override;
 
  private:
   Ref<Character> _character;
   int64_t _lastCheckStep = 0;  // fixed step (crowd_clock.h) of the last look that found nothing
-  static std::array<Collider*, 1> _SPHERE_CAST_COLLIDERS;
+  static std::array<Collider*, Character::kMaxFound> _SPHERE_CAST_COLLIDERS;
 };
 
 // On a member: the mark each team wears besides its colour (a round light helmet for the

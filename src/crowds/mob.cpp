@@ -31,9 +31,6 @@ namespace {
 Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
 
 constexpr float kFirstStepSpeed = 3.0f;
-// A path step begins on the step the previous one handed over when that lies at most this many
-// fixed steps back (a frame of 0.1 s at most); later than that, it begins now.
-constexpr int64_t kMaxPathCatchUp = 6;
 // How far the spawn point may be snapped to reach the walking surface.
 constexpr float kSnapReach = 500.0f;
 // The board's walking surface is built on area 0.
@@ -52,20 +49,60 @@ void Mob::Start() {
   // From here on the anchor moves on its own rather than with the player's piece.
   Transform* trs = transform();
   if (Transform* parent = trs->parent()) trs->SetParent(parent->parent(), true);
-  StartRoutine(WaitForBeginPlayingAndSpawnAll());
+  StartRoutine(WaitForBeginPlaying());
 }
 
-Routine Mob::WaitForBeginPlayingAndSpawnAll() {
+void Mob::OnEnable() {
+  CrowdClock::Join(this, CrowdClock::kCrowdsOrder);
+  _stepping = true;
+}
+
+void Mob::OnDisable() {
+  if (_stepping) CrowdClock::Leave(this);
+  _stepping = false;
+}
+
+Routine Mob::WaitForBeginPlaying() {
   co_await Until([] {
     const Game* game = SceneGame();
     return game && game->DidPlayGame();
   });
-  // Half a second on the crowd clock, so the members spawn on the same step after the start at
-  // any frame time.
-  const int64_t spawnAt = CrowdClock::Now() + CrowdClock::Steps(0.5);
-  co_await Until([spawnAt] { return CrowdClock::Now() >= spawnAt; });
+  // Half a second on the crowd clock after the last step before the start, so the members
+  // spawn on the same step after it at any frame time.
+  _spawnAt = CrowdClock::Now() + CrowdClock::Steps(0.5);
+}
+
+void Mob::OnFixedStep(int64_t step) {
+  if (_spawnAt >= 0 && step >= _spawnAt) {
+    _spawnAt = -1;
+    SpawnAll();
+  }
+  if (_pathSteps.empty()) return;
+  // By index and up to the steps begun before this one: an arrival's listeners may begin the
+  // next step, which starts counting from here.
+  const size_t walking = _pathSteps.size();
+  for (size_t i = 0; i < walking && i < _pathSteps.size(); ++i) {
+    PathStep& walk = _pathSteps[i];
+    if (step <= walk.begin) continue;
+    if (!walk.player) {
+      walk.steps = -1;  // the player is gone: nothing more to say
+      continue;
+    }
+    if (!walk.arrived) {
+      AdvancePathStep(walk, step - walk.begin);
+      continue;
+    }
+    if (step < walk.begin + walk.steps + 1) continue;
+    walk.steps = -1;
+    Ref<Player> player = walk.player;
+    if (GameEvents* events = GameEvents::Instance()) events->onPlayerMoved.Invoke(player.Get(), player->coord);
+  }
+  std::erase_if(_pathSteps, [](const PathStep& walk) { return walk.steps < 0; });
+}
+
+void Mob::SpawnAll() {
   Game* game = SceneGame();
-  if (!game) co_return;
+  if (!game) return;
   Player* player = game->GetPlayerGo(teamId);
   if (player) {
     MoveToNextPathPoint(player, kFirstStepSpeed);
@@ -183,44 +220,38 @@ void Mob::RemoveCount(int killCnt) {
 
 void Mob::MoveToNextPathPoint(Player* player, float speed) {
   for (Character* member : characters) member->setFollowing();
-  StartRoutine(MoveToNextPathPointCo(Ref<Player>(player), speed));
-}
-
-Routine Mob::MoveToNextPathPointCo(Ref<Player> player, float speed) {
-  if (!player) co_return;
+  if (!player) return;
   const std::vector<glm::vec3> points =
       Game::MapCoordsToLocalPositions(player->GetPath(), player->transform()->localPosition().y);
   if (points.empty()) {
-    if (GameEvents* events = GameEvents::Instance()) events->onPlayerEndedPlaying.Invoke(player.Get());
-    co_return;
+    if (GameEvents* events = GameEvents::Instance()) events->onPlayerEndedPlaying.Invoke(player);
+    return;
   }
-  Transform* trs = transform();
-  const glm::vec3 from = trs->localPosition();
-  glm::vec3 target = points.front();
-  target.y = from.y;
-  const double duration = speed > 0.0f ? glm::distance(from, target) / speed : 0.0;
-  // The step runs on the crowd clock's fixed steps (crowd_clock.h): it takes a whole number of
-  // steps, begins on the step the previous one was due to hand over (when that was within the
-  // last frame), and says it arrived one step after it did. So a walk of many cells takes the
+  PathStep walk;
+  walk.player = player;
+  walk.from = transform()->localPosition();
+  walk.target = points.front();
+  walk.target.y = walk.from.y;
+  walk.duration = speed > 0.0f ? glm::distance(walk.from, walk.target) / speed : 0.0;
+  // It begins on the current step (the one an arrival hands over on, when an arrival's
+  // listeners begin it) and takes a whole number of steps, so a walk of many cells takes the
   // same simulated time at any frame time; frames only sample it.
-  const int64_t now = CrowdClock::Now();
-  const int64_t begin =
-      _pathStepDue >= 0 && now >= _pathStepDue && now - _pathStepDue <= kMaxPathCatchUp ? _pathStepDue : now;
-  const int64_t steps = static_cast<int64_t>(std::ceil(duration / CrowdClock::STEP - 1e-6));
-  for (int64_t elapsed = now - begin; elapsed < steps; elapsed = CrowdClock::Now() - begin) {
-    const float k = static_cast<float>(CrowdClock::Seconds(elapsed) / duration);
-    trs->SetLocalPosition(from + (target - from) * std::clamp(k, 0.0f, 1.0f));
-    co_await NextFrame();
+  walk.begin = CrowdClock::Now();
+  walk.steps = static_cast<int64_t>(std::ceil(walk.duration / CrowdClock::STEP - 1e-6));
+  AdvancePathStep(walk, 0);
+  _pathSteps.push_back(std::move(walk));
+}
+
+void Mob::AdvancePathStep(PathStep& walk, int64_t elapsed) {
+  Transform* trs = transform();
+  if (elapsed < walk.steps) {
+    const float k = static_cast<float>(CrowdClock::Seconds(elapsed) / walk.duration);
+    trs->SetLocalPosition(walk.from + (walk.target - walk.from) * std::clamp(k, 0.0f, 1.0f));
+    return;
   }
-  trs->SetLocalPosition(target);
-  if (!player) co_return;
-  player->coord = Game::WorldToMap(trs->localPosition());
-  _pathStepDue = begin + steps + 1;
-  while (CrowdClock::Now() < _pathStepDue) {
-    co_await NextFrame();
-    if (!player) co_return;
-  }
-  if (GameEvents* events = GameEvents::Instance()) events->onPlayerMoved.Invoke(player.Get(), player->coord);
+  trs->SetLocalPosition(walk.target);
+  walk.arrived = true;
+  if (Player* player = walk.player.Get()) player->coord = Game::WorldToMap(trs->localPosition());
 }
 
 Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -20,7 +21,7 @@ class Character;
 class Player;
 class TextLabel;
 
-class Mob : public Component {
+class Mob : public Component, public FixedStepListener {
  public:
   // 0 for the user's crowd, 1 for the enemy; set in the crowd's template.
   int32_t teamId = 0;
@@ -44,7 +45,9 @@ class Mob : public Component {
   // Kills the first min(Count, killCnt) members in list order, each with its death effect.
   void RemoveCount(int killCnt);
   // Sets every member following, then starts one path step towards the next point of the
-  // player's path at `speed` world units per second. A step in progress is not cancelled.
+  // player's path at `speed` world units per second. A step in progress is not cancelled. The
+  // step moves the anchor on the crowd's fixed steps (crowd_clock.h): it takes a whole number of
+  // them, and says it arrived (onPlayerMoved) one step after it did.
   void MoveToNextPathPoint(Player* player, float speed);
   // The spawn point: the reference point snapped to the walking surface (the index is not used:
   // every member spawns at the same point).
@@ -58,13 +61,30 @@ class Mob : public Component {
                              std::function<void(Transform*)> onEnd);
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Per fixed step of the crowd: the spawn once due, then the path steps in progress.
+  void OnFixedStep(int64_t step) override;
 
  private:
-  Routine WaitForBeginPlayingAndSpawnAll();
-  Routine MoveToNextPathPointCo(Ref<Player> player, float speed);
+  // One step along the path, from one cell's point to the next.
+  struct PathStep {
+    Ref<Player> player;
+    glm::vec3 from{0.0f}, target{0.0f};  // the anchor's local positions
+    double duration = 0;                 // seconds
+    int64_t begin = 0, steps = 0;        // fixed step it began on, and its length in steps
+    bool arrived = false;
+  };
 
-  // The fixed step (crowd_clock.h) at which the last path step handed over to the next, or -1.
-  int64_t _pathStepDue = -1;
+  Routine WaitForBeginPlaying();
+  void SpawnAll();
+  // Moves the anchor to where a path step stands `elapsed` fixed steps after it began; at its
+  // end, lands on the target and sets the player's cell.
+  void AdvancePathStep(PathStep& walk, int64_t elapsed);
+
+  std::vector<PathStep> _pathSteps;  // in the order they began
+  int64_t _spawnAt = -1;             // fixed step at which the members spawn; -1 when not due
+  bool _stepping = false;            // taking part in the crowd's fixed steps
 };
 
 // The flag above a crowd cell: shows the crowd's size, from its spawn count at start and its

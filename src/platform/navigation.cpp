@@ -14,6 +14,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/nav_mesh_agent.h"
+#include "platform/physics/physics_world.h"
 
 namespace hc {
 
@@ -367,7 +368,8 @@ bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh) {
   return true;
 }
 
-NavigationSystem::NavigationSystem() = default;
+// Counting starts at the time the system is made: the next frame runs the steps it crosses.
+NavigationSystem::NavigationSystem() : _step(StepsAt(Time::timeAsDouble())) {}
 
 NavigationSystem::~NavigationSystem() {
   for (NavMeshAgent* agent : _agents) {
@@ -608,7 +610,65 @@ bool NavigationSystem::RequestTarget(NavMeshAgent* agent) {
   return _crowd->requestMoveTarget(index, agent->_destinationRef, &target.x);
 }
 
-void NavigationSystem::Simulate(float deltaTime) {
+int64_t NavigationSystem::StepsAt(double time) {
+  // The small allowance keeps a sum of float frame times that lands a hair below a step
+  // boundary (60 frames of 1/60 s) on the step it means.
+  return static_cast<int64_t>(std::floor(time / kStep + 1e-6));
+}
+
+void NavigationSystem::AddStepListener(FixedStepListener* listener, int order) {
+  if (!listener) return;
+  if (_inStep) {
+    _addedInStep.push_back({listener, order});
+    return;
+  }
+  const auto at = std::upper_bound(_stepListeners.begin(), _stepListeners.end(), order,
+                                   [](int o, const StepEntry& e) { return o < e.order; });
+  _stepListeners.insert(at, {listener, order});
+}
+
+void NavigationSystem::RemoveStepListener(FixedStepListener* listener) {
+  for (std::vector<StepEntry>* list : {&_stepListeners, &_addedInStep})
+    for (StepEntry& e : *list)
+      if (e.listener == listener) {
+        e.listener = nullptr;
+        _stepListenersRemoved = true;
+      }
+  if (!_inStep && _stepListenersRemoved) {
+    std::erase_if(_stepListeners, [](const StepEntry& e) { return !e.listener; });
+    _stepListenersRemoved = false;
+  }
+}
+
+void NavigationSystem::RunStepListeners(int64_t step) {
+  _inStep = true;
+  // By index: a listener may add or remove listeners (a member that dies, or one that spawns).
+  for (size_t i = 0; i < _stepListeners.size(); ++i)
+    if (FixedStepListener* listener = _stepListeners[i].listener) listener->OnFixedStep(step);
+  _inStep = false;
+  if (_stepListenersRemoved) {
+    std::erase_if(_stepListeners, [](const StepEntry& e) { return !e.listener; });
+    std::erase_if(_addedInStep, [](const StepEntry& e) { return !e.listener; });
+    _stepListenersRemoved = false;
+  }
+  for (const StepEntry& e : _addedInStep) AddStepListener(e.listener, e.order);
+  _addedInStep.clear();
+}
+
+void NavigationSystem::Simulate(float /*deltaTime*/) {
+  // The steps are counted on the game clock rather than summed from frame times, so that the
+  // crowd clock (the step number) and the game time never drift apart.
+  const int64_t target = StepsAt(Time::timeAsDouble());
+  if (target - _step > kMaxStepsPerFrame) _step = target - kMaxStepsPerFrame;
+  for (bool first = true; _step < target; first = false) SimulateStep(++_step, first);
+}
+
+void NavigationSystem::SimulateStep(int64_t step, bool firstOfFrame) {
+  // Listeners ask the physics world what their members touch; after the first step of a frame
+  // the agents have moved since it last looked (it looks again by itself once a frame).
+  if (!firstOfFrame)
+    if (PhysicsWorld* physics = Engine::Current().GetSystem<PhysicsWorld>()) physics->SyncTransforms();
+  RunStepListeners(step);
   if (!_crowd) return;
   for (NavMeshAgent* agent : _agents) {
     if (agent->_crowdIndex < 0) {
@@ -647,11 +707,10 @@ void NavigationSystem::Simulate(float deltaTime) {
     }
   }
 
-  const float step = std::min(deltaTime, kMaxStep);
-  if (step > 0) _crowd->update(step, nullptr);
+  _crowd->update(static_cast<float>(kStep), nullptr);
 
   for (NavMeshAgent* agent : _agents)
-    if (agent->_crowdIndex >= 0) ReadBack(agent, step);
+    if (agent->_crowdIndex >= 0) ReadBack(agent, static_cast<float>(kStep));
 }
 
 void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {

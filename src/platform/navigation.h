@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,14 @@ class dtQueryFilter;
 namespace hc {
 
 class NavMeshAgent;
+
+// Something that takes part in every fixed step of the crowd (see NavigationSystem): it is
+// told the step's number before the agents move in that step.
+class FixedStepListener {
+ public:
+  virtual ~FixedStepListener() = default;
+  virtual void OnFixedStep(int64_t step) = 0;
+};
 
 // Agent and voxel settings of a surface build. Distances in world units.
 struct NavMeshBuildSettings {
@@ -137,6 +146,14 @@ class NavigationSystem : public EngineSystem {
   static constexpr float kPlacementHeight = 4.0f;
   // Longest frame simulated at once; a longer hitch moves agents less rather than through walls.
   static constexpr float kMaxStep = 0.1f;
+  // The crowd moves in whole steps of this many seconds of game time, whatever the frame time,
+  // so a walk of many seconds passes through the same positions at every frame rate.
+  static constexpr double kStep = 1.0 / 60.0;
+  // Most steps one frame simulates (a frame of kMaxStep); the rest of a longer hitch is dropped.
+  static constexpr int kMaxStepsPerFrame = 6;
+
+  // Whole steps of game time up to `time` seconds.
+  static int64_t StepsAt(double time);
 
   NavigationSystem();
   ~NavigationSystem() override;
@@ -149,6 +166,13 @@ class NavigationSystem : public EngineSystem {
   void SetSurface(std::shared_ptr<const NavMeshData> data);
   const std::shared_ptr<const NavMeshData>& surface() const { return _surface; }
   bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+
+  // The step being simulated while the listeners run; otherwise the last step simulated.
+  int64_t step() const { return _step; }
+  // Listeners run in ascending `order`, and in the order they were added within one order.
+  // One added during a step runs from the next step; one removed during a step runs no more.
+  void AddStepListener(FixedStepListener* listener, int order);
+  void RemoveStepListener(FixedStepListener* listener);
 
   int agentCount() const { return static_cast<int>(_agents.size()); }
   int agentsOnSurface() const;
@@ -170,6 +194,9 @@ class NavigationSystem : public EngineSystem {
   bool RequestTarget(NavMeshAgent* agent);
   void PushParams(NavMeshAgent* agent, bool force);
   void ReadBack(NavMeshAgent* agent, float deltaTime);
+  // One fixed step: the listeners, then the agents' requests, the crowd's update and the read-back.
+  void SimulateStep(int64_t step, bool firstOfFrame);
+  void RunStepListeners(int64_t step);
   int FilterFor(int areaMask);
   bool FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, const dtQueryFilter& filter,
                    glm::vec3& nearest, unsigned int& polyRef) const;
@@ -182,6 +209,15 @@ class NavigationSystem : public EngineSystem {
   dtCrowd* _crowd = nullptr;
   std::vector<NavMeshAgent*> _agents;
   std::vector<int> _filterMasks;  // area mask of each crowd filter slot in use
+  int64_t _step = 0;              // see step()
+  struct StepEntry {
+    FixedStepListener* listener = nullptr;  // null once removed
+    int order = 0;
+  };
+  std::vector<StepEntry> _stepListeners;  // by order, then by when they were added
+  std::vector<StepEntry> _addedInStep;    // added while a step runs; joined after it
+  bool _inStep = false;
+  bool _stepListenersRemoved = false;
   struct Snap {
     glm::vec3 point{0.0f}, nearest{0.0f};
     int filterIndex = -1;  // -1: nothing remembered
@@ -225,7 +261,10 @@ class BareCrowd {
 // the voxel size roughly quadruples the cost.
 //
 // Crowd: every NavMeshAgent that is enabled and stands on the surface is one agent of the crowd.
-// The crowd plans paths (a few per frame; a new request is pathPending until planned), steers
+// The crowd plans paths (a few per step; a new request is pathPending until planned), steers
 // along them, avoids other agents at the quality each agent asks for, and pushes overlapping
 // agents apart. It runs in the navigation phase of the frame (after LateUpdate, before physics),
-// with the scaled frame time, so a time scale of 0 freezes every agent.
+// in whole fixed steps of kStep seconds of scaled game time: a frame runs the steps its time
+// crossed (none, one or several), so a time scale of 0 freezes every agent. Step listeners run
+// at the start of each step, so game code that must act at a fixed cadence (checks, waits) sees
+// the agents where the step leaves them, not where a frame happened to sample them.

@@ -4,13 +4,20 @@
 
 namespace hc {
 namespace {
+constexpr uint32_t kDefaultSeed = 0x5eed1234u;
+uint32_t gSeed = kDefaultSeed;
 std::mt19937& Engine() {
-  static std::mt19937 engine(0x5eed1234u);
+  static std::mt19937 engine(kDefaultSeed);
   return engine;
 }
 }  // namespace
 
-void Random::Seed(uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(uint32_t seed) {
+  gSeed = seed;
+  Engine().seed(seed);
+}
+
+uint32_t Random::seed() { return gSeed; }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

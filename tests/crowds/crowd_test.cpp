@@ -336,6 +336,29 @@ TEST_F(CrowdTest, TheRadarChasesAnEnemyInReachAndAGoneTargetSendsTheMemberBackTo
   EXPECT_EQ(member->mode, Character::Mode::FollowMob);
 }
 
+TEST_F(CrowdTest, AnAttackerPlansItsPathAgainOnlyOnceItsEnemyHasMovedAwayFromWhereItWas) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 1);
+  // An idle enemy far off: it stands where it is put.
+  Mob* enemies = MakeMob(1, {10, 0, 0});
+  Character* enemy = enemies->SpawnCharacters(1, [&](int i) { return enemies->GetPositionByIndex(i); }).front();
+  enemy->gameObject()->SetActive(true);
+  Character* member = players->characters.front();
+  member->setAttacking(enemy);
+  Step(2);
+  const glm::vec3 planned = member->agent->destination();
+  EXPECT_NEAR(planned.x, 10.0f, 0.05f);
+  // A small shift keeps the path.
+  enemy->transform()->SetPosition({10.1f, 0, 0});
+  Step(2);
+  EXPECT_EQ(member->agent->destination(), planned);
+  // Further, and the path is planned to where the enemy now stands.
+  enemy->transform()->SetPosition({10.5f, 0, 0});
+  Step(2);
+  EXPECT_NEAR(member->agent->destination().x, 10.5f, 0.05f);
+  EXPECT_EQ(member->mode, Character::Mode::AttackTarget);
+}
+
 TEST_F(CrowdTest, TheRadarTriggerAttacksOnlyTaggedMembersOfAnotherCrowd) {
   StartScene();
   Mob* players = MakeCrowd(0, {0, 0, 0}, 2);
