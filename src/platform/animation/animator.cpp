@@ -1,7 +1,9 @@
 #include "platform/animation/animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -46,7 +48,53 @@ void Blend(Pose& into, const Pose& toward, float weight) {
   }
 }
 
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+uint64_t HashOf(const Pose& pose) {
+  static_assert(sizeof(BonePose) == 10 * sizeof(float), "a bone pose is ten floats, without padding");
+  uint64_t hash = pose.size();
+  for (const BonePose& bone : pose) {
+    const float* f = &bone.position.x;
+    for (int i = 0; i < 10; ++i) hash = Mix(hash, Bits(f[i]));
+  }
+  return hash;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 }  // namespace
+
+// --- shared poses ----------------------------------------------------------------------------
+
+uint64_t AnimatorPoseKey::Hash() const {
+  uint64_t hash = Mix(reinterpret_cast<uintptr_t>(controller), bindHash);
+  for (int l = 0; l < layers; ++l) {
+    const Layer& k = layer[l];
+    hash = Mix(hash, static_cast<uint64_t>(static_cast<uint32_t>(k.current)) << 32 | static_cast<uint32_t>(k.next));
+    hash = Mix(hash, Bits(k.phase) << 32 | Bits(k.nextPhase));
+    hash = Mix(hash, Bits(k.fade) << 32 | Bits(k.weight));
+    hash = Mix(hash, Bits(k.value) << 32 | Bits(k.nextValue));
+  }
+  return hash;
+}
+
+bool AnimatorPoseKey::operator==(const AnimatorPoseKey& other) const {
+  if (controller != other.controller || bindHash != other.bindHash || layers != other.layers) return false;
+  for (int l = 0; l < layers; ++l) {
+    const Layer& a = layer[l];
+    const Layer& b = other.layer[l];
+    if (a.current != b.current || a.next != b.next || !SameBits(a.phase, b.phase) ||
+        !SameBits(a.nextPhase, b.nextPhase) || !SameBits(a.fade, b.fade) || !SameBits(a.weight, b.weight) ||
+        !SameBits(a.value, b.value) || !SameBits(a.nextValue, b.nextValue))
+      return false;
+  }
+  return true;
+}
 
 int32_t AnimatorHash(const std::string& text) {
   uint32_t hash = 2166136261u;  // FNV-1a: stable across runs and builds
@@ -216,6 +264,7 @@ void Animator::Rebind() {
   }
   _bones = std::move(bones);
   _bindPose = std::move(bind);
+  _bindHash = HashOf(_bindPose);
   _pose = _bindPose;
   // The scratch poses are filled every frame; sized now, the first cross-fade of a pooled
   // figure in the middle of a fight does not allocate.
@@ -526,11 +575,65 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
   state.motion(MotionInput{*this, phase, phase * state.length}, out);
 }
 
+bool Animator::MakePoseKey(AnimatorPoseKey& key) const {
+  if (layerCount() > AnimatorPoseKey::kMaxLayers) return false;
+  key.controller = _controller.get();
+  key.bindHash = _bindHash;
+  key.layers = layerCount();
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerState& L = _layers[static_cast<size_t>(l)];
+    AnimatorPoseKey::Layer& k = key.layer[l];
+    k = {};
+    const float weight = GetLayerWeight(l);
+    if (L.current < 0 || weight <= 0) continue;
+    const AnimatorLayer& layer = _controller->layers[static_cast<size_t>(l)];
+    const AnimatorState& current = layer.states[static_cast<size_t>(L.current)];
+    if (!current.sharedPose) return false;
+    k.current = L.current;
+    k.phase = Phase(current, L.currentTime);
+    k.weight = weight;
+    if (current.poseKey) k.value = current.poseKey(*this);
+    if (L.next >= 0) {
+      const AnimatorState& next = layer.states[static_cast<size_t>(L.next)];
+      if (!next.sharedPose) return false;
+      k.next = L.next;
+      k.nextPhase = Phase(next, L.nextTime);
+      k.fade = std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f);
+      if (next.poseKey) k.nextValue = next.poseKey(*this);
+    }
+  }
+  return true;
+}
+
+bool Animator::SameBindPose(const Animator& other) const {
+  return _bindPose.size() == other._bindPose.size() &&
+         std::memcmp(_bindPose.data(), other._bindPose.data(), _bindPose.size() * sizeof(BonePose)) == 0;
+}
+
 void Animator::Evaluate() {
   if (_bindPose.empty()) {
     _pose.clear();
     return;
   }
+  AnimatorSystem* system = _system && _system->_sharing ? _system : nullptr;
+  if (system) ++system->_posesMade;
+  AnimatorPoseKey key;
+  if (!system || !MakePoseKey(key)) {
+    EvaluateLayers();
+    return;
+  }
+  const uint64_t hash = key.Hash();
+  size_t slot = 0;
+  if (const Animator* same = system->FindShared(key, hash, *this, slot)) {
+    _pose = same->_pose;
+    ++system->_posesShared;
+    return;
+  }
+  EvaluateLayers();
+  system->RememberShared(slot, key, hash, this);
+}
+
+void Animator::EvaluateLayers() {
   // An unmasked first layer replaces the whole pose below; only otherwise does the pose start
   // from the bind pose.
   if (_layers.empty() || _layers[0].current < 0 || !_controller->layers[0].mask.empty()) _pose = _bindPose;
@@ -592,8 +695,45 @@ void AnimatorSystem::Unregister(Animator* animator) {
   animator->_system = nullptr;
 }
 
+const Animator* AnimatorSystem::FindShared(const AnimatorPoseKey& key, uint64_t hash, const Animator& asking,
+                                           size_t& slot) const {
+  const size_t mask = _shared.size() - 1;
+  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const SharedPose& entry = _shared[i];
+    if (entry.generation != _generation) {
+      slot = i;
+      return nullptr;
+    }
+    if (entry.hash == hash && entry.key == key && entry.source->SameBindPose(asking)) return entry.source;
+  }
+}
+
+void AnimatorSystem::RememberShared(size_t slot, const AnimatorPoseKey& key, uint64_t hash, const Animator* source) {
+  SharedPose& entry = _shared[slot];
+  entry.generation = _generation;
+  entry.hash = hash;
+  entry.key = key;
+  entry.source = source;
+}
+
 void AnimatorSystem::Simulate(float deltaTime) {
+  // Every Animator remembers at most one pose, so twice as many slots keep the probes short and
+  // always leave an empty one. The table grows only when the animators outgrow it.
+  size_t slots = 64;
+  while (slots < 2 * _animators.size()) slots *= 2;
+  if (_shared.size() < slots) {
+    _shared.assign(slots, SharedPose{});
+    _generation = 0;
+  }
+  if (++_generation == 0) {  // after four billion frames the stamps start over
+    std::fill(_shared.begin(), _shared.end(), SharedPose{});
+    _generation = 1;
+  }
+  _posesShared = 0;
+  _posesMade = 0;
+  _sharing = true;
   for (Animator* animator : _animators) animator->Advance(deltaTime);
+  _sharing = false;
 }
 
 }  // namespace hc
