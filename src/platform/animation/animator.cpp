@@ -55,16 +55,6 @@ uint64_t Mix(uint64_t hash, uint64_t value) {
 
 uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-uint64_t HashOf(const Pose& pose) {
-  static_assert(sizeof(BonePose) == 10 * sizeof(float), "a bone pose is ten floats, without padding");
-  uint64_t hash = pose.size();
-  for (const BonePose& bone : pose) {
-    const float* f = &bone.position.x;
-    for (int i = 0; i < 10; ++i) hash = Mix(hash, Bits(f[i]));
-  }
-  return hash;
-}
-
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 }  // namespace
@@ -72,7 +62,7 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 // --- shared poses ----------------------------------------------------------------------------
 
 uint64_t AnimatorPoseKey::Hash() const {
-  uint64_t hash = Mix(reinterpret_cast<uintptr_t>(controller), bindHash);
+  uint64_t hash = Mix(reinterpret_cast<uintptr_t>(controller), static_cast<uint32_t>(bindPose));
   for (int l = 0; l < layers; ++l) {
     const Layer& k = layer[l];
     hash = Mix(hash, static_cast<uint64_t>(static_cast<uint32_t>(k.current)) << 32 | static_cast<uint32_t>(k.next));
@@ -84,7 +74,7 @@ uint64_t AnimatorPoseKey::Hash() const {
 }
 
 bool AnimatorPoseKey::operator==(const AnimatorPoseKey& other) const {
-  if (controller != other.controller || bindHash != other.bindHash || layers != other.layers) return false;
+  if (controller != other.controller || bindPose != other.bindPose || layers != other.layers) return false;
   for (int l = 0; l < layers; ++l) {
     const Layer& a = layer[l];
     const Layer& b = other.layer[l];
@@ -162,6 +152,19 @@ const AnimatorIndices& AnimatorController::Indices() const {
   }
   _indexCache.indices = std::move(made);
   return *_indexCache.indices;
+}
+
+static_assert(sizeof(BonePose) == 10 * sizeof(float), "bind poses are compared as bytes: a bone pose has no padding");
+
+int AnimatorController::BindPoseId(const Pose& pose) const {
+  std::vector<Pose>& known = _bindPoses.poses;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i].size() == pose.size() &&
+        std::memcmp(known[i].data(), pose.data(), pose.size() * sizeof(BonePose)) == 0)
+      return static_cast<int>(i);
+  if (static_cast<int>(known.size()) >= kMaxBindPoses) return -1;
+  known.push_back(pose);
+  return static_cast<int>(known.size() - 1);
 }
 
 bool AnimatorController::Validate() const {
@@ -264,7 +267,7 @@ void Animator::Rebind() {
   }
   _bones = std::move(bones);
   _bindPose = std::move(bind);
-  _bindHash = HashOf(_bindPose);
+  _bindPoseId = _controller->BindPoseId(_bindPose);
   _pose = _bindPose;
   // The scratch poses are filled every frame; sized now, the first cross-fade of a pooled
   // figure in the middle of a fight does not allocate.
@@ -576,9 +579,11 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
 }
 
 bool Animator::MakePoseKey(AnimatorPoseKey& key) const {
-  if (layerCount() > AnimatorPoseKey::kMaxLayers) return false;
+  if (layerCount() > AnimatorPoseKey::kMaxLayers || _bindPoseId < 0 ||
+      _bindPose.size() > AnimatorSystem::kMaxSharedBones)
+    return false;
   key.controller = _controller.get();
-  key.bindHash = _bindHash;
+  key.bindPose = _bindPoseId;
   key.layers = layerCount();
   for (int l = 0; l < layerCount(); ++l) {
     const LayerState& L = _layers[static_cast<size_t>(l)];
@@ -605,11 +610,6 @@ bool Animator::MakePoseKey(AnimatorPoseKey& key) const {
   return true;
 }
 
-bool Animator::SameBindPose(const Animator& other) const {
-  return _bindPose.size() == other._bindPose.size() &&
-         std::memcmp(_bindPose.data(), other._bindPose.data(), _bindPose.size() * sizeof(BonePose)) == 0;
-}
-
 void Animator::Evaluate() {
   if (_bindPose.empty()) {
     _pose.clear();
@@ -623,14 +623,19 @@ void Animator::Evaluate() {
     return;
   }
   const uint64_t hash = key.Hash();
-  size_t slot = 0;
-  if (const Animator* same = system->FindShared(key, hash, *this, slot)) {
-    _pose = same->_pose;
+  AnimatorSystem::SharedPose& slot = system->_shared[hash % AnimatorSystem::kSharedSlots];
+  const size_t bones = _bindPose.size();
+  if (slot.generation == system->_generation && slot.hash == hash && slot.key == key) {
+    _pose.resize(bones);  // holds them already: no allocation
+    std::copy(slot.bones, slot.bones + bones, _pose.begin());
     ++system->_posesShared;
     return;
   }
   EvaluateLayers();
-  system->RememberShared(slot, key, hash, this);
+  slot.generation = system->_generation;
+  slot.hash = hash;
+  slot.key = key;
+  std::copy(_pose.begin(), _pose.begin() + static_cast<std::ptrdiff_t>(bones), slot.bones);
 }
 
 void Animator::EvaluateLayers() {
@@ -695,38 +700,9 @@ void AnimatorSystem::Unregister(Animator* animator) {
   animator->_system = nullptr;
 }
 
-const Animator* AnimatorSystem::FindShared(const AnimatorPoseKey& key, uint64_t hash, const Animator& asking,
-                                           size_t& slot) const {
-  const size_t mask = _shared.size() - 1;
-  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
-    const SharedPose& entry = _shared[i];
-    if (entry.generation != _generation) {
-      slot = i;
-      return nullptr;
-    }
-    if (entry.hash == hash && entry.key == key && entry.source->SameBindPose(asking)) return entry.source;
-  }
-}
-
-void AnimatorSystem::RememberShared(size_t slot, const AnimatorPoseKey& key, uint64_t hash, const Animator* source) {
-  SharedPose& entry = _shared[slot];
-  entry.generation = _generation;
-  entry.hash = hash;
-  entry.key = key;
-  entry.source = source;
-}
-
 void AnimatorSystem::Simulate(float deltaTime) {
-  // Every Animator remembers at most one pose, so twice as many slots keep the probes short and
-  // always leave an empty one. The table grows only when the animators outgrow it.
-  size_t slots = 64;
-  while (slots < 2 * _animators.size()) slots *= 2;
-  if (_shared.size() < slots) {
-    _shared.assign(slots, SharedPose{});
-    _generation = 0;
-  }
   if (++_generation == 0) {  // after four billion frames the stamps start over
-    std::fill(_shared.begin(), _shared.end(), SharedPose{});
+    for (SharedPose& slot : _shared) slot.generation = 0;
     _generation = 1;
   }
   _posesShared = 0;

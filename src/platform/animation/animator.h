@@ -142,7 +142,23 @@ class AnimatorController {
   // changed once it is played, and its Animators then compare no names frame after frame.
   const AnimatorIndices& Indices() const;
 
+  // A number for each different bind pose of the Animators playing this controller, so that
+  // those with the same one can share poses (AnimatorState::sharedPose) without comparing the
+  // poses every frame; -1 once kMaxBindPoses are known.
+  static constexpr int kMaxBindPoses = 16;
+  int BindPoseId(const Pose& pose) const;
+
  private:
+  struct BindPoseCache {  // not copied with the controller, like the indices
+    std::vector<Pose> poses;
+    BindPoseCache() = default;
+    BindPoseCache(const BindPoseCache&) {}
+    BindPoseCache& operator=(const BindPoseCache&) {
+      poses.clear();
+      return *this;
+    }
+  };
+  mutable BindPoseCache _bindPoses;
   // Not copied with the controller: a copy may still be changed before it is played.
   struct IndexCache {
     std::shared_ptr<const AnimatorIndices> indices;
@@ -171,7 +187,7 @@ struct AnimatorPoseKey {
     float nextValue = 0;
   };
   const AnimatorController* controller = nullptr;
-  uint64_t bindHash = 0;
+  int bindPose = -1;  // AnimatorController::BindPoseId
   int layers = 0;
   Layer layer[kMaxLayers];
 
@@ -291,7 +307,6 @@ class Animator : public Component {
   void EvaluateLayers();
   // Fills the key of the current pose; false when a state playing does not share its pose.
   bool MakePoseKey(AnimatorPoseKey& key) const;
-  bool SameBindPose(const Animator& other) const;
   void EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const;
   void WritePose();
   int FindLayerOf(const std::string& state) const;
@@ -304,7 +319,7 @@ class Animator : public Component {
   std::vector<LayerState> _layers;
   std::vector<Ref<GameObject>> _bones;  // empty Ref for a bone not found
   Pose _bindPose;
-  uint64_t _bindHash = 0;  // of _bindPose's bits, to find Animators with the same one quickly
+  int _bindPoseId = -1;  // the controller's number for _bindPose
   Pose _pose;
   Pose _scratch;
   Pose _scratchNext;
@@ -327,23 +342,23 @@ class AnimatorSystem : public EngineSystem {
 
  private:
   friend class Animator;
-  // One pose evaluated in this Simulate that others with the same key copy.
+  // A pose evaluated in this Simulate, kept for others with the same key to copy. The slots are
+  // few and hold the pose itself, so a figure finds a pose to copy in memory it just used; a
+  // key meeting another in its slot takes it over.
+  static constexpr size_t kSharedSlots = 64;
+  static constexpr size_t kMaxSharedBones = 8;  // figures with more bones are evaluated one by one
   struct SharedPose {
     uint32_t generation = 0;  // the Simulate that filled it; older slots are empty
     uint64_t hash = 0;
     AnimatorPoseKey key;
-    const Animator* source = nullptr;
+    BonePose bones[kMaxSharedBones];
   };
 
   void Register(Animator* animator);
   void Unregister(Animator* animator);
-  // The Animator that made the pose of this key in this Simulate, or null (then `slot` is
-  // where to remember the caller's).
-  const Animator* FindShared(const AnimatorPoseKey& key, uint64_t hash, const Animator& asking, size_t& slot) const;
-  void RememberShared(size_t slot, const AnimatorPoseKey& key, uint64_t hash, const Animator* source);
 
   std::vector<Animator*> _animators;
-  std::vector<SharedPose> _shared;  // open addressing; at least twice as many slots as animators
+  SharedPose _shared[kSharedSlots];
   uint32_t _generation = 0;
   bool _sharing = false;  // only inside Simulate: a pose found is one of this frame's
   int _posesShared = 0;
