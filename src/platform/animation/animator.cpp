@@ -160,7 +160,7 @@ int AnimatorController::BindPoseId(const Pose& pose) const {
   std::vector<Pose>& known = _bindPoses.poses;
   for (size_t i = 0; i < known.size(); ++i)
     if (known[i].size() == pose.size() &&
-        std::memcmp(known[i].data(), pose.data(), pose.size() * sizeof(BonePose)) == 0)
+        (pose.empty() || std::memcmp(known[i].data(), pose.data(), pose.size() * sizeof(BonePose)) == 0))
       return static_cast<int>(i);
   if (static_cast<int>(known.size()) >= kMaxBindPoses) return -1;
   known.push_back(pose);
