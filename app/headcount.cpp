@@ -1,5 +1,6 @@
 // headcount: the game. Flags are platform concerns (window, timing, data folder); the game's
 // own configuration comes from its scene data and content.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,6 +56,11 @@ struct Options {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A level load frees one board's objects and makes the next one's: memory kept for reuse
+  // saves the frame that builds a board from faulting fresh pages in (fixed thresholds also
+  // keep large blocks on the heap rather than in mappings of their own).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   Options o;
   CLI::App app{"Headcount"};
   app.add_flag("--headless", o.headless, "No window and no sound device");
@@ -116,6 +122,16 @@ int main(int argc, char** argv) {
   boot.simulateAds = static_cast<float>(o.simulateAds);
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
+  {
+    // The frame that builds the first board takes some 4 MB of heap beyond what the splash
+    // holds; touched now and kept (the trim threshold above), they cost that frame no faults.
+    constexpr size_t kHeadroom = 8u << 20;
+    // Written through a volatile pointer: the compiler would drop a block it sees unread.
+    if (auto* block = static_cast<volatile char*>(std::malloc(kHeadroom))) {
+      for (size_t at = 0; at < kHeadroom; at += 4096) block[at] = 0;
+      std::free(const_cast<char*>(block));
+    }
+  }
   if (!o.flicks.empty()) {
     hc::MazeAutoplay* player = hc::StartMazeAutoplay();
     player->continueAfterResult = false;

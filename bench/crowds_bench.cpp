@@ -14,6 +14,8 @@
 //   logic_ms                      the game's updates, routines and late updates
 //   navigation_ms                 our navigation system inside the frame (wrapper and crowd)
 //   animation_ms                  the animators
+//   poses_shared                  the share of the animators' poses copied from another figure
+//                                 at the same place of the same state rather than evaluated
 //   rest_ms                       what follows: the render plan (no drawing), deferred destroys
 //
 // To find where allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
@@ -40,6 +42,7 @@
 #include "crowds/mob.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
+#include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/navigation.h"
 #include "platform/physics/physics_world.h"
@@ -176,6 +179,7 @@ void BM_FightFrame(benchmark::State& state) {
   std::vector<double> frameMs, crowdMs, logicMs, navigationMs, physicsMs, animationMs, restMs, barePhysicsMs;
   long frames = 0;
   int deaths = 0;
+  long posesShared = 0, posesMade = 0;
   gAllocations = 0;
   for (auto _ : state) {
     if (scene.players->Count() < side * 3 / 4 || scene.enemies->Count() < side * 3 / 4) scene.TopUp();
@@ -187,6 +191,10 @@ void BM_FightFrame(benchmark::State& state) {
     gCounting = false;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     deaths += before - (scene.players->Count() + scene.enemies->Count());
+    if (const AnimatorSystem* animators = AnimatorSystem::Get()) {
+      posesShared += animators->posesShared();
+      posesMade += animators->posesMade();
+    }
     ++frames;
     frameMs.push_back(Ms(start, end));
     logicMs.push_back(Ms(start, scene.beforeNavigation->at));
@@ -220,6 +228,8 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["navigation_ms"] = Median(navigationMs);
   state.counters["animation_ms"] = Median(animationMs);
   state.counters["rest_ms"] = Median(restMs);
+  state.counters["poses_shared"] =
+      posesMade > 0 ? static_cast<double>(posesShared) / static_cast<double>(posesMade) : 0.0;
   state.counters["physics_ms"] = physics;
   state.counters["bare_physics_ms"] = barePhysicsStep;
   state.counters["physics_per_bare"] = barePhysicsStep > 0 ? physics / barePhysicsStep : 0.0;

@@ -52,7 +52,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, bool active) {
   raw->_id = _nextId++;
   _objects.push_back(std::move(object));
   if (parent) {
-    raw->_transform._parent = parent;
+    raw->_transform.ReplaceParent(parent);
     parent->_children.push_back(&raw->_transform);
     raw->_transform.MarkDirty();
   }
@@ -145,9 +145,9 @@ void World::DestroyNow(GameObject* object) {
     if (Engine::Exists()) Engine::Current().routines().StopAll(c.get());
   }
   if (Transform* parent = object->_transform._parent) std::erase(parent->_children, &object->_transform);
-  for (Transform* child : object->_transform._children) child->_parent = nullptr;
+  for (Transform* child : object->_transform._children) child->ReplaceParent(nullptr);
   object->_transform._children.clear();
-  object->_transform._parent = nullptr;
+  object->_transform.ReplaceParent(nullptr);
   object->_token->alive = false;
   _needsCompact = true;
 }

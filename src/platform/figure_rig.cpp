@@ -35,14 +35,20 @@ void IdleMotion(const MotionInput& in, Pose& pose) {
   pose[kArmRBone].rotation = AboutZ(3.0f + 2.0f * breath) * pose[kArmRBone].rotation;
 }
 
+// How far the walk has become a run: 0 at walkSpeed and below, 1 at runSpeed and above. All the
+// walk reads of the parameters, so it is also the key under which figures share its pose.
+float RunBlend(const FigureRigSettings& settings, const Animator& animator) {
+  static const std::string kSpeed = "speed";  // made once: the walk reads it every frame
+  const float speed = animator.GetFloat(kSpeed);
+  const float span = std::max(settings.runSpeed - settings.walkSpeed, 1e-6f);
+  return std::clamp((speed - settings.walkSpeed) / span, 0.0f, 1.0f);
+}
+
 // Walk and run in one cycle: the stride, the arm swing, the bob and the forward lean all grow
 // from the walk to the run as "speed" goes from walkSpeed to runSpeed.
 Motion WalkMotion(FigureRigSettings settings) {
   return [settings](const MotionInput& in, Pose& pose) {
-    static const std::string kSpeed = "speed";  // made once: the walk reads it every frame
-    const float speed = in.animator.GetFloat(kSpeed);
-    const float span = std::max(settings.runSpeed - settings.walkSpeed, 1e-6f);
-    const float run = std::clamp((speed - settings.walkSpeed) / span, 0.0f, 1.0f);
+    const float run = RunBlend(settings, in.animator);
     const float swing = std::sin(in.normalizedTime * kTau);
     const float legs = glm::mix(25.0f, 45.0f, run) * swing;
     const float arms = glm::mix(20.0f, 55.0f, run) * swing;
@@ -92,16 +98,23 @@ std::shared_ptr<const AnimatorController> MakeController(const FigureRigSettings
   AnimatorLayer layer;
   layer.defaultState = "Idle";
 
-  AnimatorState idle{.name = "Idle", .length = 2.5f, .motion = IdleMotion};
+  // Every motion below is a function of its phase (and the walk of its run blend), so figures
+  // at the same place of a state share one evaluation of it.
+  AnimatorState idle{.name = "Idle", .length = 2.5f, .motion = IdleMotion, .sharedPose = true};
   idle.transitions.push_back({.destination = "Walk",
                               .conditions = {{AnimatorConditionMode::Greater, "speed", settings.walkThreshold}},
                               .duration = 0.15f});
-  AnimatorState walk{.name = "Walk", .length = 0.8f, .clipCount = 2, .motion = WalkMotion(settings)};
+  AnimatorState walk{.name = "Walk",
+                     .length = 0.8f,
+                     .clipCount = 2,
+                     .motion = WalkMotion(settings),
+                     .sharedPose = true,
+                     .poseKey = [settings](const Animator& animator) { return RunBlend(settings, animator); }};
   walk.transitions.push_back({.destination = "Idle",
                               .conditions = {{AnimatorConditionMode::Less, "speed", settings.idleThreshold}},
                               .duration = 0.2f});
-  AnimatorState success{.name = "Success", .length = 0.6f, .motion = SuccessMotion};
-  AnimatorState fall{.name = "Fall", .length = 0.8f, .loop = false, .motion = FallMotion};
+  AnimatorState success{.name = "Success", .length = 0.6f, .motion = SuccessMotion, .sharedPose = true};
+  AnimatorState fall{.name = "Fall", .length = 0.8f, .loop = false, .motion = FallMotion, .sharedPose = true};
   layer.states = {idle, walk, success, fall};
   layer.anyStateTransitions = {
       {.destination = "Success", .conditions = {{AnimatorConditionMode::If, "Success", 0}}, .duration = 0.2f},

@@ -24,7 +24,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::quat worldRot = rotation();
   glm::vec3 worldScale = lossyScale();
   if (_parent) std::erase(_parent->_children, this);
-  _parent = parent;
+  ReplaceParent(parent);
   if (_parent) _parent->_children.push_back(this);
   if (worldPositionStays) {
     if (_parent) {
@@ -166,10 +166,28 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 
+void Transform::ReplaceParent(Transform* parent) {
+  // The old chain's count moves into this transform's own, less the new chain's: the sum
+  // version() gives stays where it was (and the MarkDirty that follows raises it).
+  _version += AncestorsVersion();
+  _parent = parent;
+  _version -= AncestorsVersion();
+}
+
 void Transform::MarkDirty() {
   ++_version;
+  // Objects move every frame, usually several times (the agent, the facing, the pose): once
+  // marked, a subtree is not walked again until its matrices are read.
+  struct Mark {
+    static void Down(Transform* t) {
+      if (t->_dirty) return;
+      t->_dirty = true;
+      for (Transform* child : t->_children) Down(child);
+    }
+  };
+  if (_dirty) return;
   _dirty = true;
-  for (Transform* child : _children) child->MarkDirty();
+  for (Transform* child : _children) Mark::Down(child);
 }
 
 // --- Component -------------------------------------------------------------------------------

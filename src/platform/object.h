@@ -116,13 +116,24 @@ class Transform {
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
   glm::vec3 TransformDirection(const glm::vec3& d) const;
 
-  // Bumped every time the world pose of this transform may have changed.
-  uint32_t version() const { return _version; }
+  // Bumped every time the world pose of this transform may have changed: the changes counted
+  // on this transform and on every one above it, so a move of a parent shows in its children
+  // without telling each of them.
+  uint32_t version() const {
+    uint32_t v = _version;
+    for (const Transform* p = _parent; p; p = p->_parent) v += p->_version;
+    return v;
+  }
 
  private:
   friend class GameObject;
   friend class World;
+  // Counts a change of this transform's local pose or parent and marks its world matrix and its
+  // descendants' for recomputing.
   void MarkDirty();
+  // Takes a new parent (or none) so that version() still only grows.
+  void ReplaceParent(Transform* parent);
+  uint32_t AncestorsVersion() const { return _parent ? _parent->version() : 0; }
 
   GameObject* _owner;
   Transform* _parent = nullptr;
@@ -131,8 +142,10 @@ class Transform {
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
   mutable glm::mat4 _world{1.0f};
+  // The world matrix needs recomputing. A matrix is only recomputed after its parent's, so the
+  // descendants of a dirty transform are dirty too, and marking stops at one already marked.
   mutable bool _dirty = true;
-  uint32_t _version = 0;
+  uint32_t _version = 0;  // changes of this transform itself; see version()
 };
 
 // What a contact callback is told about the other body.

@@ -3,6 +3,7 @@
 #include "board/focus_pause.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
+#include "levels/settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -60,11 +61,12 @@ void BootGame(Engine& engine, const BootOptions& options) {
   RegisterGameContent();
   ApplyBootOptions(options);
   // What the first level would otherwise set up in its first frame, done before the splash: the
-  // physics and navigation worlds, the font and the level set.
+  // physics and navigation worlds, the font, the level set and the stored settings.
   PhysicsWorld::Get();
   NavigationSystem::Get();
   Font::Default();
   LevelSet::Current();
+  Settings::Instance();
   engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);
   StartFocusPause();
 }

@@ -207,6 +207,88 @@ TEST(AnimatorControllerTest, ValidateReportsBrokenDescriptions) {
   EXPECT_TRUE(log.Contains("missing parameter \"missing\""));
 }
 
+// --- shared poses ----------------------------------------------------------------------------
+
+// Four one-bone figures on a controller whose motions count their evaluations. "Sway" shares its
+// pose and keys it on "lean"; "Own" is the same motion without sharing. The bone's x is its
+// bind x + phase + 10 × lean, so a pose copied from the wrong figure shows.
+class SharedPoseTest : public ::testing::Test {
+ protected:
+  static constexpr int kFigures = 4;
+  void SetUp() override {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Counting";
+    c->bones = {"Bone"};
+    c->parameters = {{.name = "lean"}};
+    auto motion = [calls = calls](const MotionInput& in, Pose& pose) {
+      ++*calls;
+      pose[0].position.x += in.normalizedTime + 10 * in.animator.GetFloat("lean");
+    };
+    auto lean = [](const Animator& animator) { return animator.GetFloat("lean"); };
+    AnimatorLayer layer;
+    layer.states = {{.name = "Sway", .length = 1, .motion = motion, .sharedPose = true, .poseKey = lean},
+                    {.name = "Own", .length = 1, .motion = motion}};
+    c->layers.push_back(layer);
+    for (int i = 0; i < kFigures; ++i) {
+      GameObject* figure = GameObject::Create("figure");
+      bones[i] = GameObject::Create("Bone", figure->transform())->transform();
+      animators[i] = figure->AddComponent<Animator>();
+      animators[i]->SetController(c);
+    }
+  }
+  std::shared_ptr<int> calls = std::make_shared<int>(0);
+  Engine engine;
+  Transform* bones[kFigures]{};
+  Animator* animators[kFigures]{};
+};
+
+TEST_F(SharedPoseTest, EqualKeysEvaluateOnceAndEveryFigureGetsItsOwnPose) {
+  struct Case {
+    const char* what;
+    std::function<void(Animator* last, Transform* lastBone)> change;
+    int evaluations;  // of the motion, in one frame of the four figures
+    int ownPoses;     // poses not copied from another figure
+  };
+  const Case cases[] = {
+      {"all alike", [](Animator*, Transform*) {}, 1, 1},
+      {"one at another time", [](Animator* a, Transform*) { a->Play("Sway", 0, 0.5f); }, 2, 2},
+      {"one a whole cycle on", [](Animator* a, Transform*) { a->Play("Sway", 0, 1.0f); }, 1, 1},
+      {"one leaning", [](Animator* a, Transform*) { a->SetFloat("lean", 0.3f); }, 2, 2},
+      {"one in a cross-fade", [](Animator* a, Transform*) { a->CrossFade("Sway", 0.5f, 0, 0.5f); }, 3, 2},
+      {"one with another bind pose",
+       [](Animator* a, Transform* bone) {
+         bone->SetLocalPosition({5, 0, 0});
+         a->SetController(a->controller());  // binds again: bind x 5
+       },
+       2, 2},
+      {"all in a state that does not share",
+       [this](Animator*, Transform*) {
+         for (Animator* a : animators) a->Play("Own", 0, 0);
+       },
+       kFigures, kFigures},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < kFigures; ++i) {
+      bones[i]->SetLocalPosition({0, 0, 0});
+      animators[i]->SetController(animators[i]->controller());  // back to Sway at 0, bind x 0
+    }
+    c.change(animators[kFigures - 1], bones[kFigures - 1]);
+    *calls = 0;
+    engine.Step(0.25f);
+    EXPECT_EQ(*calls, c.evaluations);
+    EXPECT_EQ(AnimatorSystem::Get()->posesMade(), kFigures);
+    EXPECT_EQ(AnimatorSystem::Get()->posesShared(), kFigures - c.ownPoses);
+    // What each figure holds is what it evaluates alone (outside a frame nothing is shared).
+    for (int i = 0; i < kFigures; ++i) {
+      const float shared = bones[i]->localPosition().x;
+      animators[i]->Advance(0);
+      EXPECT_FLOAT_EQ(bones[i]->localPosition().x, shared) << "figure " << i;
+    }
+  }
+  EXPECT_NE(bones[0]->localPosition().x, 0.0f) << "the motion moved the bone";
+}
+
 // --- the procedural figure -------------------------------------------------------------------
 
 class FigureRigTest : public ::testing::Test {
@@ -254,6 +336,34 @@ TEST_F(FigureRigTest, SpeedSwingsTheLegsAndARunSwingsThemWider) {
   animator->SetFloat("speed", 0);
   engine.StepFrames(6, 0.05f);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(FigureRigTest, FiguresShareAWalkOnlyAtTheSameStride) {
+  GameObject* other = GameObject::Create("other");
+  FigureRig* second = other->AddComponent<FigureRig>();
+  auto legAngle = [](FigureRig* r) { return glm::angle(r->Part(FigureRig::kLegL)->localRotation()); };
+  struct Case {
+    float speedA, speedB;
+    bool sameStride;
+  };
+  // Between walkSpeed (0.05) and runSpeed (0.2) the stride grows; beyond them it stays.
+  for (const Case& c : {Case{0.1f, 0.15f, false}, Case{0.3f, 0.5f, true}, Case{0.12f, 0.12f, true}}) {
+    SCOPED_TRACE(testing::Message() << c.speedA << " / " << c.speedB);
+    rig->animator()->SetFloat("speed", c.speedA);
+    second->animator()->SetFloat("speed", c.speedB);
+    rig->animator()->Play("Walk", 0, 0.2f);
+    second->animator()->Play("Walk", 0, 0.2f);
+    engine.Step(0.0125f);  // to the peak of the swing
+    const float a = legAngle(rig), b = legAngle(second);
+    EXPECT_EQ(AnimatorSystem::Get()->posesShared(), c.sameStride ? 1 : 0);
+    if (c.sameStride) {
+      EXPECT_FLOAT_EQ(a, b);
+    } else {
+      EXPECT_GT(std::abs(a - b), glm::radians(2.0f));
+    }
+    second->animator()->Advance(0);
+    EXPECT_FLOAT_EQ(legAngle(second), b) << "the copied pose is the figure's own";
+  }
 }
 
 TEST_F(FigureRigTest, CheerRaisesTheArmsAndFallLaysTheFigureDown) {

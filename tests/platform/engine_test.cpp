@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ void Note(const std::string& what) {
 
 // Records every callback, and one routine step per frame.
 class Recorder : public Component {
-public:
+ public:
   std::string id;
   void Awake() override { Note(id + ".Awake"); }
   void OnEnable() override { Note(id + ".OnEnable"); }
@@ -29,7 +30,7 @@ public:
   void OnDisable() override { Note(id + ".OnDisable"); }
   void OnDestroy() override { Note(id + ".OnDestroy"); }
 
-private:
+ private:
   Routine Steps() {
     for (;;) {
       co_await NextFrame();
@@ -40,13 +41,13 @@ private:
 
 // Notes from the physics phase, after LateUpdate.
 class SimulateProbe : public EngineSystem {
-public:
+ public:
   void Simulate(float) override { Note("Simulate"); }
   void Render() override { Note("Render"); }
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { g_trace = &trace; }
   void TearDown() override { g_trace = nullptr; }
   std::vector<std::string> trace;
@@ -130,6 +131,63 @@ TEST_F(EngineTest, TransformHierarchyComposesPoses) {
   glm::vec3 q = child->transform()->position();
   EXPECT_NEAR(glm::distance(p, q), 0, 1e-4);
   EXPECT_EQ(parent->transform()->childCount(), 0);
+}
+
+// Moves are marked down a hierarchy only as far as needed; a grandchild must still see every
+// change above it, in its world pose and in its version, however often and in whatever order
+// the chain was moved, read and re-parented.
+TEST_F(EngineTest, EveryChangeAboveATransformShowsInItsPoseAndVersion) {
+  Engine engine;
+  Transform* root = GameObject::Create("root")->transform();
+  Transform* middle = GameObject::Create("middle", root)->transform();
+  Transform* leaf = GameObject::Create("leaf", middle)->transform();
+  Transform* other = GameObject::Create("other")->transform();
+  other->SetPosition({0, 100, 0});
+  leaf->SetLocalPosition({0, 0, 1});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    glm::vec3 leafAt;
+  };
+  const Step steps[] = {
+      {"the root moves",
+       [&] {
+         root->SetPosition({10, 0, 0});
+       },
+       {10, 0, 1}},
+      {"the root moves again unread, then the middle",
+       [&] {
+         root->SetPosition({20, 0, 0});
+         middle->SetLocalPosition({0, 1, 0});
+       },
+       {20, 1, 1}},
+      {"the middle turns",
+       [&] { middle->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); },
+       {21, 1, 0}},
+      {"the middle goes under another parent, keeping its local pose",
+       [&] { middle->SetParent(other, false); },
+       {1, 101, 0}},
+      {"the old root moves: nothing of it shows",
+       [&] {
+         root->SetPosition({-50, 0, 0});
+       },
+       {1, 101, 0}},
+      {"the middle leaves every parent", [&] { middle->SetParent(nullptr, false); }, {1, 1, 0}},
+  };
+  uint32_t version = leaf->version();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const uint32_t now = leaf->version();
+    if (std::string(step.what).find("nothing") == std::string::npos) {
+      EXPECT_NE(now, version);
+    } else {
+      EXPECT_EQ(now, version);
+    }
+    version = now;
+    const glm::vec3 at = leaf->position();
+    EXPECT_NEAR(glm::distance(at, step.leafAt), 0.0f, 1e-4f) << at.x << " " << at.y << " " << at.z;
+  }
 }
 
 TEST_F(EngineTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {

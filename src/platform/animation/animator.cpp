@@ -1,7 +1,9 @@
 #include "platform/animation/animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -46,7 +48,43 @@ void Blend(Pose& into, const Pose& toward, float weight) {
   }
 }
 
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 }  // namespace
+
+// --- shared poses ----------------------------------------------------------------------------
+
+uint64_t AnimatorPoseKey::Hash() const {
+  uint64_t hash = Mix(reinterpret_cast<uintptr_t>(controller), static_cast<uint32_t>(bindPose));
+  for (int l = 0; l < layers; ++l) {
+    const Layer& k = layer[l];
+    hash = Mix(hash, static_cast<uint64_t>(static_cast<uint32_t>(k.current)) << 32 | static_cast<uint32_t>(k.next));
+    hash = Mix(hash, Bits(k.phase) << 32 | Bits(k.nextPhase));
+    hash = Mix(hash, Bits(k.fade) << 32 | Bits(k.weight));
+    hash = Mix(hash, Bits(k.value) << 32 | Bits(k.nextValue));
+  }
+  return hash;
+}
+
+bool AnimatorPoseKey::operator==(const AnimatorPoseKey& other) const {
+  if (controller != other.controller || bindPose != other.bindPose || layers != other.layers) return false;
+  for (int l = 0; l < layers; ++l) {
+    const Layer& a = layer[l];
+    const Layer& b = other.layer[l];
+    if (a.current != b.current || a.next != b.next || !SameBits(a.phase, b.phase) ||
+        !SameBits(a.nextPhase, b.nextPhase) || !SameBits(a.fade, b.fade) || !SameBits(a.weight, b.weight) ||
+        !SameBits(a.value, b.value) || !SameBits(a.nextValue, b.nextValue))
+      return false;
+  }
+  return true;
+}
 
 int32_t AnimatorHash(const std::string& text) {
   uint32_t hash = 2166136261u;  // FNV-1a: stable across runs and builds
@@ -114,6 +152,19 @@ const AnimatorIndices& AnimatorController::Indices() const {
   }
   _indexCache.indices = std::move(made);
   return *_indexCache.indices;
+}
+
+static_assert(sizeof(BonePose) == 10 * sizeof(float), "bind poses are compared as bytes: a bone pose has no padding");
+
+int AnimatorController::BindPoseId(const Pose& pose) const {
+  std::vector<Pose>& known = _bindPoses.poses;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i].size() == pose.size() &&
+        (pose.empty() || std::memcmp(known[i].data(), pose.data(), pose.size() * sizeof(BonePose)) == 0))
+      return static_cast<int>(i);
+  if (static_cast<int>(known.size()) >= kMaxBindPoses) return -1;
+  known.push_back(pose);
+  return static_cast<int>(known.size() - 1);
 }
 
 bool AnimatorController::Validate() const {
@@ -216,6 +267,7 @@ void Animator::Rebind() {
   }
   _bones = std::move(bones);
   _bindPose = std::move(bind);
+  _bindPoseId = _controller->BindPoseId(_bindPose);
   _pose = _bindPose;
   // The scratch poses are filled every frame; sized now, the first cross-fade of a pooled
   // figure in the middle of a fight does not allocate.
@@ -526,11 +578,67 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
   state.motion(MotionInput{*this, phase, phase * state.length}, out);
 }
 
+bool Animator::MakePoseKey(AnimatorPoseKey& key) const {
+  if (layerCount() > AnimatorPoseKey::kMaxLayers || _bindPoseId < 0 ||
+      _bindPose.size() > AnimatorSystem::kMaxSharedBones)
+    return false;
+  key.controller = _controller.get();
+  key.bindPose = _bindPoseId;
+  key.layers = layerCount();
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerState& L = _layers[static_cast<size_t>(l)];
+    AnimatorPoseKey::Layer& k = key.layer[l];
+    k = {};
+    const float weight = GetLayerWeight(l);
+    if (L.current < 0 || weight <= 0) continue;
+    const AnimatorLayer& layer = _controller->layers[static_cast<size_t>(l)];
+    const AnimatorState& current = layer.states[static_cast<size_t>(L.current)];
+    if (!current.sharedPose) return false;
+    k.current = L.current;
+    k.phase = Phase(current, L.currentTime);
+    k.weight = weight;
+    if (current.poseKey) k.value = current.poseKey(*this);
+    if (L.next >= 0) {
+      const AnimatorState& next = layer.states[static_cast<size_t>(L.next)];
+      if (!next.sharedPose) return false;
+      k.next = L.next;
+      k.nextPhase = Phase(next, L.nextTime);
+      k.fade = std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f);
+      if (next.poseKey) k.nextValue = next.poseKey(*this);
+    }
+  }
+  return true;
+}
+
 void Animator::Evaluate() {
   if (_bindPose.empty()) {
     _pose.clear();
     return;
   }
+  AnimatorSystem* system = _system && _system->_sharing ? _system : nullptr;
+  if (system) ++system->_posesMade;
+  AnimatorPoseKey key;
+  if (!system || !MakePoseKey(key)) {
+    EvaluateLayers();
+    return;
+  }
+  const uint64_t hash = key.Hash();
+  AnimatorSystem::SharedPose& slot = system->_shared[hash % AnimatorSystem::kSharedSlots];
+  const size_t bones = _bindPose.size();
+  if (slot.generation == system->_generation && slot.hash == hash && slot.key == key) {
+    _pose.resize(bones);  // holds them already: no allocation
+    std::copy(slot.bones, slot.bones + bones, _pose.begin());
+    ++system->_posesShared;
+    return;
+  }
+  EvaluateLayers();
+  slot.generation = system->_generation;
+  slot.hash = hash;
+  slot.key = key;
+  std::copy(_pose.begin(), _pose.begin() + static_cast<std::ptrdiff_t>(bones), slot.bones);
+}
+
+void Animator::EvaluateLayers() {
   // An unmasked first layer replaces the whole pose below; only otherwise does the pose start
   // from the bind pose.
   if (_layers.empty() || _layers[0].current < 0 || !_controller->layers[0].mask.empty()) _pose = _bindPose;
@@ -593,7 +701,15 @@ void AnimatorSystem::Unregister(Animator* animator) {
 }
 
 void AnimatorSystem::Simulate(float deltaTime) {
+  if (++_generation == 0) {  // after four billion frames the stamps start over
+    for (SharedPose& slot : _shared) slot.generation = 0;
+    _generation = 1;
+  }
+  _posesShared = 0;
+  _posesMade = 0;
+  _sharing = true;
   for (Animator* animator : _animators) animator->Advance(deltaTime);
+  _sharing = false;
 }
 
 }  // namespace hc

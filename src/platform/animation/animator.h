@@ -93,6 +93,13 @@ struct AnimatorState {
   // Movement of the object, in its own space, per second, applied while root motion is on.
   glm::vec3 rootVelocity{0.0f};
   std::vector<AnimatorTransition> transitions{};
+  // The members of a crowd mostly play the same state at the same time, so their poses are
+  // equal. With `sharedPose` on, the system evaluates the motion once a frame for all Animators
+  // of one controller and bind pose that stand at the same phase of this state (and of the
+  // same cross-fade), and copies the pose to the others. The motion must then depend on nothing
+  // but its phase and what `poseKey` makes of the parameters (empty: the phase alone).
+  bool sharedPose = false;
+  std::function<float(const Animator& animator)> poseKey{};
 };
 
 struct AnimatorLayer {
@@ -135,7 +142,23 @@ class AnimatorController {
   // changed once it is played, and its Animators then compare no names frame after frame.
   const AnimatorIndices& Indices() const;
 
+  // A number for each different bind pose of the Animators playing this controller, so that
+  // those with the same one can share poses (AnimatorState::sharedPose) without comparing the
+  // poses every frame; -1 once kMaxBindPoses are known.
+  static constexpr int kMaxBindPoses = 16;
+  int BindPoseId(const Pose& pose) const;
+
  private:
+  struct BindPoseCache {  // not copied with the controller, like the indices
+    std::vector<Pose> poses;
+    BindPoseCache() = default;
+    BindPoseCache(const BindPoseCache&) {}
+    BindPoseCache& operator=(const BindPoseCache&) {
+      poses.clear();
+      return *this;
+    }
+  };
+  mutable BindPoseCache _bindPoses;
   // Not copied with the controller: a copy may still be changed before it is played.
   struct IndexCache {
     std::shared_ptr<const AnimatorIndices> indices;
@@ -147,6 +170,29 @@ class AnimatorController {
     }
   };
   mutable IndexCache _indexCache;
+};
+
+// Everything a pose that may be shared depends on, besides the controller's description and the
+// bind pose (see AnimatorState::sharedPose). Compared bit for bit: equal keys give equal poses.
+struct AnimatorPoseKey {
+  static constexpr int kMaxLayers = 2;  // figures with more layers are evaluated one by one
+  struct Layer {
+    int current = -1;  // -1: the layer adds nothing (no state or no weight)
+    int next = -1;     // -1 outside a cross-fade
+    float phase = 0;   // of the current state, as its motion is given it
+    float nextPhase = 0;
+    float fade = 0;  // progress of the cross-fade [0, 1]
+    float weight = 0;
+    float value = 0;  // the states' poseKey values
+    float nextValue = 0;
+  };
+  const AnimatorController* controller = nullptr;
+  int bindPose = -1;  // AnimatorController::BindPoseId
+  int layers = 0;
+  Layer layer[kMaxLayers];
+
+  uint64_t Hash() const;
+  bool operator==(const AnimatorPoseKey& other) const;
 };
 
 // --- state queries ---------------------------------------------------------------------------
@@ -258,6 +304,9 @@ class Animator : public Component {
   void StartTransition(int layerIndex, int destination, float duration, float normalizedTime);
   float StateRate(const AnimatorState& state) const;
   void Evaluate();
+  void EvaluateLayers();
+  // Fills the key of the current pose; false when a state playing does not share its pose.
+  bool MakePoseKey(AnimatorPoseKey& key) const;
   void EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const;
   void WritePose();
   int FindLayerOf(const std::string& state) const;
@@ -270,6 +319,7 @@ class Animator : public Component {
   std::vector<LayerState> _layers;
   std::vector<Ref<GameObject>> _bones;  // empty Ref for a bone not found
   Pose _bindPose;
+  int _bindPoseId = -1;  // the controller's number for _bindPose
   Pose _pose;
   Pose _scratch;
   Pose _scratchNext;
@@ -286,12 +336,33 @@ class AnimatorSystem : public EngineSystem {
 
   void Simulate(float deltaTime) override;
   int animatorCount() const { return static_cast<int>(_animators.size()); }
+  // Of the last Simulate: poses copied from an Animator with the same key, and all poses made.
+  int posesShared() const { return _posesShared; }
+  int posesMade() const { return _posesMade; }
 
  private:
   friend class Animator;
+  // A pose evaluated in this Simulate, kept for others with the same key to copy. The slots are
+  // few and hold the pose itself, so a figure finds a pose to copy in memory it just used; a
+  // key meeting another in its slot takes it over.
+  static constexpr size_t kSharedSlots = 64;
+  static constexpr size_t kMaxSharedBones = 8;  // figures with more bones are evaluated one by one
+  struct SharedPose {
+    uint32_t generation = 0;  // the Simulate that filled it; older slots are empty
+    uint64_t hash = 0;
+    AnimatorPoseKey key;
+    BonePose bones[kMaxSharedBones];
+  };
+
   void Register(Animator* animator);
   void Unregister(Animator* animator);
+
   std::vector<Animator*> _animators;
+  SharedPose _shared[kSharedSlots];
+  uint32_t _generation = 0;
+  bool _sharing = false;  // only inside Simulate: a pose found is one of this frame's
+  int _posesShared = 0;
+  int _posesMade = 0;
 };
 
 }  // namespace hc
