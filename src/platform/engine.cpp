@@ -44,6 +44,12 @@ double Time::realtimeAsDouble() { return ClockOrDefault().unscaledTime; }
 
 // --- World -----------------------------------------------------------------------------------
 
+World::World() {
+  _pendingStart.reserve(kRunListCapacity);
+  _updates.reserve(kRunListCapacity);
+  _lateUpdates.reserve(kRunListCapacity);
+}
+
 World::~World() { DestroyAll(); }
 
 GameObject* World::NewObject(std::string name, Transform* parent, bool active) {

@@ -57,6 +57,7 @@ public:
 // Every scene object of the running program, with the lifecycle bookkeeping.
 class World {
 public:
+  World();
   ~World();
   GameObject* NewObject(std::string name, Transform* parent, bool active);
   void Destroy(GameObject* object);
@@ -89,6 +90,9 @@ private:
   void Compact();
 
   std::vector<std::unique_ptr<GameObject>> _objects;
+  // The run lists start with room for a scene's worth of components, so an effect shown for the
+  // first time in a busy frame (a burst of hits) does not grow them mid-play.
+  static constexpr size_t kRunListCapacity = 2048;
   std::vector<Ref<Component>> _pendingStart;
   std::vector<Component*> _updates;
   std::vector<Component*> _lateUpdates;
