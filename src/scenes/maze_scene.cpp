@@ -19,6 +19,7 @@
 #include "levels/level.h"
 #include "levels/levels.h"
 #include "levels/maze_spawner.h"
+#include "levels/settings.h"
 #include "maze/ball_abilities.h"
 #include "maze/compas_ability_controller.h"
 #include "maze/game_materials.h"
@@ -38,12 +39,12 @@
 #include "platform/render/renderer.h"
 #include "platform/screen.h"
 #include "platform/ui/button.h"
-#include "scenes/front_end.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/front_end.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_build.h"
 
@@ -144,6 +145,9 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
   text->shadowColor = {0.1f, 0.15f, 0.3f, 0.35f};
   return button;
 }
+
+// The ball reads its steering from the settings when the scene starts; the prompts say the same.
+bool UsesJoystick() { return Settings::Instance().useJoysticks; }
 
 // Switches the mode and plays it from its own stored level.
 void SwitchMode(PlayMode mode) {
@@ -286,7 +290,8 @@ HudSkills* AddAbilityChoice(GameObject* play, Game* game, AbilitySlot* abilitySl
 
   GameObject* promptGo = CreateUiObject("ClickToContinue", root->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -520}, {900, 110});
-  Text* prompt = AddText(promptGo, "ClickToContinueText", "swipe to start rolling", 60, kWhite);
+  Text* prompt = AddText(promptGo, "ClickToContinueText",
+                         UsesJoystick() ? "hold and drag to start rolling" : "swipe to start rolling", 60, kWhite);
   prompt->outlineWidth = 5;
   prompt->outlineColor = kInk;
   promptGo->SetActive(false);
@@ -517,7 +522,9 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
-  Text* prompt = AddText(promptGo, "PromptText", "swipe to roll - tap to play", 60, kInk);
+  Text* prompt =
+      AddText(promptGo, "PromptText",
+              UsesJoystick() ? "hold and drag to roll - tap to play" : "swipe to roll - tap to play", 60, kInk);
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
   AddBoardModeButton(home);
