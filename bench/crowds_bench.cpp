@@ -22,6 +22,9 @@
 // Nth allocation in the timed frames goes to stderr as raw frames ("binary(+offset)"), a sample
 // spread over the whole run rather than its first frames; turn them into names with
 // `addr2line -f -C -e headcount_bench OFFSET...`.
+//
+// To profile the frame alone, set HEADCOUNT_FRAME_ONLY=1: the bare libraries are then not run
+// (their counters read 0), so a sampling profiler sees only the game's frame.
 
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -176,6 +179,7 @@ void BM_FightFrame(benchmark::State& state) {
   BareCrowd bareCrowd(*NavigationSystem::Find());
   BarePhysicsWorld barePhysics(*PhysicsWorld::Get());
   if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
+  const bool frameOnly = std::getenv("HEADCOUNT_FRAME_ONLY") != nullptr;
   std::vector<double> frameMs, crowdMs, logicMs, navigationMs, physicsMs, animationMs, restMs, barePhysicsMs;
   long frames = 0;
   int deaths = 0;
@@ -204,6 +208,7 @@ void BM_FightFrame(benchmark::State& state) {
     restMs.push_back(Ms(scene.afterAnimation->at, end));
 
     // The same agents and colliders, as they stand after this frame, by the libraries alone.
+    if (frameOnly) continue;
     bareCrowd.CopyAgents();
     Clock::time_point t0 = Clock::now();
     bareCrowd.Update(kDt);

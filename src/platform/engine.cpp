@@ -95,7 +95,7 @@ void World::OnComponentStopped(Component* c) {
     auto it = std::find(_lateUpdates.begin(), _lateUpdates.end(), c);
     if (it != _lateUpdates.end()) *it = nullptr;
   }
-  _needsCompact = true;
+  _listsNeedCompact = true;
 }
 
 void World::OnObjectDeactivated(GameObject* object) {
@@ -155,7 +155,8 @@ void World::DestroyNow(GameObject* object) {
   object->_transform._children.clear();
   object->_transform.ReplaceParent(nullptr);
   object->_token->alive = false;
-  _needsCompact = true;
+  ++GameObject::_objectsGone;
+  _objectsNeedCompact = true;
 }
 
 void World::FlushDestroys() {
@@ -188,11 +189,17 @@ void World::FlushDestroys() {
 }
 
 void World::Compact() {
-  if (!_needsCompact) return;
-  _needsCompact = false;
-  std::erase(_updates, nullptr);
-  std::erase(_lateUpdates, nullptr);
-  std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->_token->alive; });
+  // A component that stops (a pooled member put away) leaves a gap only in the run lists; the
+  // object list, a look at every object in the scene, is swept only after a destroy.
+  if (_listsNeedCompact) {
+    _listsNeedCompact = false;
+    std::erase(_updates, nullptr);
+    std::erase(_lateUpdates, nullptr);
+  }
+  if (_objectsNeedCompact) {
+    _objectsNeedCompact = false;
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->_token->alive; });
+  }
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -227,7 +234,7 @@ void World::DestroyAll() {
   _destroyQueue.clear();
   _componentDestroyQueue.clear();
   _pendingStart.clear();
-  _needsCompact = true;
+  _listsNeedCompact = _objectsNeedCompact = true;
   Compact();
 }
 

@@ -99,7 +99,8 @@ private:
   std::vector<GameObject*> _destroyQueue;
   std::vector<Component*> _componentDestroyQueue;
   uint64_t _nextId = 1;
-  bool _needsCompact = false;
+  bool _listsNeedCompact = false;    // the run lists hold gaps of stopped components
+  bool _objectsNeedCompact = false;  // the object list holds destroyed objects
 };
 
 // A stored template object: a builder that makes the object (and its children) when asked.

@@ -227,7 +227,10 @@ void Component::SetEnabled(bool enabled) {
 GameObject::GameObject(std::string name, bool active)
     : _name(std::move(name)), _transform(this), _token(std::make_shared<LifeToken>()), _activeSelf(active) {}
 
-GameObject::~GameObject() { _token->alive = false; }
+GameObject::~GameObject() {
+  if (_token->alive) ++_objectsGone;
+  _token->alive = false;
+}
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return Engine::Current().world().NewObject(name, parent, true);

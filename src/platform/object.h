@@ -248,6 +248,10 @@ class GameObject {
   // Grows whenever any object changes layer, so that a system keeping objects per layer (the
   // physics queries) can tell its counts are out of date without being told by each object.
   static uint32_t layerChanges() { return _layerChanges; }
+  // Grows whenever any object is destroyed. A component that keeps plain pointers to other
+  // objects (an animator's bones) checks its references again only when this has moved; pooled
+  // crowds deactivate rather than destroy, so in play it rarely does.
+  static uint64_t objectsGone() { return _objectsGone; }
 
   Transform* transform() { return &_transform; }
   const Transform* transform() const { return &_transform; }
@@ -289,6 +293,7 @@ class GameObject {
   void DeactivateComponents();
 
   static inline uint32_t _layerChanges = 0;
+  static inline uint64_t _objectsGone = 0;
 
   std::string _name;
   std::string _tag = "Untagged";

@@ -382,5 +382,25 @@ TEST_F(FigureRigTest, CheerRaisesTheArmsAndFallLaysTheFigureDown) {
   EXPECT_LT(World(FigureRig::kHead).z, -1.0f) << "fell backwards";
 }
 
+// The pose goes to the bones through plain pointers, checked again whenever any object is
+// destroyed: a bone destroyed mid-play is left alone from then on, and so is the object that
+// takes its memory, while the bones that remain keep moving.
+TEST_F(FigureRigTest, ABoneDestroyedMidPlayIsSkippedAndTheOthersKeepMoving) {
+  Animator* animator = rig->animator();
+  animator->SetFloat("speed", 0.2f);
+  animator->Play("Walk", 0, 0);
+  engine.StepFrames(2, 0.05f);
+  Destroy(rig->Part(FigureRig::kLegL)->gameObject());
+  engine.StepFrames(1, 0.05f);  // the destroy lands at the end of this frame
+  GameObject* newcomer = GameObject::Create("newcomer");
+  newcomer->transform()->SetLocalPosition({5, 6, 7});
+  const glm::quat legBefore = rig->Part(FigureRig::kLegR)->localRotation();
+  engine.StepFrames(3, 0.05f);
+  EXPECT_EQ(rig->Part(FigureRig::kLegL), nullptr);
+  EXPECT_EQ(newcomer->transform()->localPosition(), glm::vec3(5, 6, 7));
+  EXPECT_EQ(newcomer->transform()->localRotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_NE(rig->Part(FigureRig::kLegR)->localRotation(), legBefore) << "the other leg still swings";
+}
+
 }  // namespace
 }  // namespace hc

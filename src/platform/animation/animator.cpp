@@ -221,6 +221,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _values.clear();
   _layers.clear();
   _bones.clear();
+  _boneTransforms.clear();
   _bindPose.clear();
   _pose.clear();
   _reported.clear();
@@ -266,6 +267,7 @@ void Animator::Rebind() {
     }
   }
   _bones = std::move(bones);
+  _bonesCheckedAt = ~uint64_t{0};
   _bindPose = std::move(bind);
   _bindPoseId = _controller->BindPoseId(_bindPose);
   _pose = _bindPose;
@@ -668,10 +670,18 @@ void Animator::EvaluateLayers() {
 }
 
 void Animator::WritePose() {
-  for (size_t b = 0; b < _bones.size() && b < _pose.size(); ++b) {
-    GameObject* bone = _bones[b].Get();
-    if (!bone) continue;
-    Transform* t = bone->transform();
+  if (_bonesCheckedAt != GameObject::objectsGone()) {
+    _boneTransforms.resize(_bones.size());
+    for (size_t b = 0; b < _bones.size(); ++b) {
+      GameObject* bone = _bones[b].Get();
+      _boneTransforms[b] = bone ? bone->transform() : nullptr;
+    }
+    _bonesCheckedAt = GameObject::objectsGone();
+  }
+  const size_t count = std::min(_boneTransforms.size(), _pose.size());
+  for (size_t b = 0; b < count; ++b) {
+    Transform* t = _boneTransforms[b];
+    if (!t) continue;
     const BonePose& p = _pose[b];
     t->SetLocalPose(p.position, p.rotation, p.scale);
   }
@@ -708,7 +718,13 @@ void AnimatorSystem::Simulate(float deltaTime) {
   _posesShared = 0;
   _posesMade = 0;
   _sharing = true;
-  for (Animator* animator : _animators) animator->Advance(deltaTime);
+  // Animators lie scattered over the heap; asking for the next ones early hides part of the
+  // wait for their memory behind the work on this one.
+  const size_t count = _animators.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 2 < count) __builtin_prefetch(_animators[i + 2]);
+    _animators[i]->Advance(deltaTime);
+  }
   _sharing = false;
 }
 

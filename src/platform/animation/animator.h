@@ -318,6 +318,10 @@ class Animator : public Component {
   std::vector<float> _values;                 // one per parameter; bools and triggers as 0 / 1
   std::vector<LayerState> _layers;
   std::vector<Ref<GameObject>> _bones;  // empty Ref for a bone not found
+  // The bones' transforms as plain pointers, as _bones stood when GameObject::objectsGone() was
+  // _bonesCheckedAt: writing the pose then needs no look at each bone's life token.
+  std::vector<Transform*> _boneTransforms;
+  uint64_t _bonesCheckedAt = ~uint64_t{0};
   Pose _bindPose;
   int _bindPoseId = -1;  // the controller's number for _bindPose
   Pose _pose;

@@ -100,7 +100,7 @@ class PhysicsWorld : public EngineSystem {
  public:
   static constexpr float kFixedStep = 1.0f / 60.0f;
   // How far a fixed collider may move before its bounds in the broadphase are handed again.
-  static constexpr float kBoundsMargin = 0.1f;
+  static constexpr float kBoundsMargin = 0.25f;
   static constexpr int kMaxSubSteps = 5;
 
   PhysicsWorld();
