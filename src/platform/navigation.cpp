@@ -369,7 +369,7 @@ bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh) {
 }
 
 // Counting starts at the time the system is made: the next frame runs the steps it crosses.
-NavigationSystem::NavigationSystem() : _step(StepsAt(Time::timeAsDouble())) {}
+NavigationSystem::NavigationSystem() : _step(StepsAt(Time::timeAsDouble())) { _shown.reserve(kMaxAgents); }
 
 NavigationSystem::~NavigationSystem() {
   for (NavMeshAgent* agent : _agents) {
@@ -498,6 +498,7 @@ void NavigationSystem::Register(NavMeshAgent* agent) {
 }
 
 void NavigationSystem::Unregister(NavMeshAgent* agent) {
+  std::erase_if(_shown, [agent](const Shown& s) { return s.agent == agent; });
   Unplace(agent);
   std::erase(_agents, agent);
   agent->_system = nullptr;
@@ -711,6 +712,31 @@ void NavigationSystem::SimulateStep(int64_t step, bool firstOfFrame) {
 
   for (NavMeshAgent* agent : _agents)
     if (agent->_crowdIndex >= 0) ReadBack(agent, static_cast<float>(kStep));
+}
+
+void NavigationSystem::Render() {
+  _shown.clear();
+  if (!_crowd) return;
+  // At a frame time of whole steps (60 frames a second, or a fixed step) nothing moves here.
+  const double ahead = Time::timeAsDouble() - static_cast<double>(_step) * kStep;
+  if (!(ahead > 1e-4)) return;
+  const float seconds = static_cast<float>(std::min(ahead, kStep));
+  for (NavMeshAgent* agent : _agents) {
+    if (agent->_crowdIndex < 0 || !agent->updatePosition) continue;
+    const glm::vec3 move = agent->_velocity * seconds;
+    if (glm::dot(move, move) < 1e-10f) continue;
+    Transform* transform = agent->transform();
+    // Scene code that put the object somewhere else since the step is left alone.
+    if (transform->position() != agent->_writtenPosition) continue;
+    _shown.push_back({agent, transform->localPosition()});
+    transform->SetPosition(agent->_writtenPosition + move);
+  }
+}
+
+void NavigationSystem::EndFrame() {
+  // The exact local position the step left, so the next step finds the agent where it wrote it.
+  for (const Shown& shown : _shown) shown.agent->transform()->SetLocalPosition(shown.local);
+  _shown.clear();
 }
 
 void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {

@@ -179,6 +179,12 @@ class NavigationSystem : public EngineSystem {
 
   // engine hooks
   void Simulate(float deltaTime) override;
+  // A frame drawn between two steps shows each walking agent carried on by its velocity for the
+  // time since the last step, so a crowd glides at any frame rate rather than moving in 60 Hz
+  // jumps (or, below 60 frames a second, in uneven ones). Only the drawing sees it: EndFrame
+  // puts every agent back where the step left it, before any game code runs again.
+  void Render() override;
+  void EndFrame() override;
   void OnSceneUnload() override;
 
  private:
@@ -218,6 +224,12 @@ class NavigationSystem : public EngineSystem {
   std::vector<StepEntry> _addedInStep;    // added while a step runs; joined after it
   bool _inStep = false;
   bool _stepListenersRemoved = false;
+  // Agents drawn ahead of their step this frame, with the local position to give back.
+  struct Shown {
+    NavMeshAgent* agent = nullptr;
+    glm::vec3 local{0.0f};
+  };
+  std::vector<Shown> _shown;
   struct Snap {
     glm::vec3 point{0.0f}, nearest{0.0f};
     int filterIndex = -1;  // -1: nothing remembered

@@ -310,5 +310,50 @@ TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
   EXPECT_EQ(agent->transform()->position(), held);
 }
 
+// Where the drawing finds an object: read in the render phase, as the renderer reads it.
+struct DrawnPosition : EngineSystem {
+  Transform* watched = nullptr;
+  glm::vec3 at{0.0f};
+  void Render() override { at = watched->position(); }
+};
+
+// At 120 frames a second the crowd steps on every other frame. The drawing sees the agent carried
+// on by its velocity between steps, so it glides by about the same distance each frame, while
+// the game, after the frame, finds it exactly where the step left it.
+TEST_F(NavigationTest, BetweenStepsTheDrawingSeesTheAgentCarriedOnAndTheGameSeesTheStep) {
+  BuildRing();
+  NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
+  agent->SetDestination({6.5f, 0, -2});
+  auto* drawn = engine.EmplaceSystem<DrawnPosition>(Engine::kOrderRender + 1);
+  drawn->watched = agent->transform();
+  engine.StepFrames(60, 1.0f / 120.0f);  // up to its full speed on the straight
+  float shortest = 1e9f, longest = 0;
+  glm::vec3 previous = drawn->at;
+  for (int i = 0; i < 20; ++i) {
+    engine.Step(1.0f / 120.0f);
+    const float moved = glm::distance(drawn->at, previous);
+    shortest = std::min(shortest, moved);
+    longest = std::max(longest, moved);
+    previous = drawn->at;
+    EXPECT_EQ(agent->transform()->position(), agent->nextPosition()) << "frame " << i;
+  }
+  const float perFrame = agent->speed / 120.0f;
+  EXPECT_GT(shortest, 0.6f * perFrame) << "no frame stands still";
+  EXPECT_LT(longest, 1.4f * perFrame) << "no frame jumps a whole step";
+}
+
+// At whole steps a frame, the drawing is the step itself.
+TEST_F(NavigationTest, AtSixtyFramesASecondTheDrawingIsTheStep) {
+  BuildRing();
+  NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
+  agent->SetDestination({6.5f, 0, -2});
+  auto* drawn = engine.EmplaceSystem<DrawnPosition>(Engine::kOrderRender + 1);
+  drawn->watched = agent->transform();
+  for (int i = 0; i < 40; ++i) {
+    engine.Step(kDt);
+    EXPECT_EQ(drawn->at, agent->nextPosition()) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace hc
