@@ -20,7 +20,7 @@ enum CollisionFlags : uint8_t {
 
 class CharacterController : public Collider {
  public:
-  CharacterController() : Collider(ColliderShape::Capsule) {}
+  CharacterController() : Collider(ColliderShape::Capsule) { _controller = true; }
 
   // --- scene data (capsule along the object's y axis)
   float radius = 0.5f;

@@ -70,6 +70,7 @@ class Collider : public Component {
   enum class BodyKind : uint8_t { None, Static, Kinematic, Dynamic };
 
   ColliderShape _shape;
+  bool _controller = false;  // a CharacterController: known without a cast in every sync
   bool _registered = false;
   uint32_t _id = 0;  // unique per collider within its physics world, never reused
   PhysicsWorld* _world = nullptr;

@@ -611,8 +611,8 @@ bool PhysicsWorld::SyncCollider(Collider* c, float dt) {
   if (dt > 0.0f) {
     if (c->_kind == Collider::BodyKind::Dynamic && c->_rigidbody && c->_rigidbody->_body)
       c->_velocity = ToGlm(c->_rigidbody->_body->getLinearVelocity());
-    else if (auto* controller = dynamic_cast<CharacterController*>(c))
-      c->_velocity = controller->velocity();
+    else if (c->_controller)
+      c->_velocity = static_cast<CharacterController*>(c)->velocity();
     else
       c->_velocity = c->_stepped ? (c->_worldCenter - c->_stepPosition) / dt : glm::vec3(0.0f);
     c->_stepPosition = c->_worldCenter;
@@ -874,9 +874,11 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
   struct Gather : public btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       if (count >= results.size()) return false;
+      // The distance first: it reads only the collider, while the layer is the object's, and
+      // most of the boxes the broadphase hands over are out of reach.
       Collider* c = ColliderOf(proxy);
-      if (!world->QueryAccepts(c, mask, triggers)) return true;
-      if (c->DistanceTo(center) <= radius) results[count++] = c;
+      if (!c || !c->_registered || !(c->DistanceTo(center) <= radius)) return true;
+      if (world->QueryAccepts(c, mask, triggers)) results[count++] = c;
       return true;
     }
     const PhysicsWorld* world = nullptr;
