@@ -190,6 +190,16 @@ int main(int argc, char** argv) {
     if (stepMs.size() > 1) {
       const auto worst = std::max_element(stepMs.begin() + 1, stepMs.end());
       std::printf("worst frame after the first: %.3f ms (frame %td)\n", *worst, worst - stepMs.begin());
+      // Where the hitches sit: the frame indices say what the game was doing (a level built, a
+      // panel shown for the first time) better than the one worst figure does.
+      std::vector<size_t> order(stepMs.size() - 1);
+      for (size_t k = 0; k < order.size(); ++k) order[k] = k + 1;
+      const size_t shown = std::min<size_t>(5, order.size());
+      std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                        [&](size_t a, size_t b) { return stepMs[a] > stepMs[b]; });
+      std::printf("slowest frames after the first:");
+      for (size_t k = 0; k < shown; ++k) std::printf(" %zu (%.1f ms)", order[k], stepMs[order[k]]);
+      std::printf("\n");
     }
     // ru_maxrss is the peak resident set of this process, in kilobytes on Linux.
     rusage usage{};

@@ -27,6 +27,13 @@ namespace {
 constexpr float kCellTop = 0.0f;
 constexpr float kSlabHeight = 0.8f;
 constexpr float kSlabSize = 3.84f;
+// Steps each face takes around a rounded edge (a quarter turn is cut in twice as many). A board
+// cell is some 100 pixels wide on a portrait phone, so an edge rounded by half a unit spans 13
+// pixels, and three steps keep its chords within a tenth of a pixel of the curve; finer cuts
+// look the same and only add vertex work, which a software or phone GPU pays on every frame.
+constexpr int kRoundSteps = 3;
+// The obstacle's rock has the largest rounding, twice the others'.
+constexpr int kRockRoundSteps = 4;
 
 std::shared_ptr<Material> Lit(const char* name, glm::vec4 color) { return Material::Create(name, color); }
 
@@ -42,7 +49,7 @@ GameObject* Part(const std::string& name, Transform* parent, const std::shared_p
 }
 
 std::shared_ptr<Mesh> FloorSlab() {
-  static const auto mesh = MeshBuilder::RoundedSlab({kSlabSize, kSlabHeight, kSlabSize}, 0.35f, 6);
+  static const auto mesh = MeshBuilder::RoundedSlab({kSlabSize, kSlabHeight, kSlabSize}, 0.35f, kRoundSteps);
   return mesh;
 }
 
@@ -87,8 +94,8 @@ TextLabel* AddCountLabel(GameObject* canvas, float lift) {
 // sits on a child so a ray hit finds the Tile on its parent.
 template <typename TileType>
 GameObject* CountedTile(const std::string& name, Transform* parent, const std::shared_ptr<Material>& material) {
-  static const auto plate = MeshBuilder::RoundedSlab({3.2f, 0.55f, 3.2f}, 0.45f, 6);
-  static const auto ground = MeshBuilder::RoundedSlab({3.5f, 0.2f, 3.5f}, 0.5f, 6);
+  static const auto plate = MeshBuilder::RoundedSlab({3.2f, 0.55f, 3.2f}, 0.45f, kRoundSteps);
+  static const auto ground = MeshBuilder::RoundedSlab({3.5f, 0.2f, 3.5f}, 0.5f, kRoundSteps);
   GameObject* root = Root(name, parent);
   GameObject* body = Part("Body", root->transform(), plate, material, {0, 0.3f, 0});
   BoxCollider* pick = body->AddComponent<BoxCollider>();
@@ -105,8 +112,8 @@ GameObject* CountedTile(const std::string& name, Transform* parent, const std::s
 }
 
 GameObject* ObstacleTile(Transform* parent) {
-  static const auto rock = MeshBuilder::RoundedSlab({3.0f, 2.0f, 3.0f}, 0.8f, 8);
-  static const auto cap = MeshBuilder::RoundedSlab({1.8f, 0.6f, 1.8f}, 0.5f, 6);
+  static const auto rock = MeshBuilder::RoundedSlab({3.0f, 2.0f, 3.0f}, 0.8f, kRockRoundSteps);
+  static const auto cap = MeshBuilder::RoundedSlab({1.8f, 0.6f, 1.8f}, 0.5f, kRoundSteps);
   GameObject* root = Root("Obstacle", parent);
   GameObject* body = Part("Body", root->transform(), rock, BoardMaterials().obstacle, {0, 1.0f, 0});
   Part("Cap", body->transform(), cap, BoardMaterials().floor, {0, 1.1f, 0});
@@ -205,8 +212,8 @@ GameObject* CrowdCell(const std::string& name, Transform* parent, int team) {
 // square.
 GameObject* RimPiece(const std::string& name, Transform* parent, std::initializer_list<glm::vec2> sides,
                      std::initializer_list<glm::vec2> corners) {
-  static const auto strip = MeshBuilder::RoundedSlab({4.0f, 0.5f, 1.3f}, 0.25f, 4);
-  static const auto square = MeshBuilder::RoundedSlab({1.3f, 0.5f, 1.3f}, 0.25f, 4);
+  static const auto strip = MeshBuilder::RoundedSlab({4.0f, 0.5f, 1.3f}, 0.25f, kRoundSteps);
+  static const auto square = MeshBuilder::RoundedSlab({1.3f, 0.5f, 1.3f}, 0.25f, kRoundSteps);
   GameObject* root = Root(name, parent);
   constexpr float y = -0.75f, inset = 2.0f - 0.65f;
   for (const glm::vec2& s : sides) {
@@ -323,7 +330,7 @@ void RegisterBoardTemplates() {
   });
   Templates::Register(BoardTemplates::Wall, [m](Transform* p) {
     // Along the wall's own z, so its yaw lays it along the cell's edge.
-    static const auto rail = MeshBuilder::RoundedSlab({0.5f, 1.0f, 4.0f}, 0.2f, 4);
+    static const auto rail = MeshBuilder::RoundedSlab({0.5f, 1.0f, 4.0f}, 0.2f, kRoundSteps);
     GameObject* root = Root("Wall", p);
     Part("Rail", root->transform(), rail, m.wall, {0, 0.3f, 0});
     return Finish(root);
@@ -341,7 +348,7 @@ void RegisterBoardTemplates() {
     return Finish(root);
   });
   Templates::Register(BoardTemplates::Cross, [m](Transform* p) {
-    static const auto bar = MeshBuilder::RoundedSlab({2.4f, 0.3f, 0.6f}, 0.25f, 4);
+    static const auto bar = MeshBuilder::RoundedSlab({2.4f, 0.3f, 0.6f}, 0.25f, kRoundSteps);
     GameObject* root = Root("PathCross", p);
     GameObject* a = Part("BarA", root->transform(), bar, m.label, {0, 0, 0});
     a->transform()->SetLocalEulerAngles({0, 45, 0});

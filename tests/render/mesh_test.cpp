@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <glm/gtx/norm.hpp>
+#include <map>
+#include <ostream>
 
 namespace hc {
 namespace {
@@ -112,6 +113,36 @@ TEST(MeshBuilderTest, RoundedSlabSitsFlatAndRoundsItsTop) {
   }
   EXPECT_GT(bottom, 4);
   EXPECT_TRUE(roundedTopEdge);
+}
+
+// The faces of a slab are built apart (the flat bottom as a fan, the sides with rows only where
+// the top edge rounds): they must still meet along every edge, or the board shows slits.
+TEST(MeshBuilderTest, RoundedSlabIsClosedAtEverySegmentCount) {
+  for (int segments : {1, 2, 4, 6}) {
+    for (float radius : {0.1f, 0.25f}) {
+      auto slab = MeshBuilder::RoundedSlab({2, 0.5f, 1.2f}, radius, segments);
+      // Vertices are welded by position; every edge then belongs to exactly two triangles.
+      std::vector<glm::vec3> points;
+      auto id = [&](const glm::vec3& p) {
+        for (size_t k = 0; k < points.size(); ++k)
+          if (glm::length2(points[k] - p) < 1e-10f) return k;
+        points.push_back(p);
+        return points.size() - 1;
+      };
+      std::map<std::pair<size_t, size_t>, int> edges;
+      for (size_t t = 0; t < slab->indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+          size_t a = id(slab->vertices[slab->indices[t + e]].position);
+          size_t b = id(slab->vertices[slab->indices[t + (e + 1) % 3]].position);
+          ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+      }
+      for (const auto& [edge, uses] : edges)
+        ASSERT_EQ(uses, 2) << segments << " segments, radius " << radius << ": edge " << edge.first << "-"
+                           << edge.second << " at " << points[edge.first].x << "," << points[edge.first].y << ","
+                           << points[edge.first].z;
+    }
+  }
 }
 
 TEST(MeshBuilderTest, SharedShapesAreBuiltOnceAndSlotsPastTheLastReuseIt) {

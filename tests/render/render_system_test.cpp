@@ -259,6 +259,52 @@ TEST_F(RenderSystemTest, HeadlessScreenshotsAreRefusedWithAReason) {
   EXPECT_FALSE(std::filesystem::exists("headless.png"));
 }
 
+// Through the real GL backend (an offscreen window): what a level's renderers draw with is on the
+// GPU once the frame that built them starts rendering, not when a camera first draws it, so a
+// level's first frame never waits for uploads in the middle of its draws. No camera runs here,
+// so nothing is drawn and only the preparation can have uploaded them.
+TEST(RenderPrepareTest, NewRenderersHaveTheirMeshesAndTexturesUploadedBeforeTheyAreDrawn) {
+  Engine engine(EngineConfig{false});
+  Window& window = InstallWindowAndRenderer(engine);
+  engine.Step(1.0f / 60.0f);
+  if (!window.hasContext()) GTEST_SKIP() << "no SDL video here";
+
+  auto mesh = MeshBuilder::RoundedSlab({1, 0.3f, 1}, 0.1f, 2);
+  auto texture = std::make_shared<Texture>(4, 4, glm::vec4(0.5f));
+  auto material = Material::Create("Prepared");
+  material->SetTexture("_BaseMap", texture);
+  auto slotTexture = std::make_shared<Texture>(2, 2, glm::vec4(0.2f));
+  GameObject* root = GameObject::CreateInactive("Level");
+  for (int i = 0; i < 3; ++i) {
+    auto* r = GameObject::Create("Piece", root->transform())->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->SetMaterial(material);
+    MaterialPropertyBlock block;
+    block.SetTexture("_BaseMap", slotTexture);
+    if (i == 2) r->SetPropertyBlock(block, 0);
+  }
+  // A renderer that never runs keeps its mesh off the GPU.
+  auto idle = MeshBuilder::Box({1, 1, 1});
+  GameObject::CreateInactive("Idle")->AddComponent<MeshRenderer>()->mesh = idle;
+  EXPECT_EQ(mesh->gpuHandle, 0u);
+
+  root->SetActive(true);
+  engine.Step(1.0f / 60.0f);
+  EXPECT_NE(mesh->gpuHandle, 0u);
+  EXPECT_EQ(mesh->gpuVersion, mesh->version());
+  EXPECT_NE(texture->gpuHandle, 0u);
+  EXPECT_NE(slotTexture->gpuHandle, 0u) << "a slot's own texture is uploaded as well";
+  EXPECT_EQ(idle->gpuHandle, 0u);
+
+  // Renderers started later in play are prepared in their first frame too.
+  auto later = MeshBuilder::Sphere(0.5f, 8, 4);
+  auto* r = GameObject::Create("Later")->AddComponent<MeshRenderer>();
+  r->mesh = later;
+  r->SetMaterial(material);
+  engine.Step(1.0f / 60.0f);
+  EXPECT_NE(later->gpuHandle, 0u);
+}
+
 TEST(UiPlanTest, ClipsSplitTheUiIntoScissoredRuns) {
   UiDrawList list;
   list.AddRect(UiRect{0, 0, 100, 50}, glm::vec4(1));

@@ -74,6 +74,8 @@ class GlBackend : public RenderBackend {
   void Draw(const FramePlan& plan) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void WarmUp(int width, int height, const std::vector<std::shared_ptr<Texture>>& textures) override;
+  void Prepare(const Mesh& mesh) override { Upload(mesh); }
+  void Prepare(const Texture& texture) override { TextureId(&texture); }
 
  private:
   struct GpuMesh {

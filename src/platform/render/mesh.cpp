@@ -139,29 +139,63 @@ std::shared_ptr<Mesh> RoundedSlab(glm::vec3 size, float radius, int segments) {
       out.push_back(inner + radius * std::sin(static_cast<float>(k) / segments * glm::half_pi<float>()));
     return out;
   };
-  const int n = 2 * segments + 1;
+  // A point of a face's grid, pulled to the inner box and pushed out again by the radius.
+  auto surface = [&](const BoxFace& f, float hn, float s, float t, glm::vec3& normal) {
+    glm::vec3 p = f.n * hn + f.u * s + f.v * t;
+    const glm::vec3 inner = glm::clamp(p, innerMin, innerMax);
+    normal = p - inner;
+    const float len = glm::length(normal);
+    if (f.n.y < 0) {
+      // The flat bottom: its rounded corners take the square of grid points onto a quarter
+      // disc (square-to-disc by the largest coordinate), so no two points land on one spot.
+      if (len > 1e-6f) p = inner + normal / len * std::max(std::abs(normal.x), std::abs(normal.z));
+      normal = f.n;
+    } else if (len > 1e-6f) {
+      normal /= len;
+      p = inner + normal * radius;
+    } else {
+      normal = f.n;
+    }
+    return p;
+  };
   for (const BoxFace& f : kBoxFaces) {
     const float hu = glm::dot(glm::abs(f.u), h), hv = glm::dot(glm::abs(f.v), h), hn = glm::dot(glm::abs(f.n), h);
-    const std::vector<float> us = positions(hu), vs = positions(hv);
-    AddGrid(*mesh, n, n, [&](int i, int j) {
-      // A point on the box surface, pulled to the inner box and pushed out again by the radius.
-      const float s = us[static_cast<size_t>(i)], t = vs[static_cast<size_t>(j)];
-      glm::vec3 p = f.n * hn + f.u * s + f.v * t;
-      const glm::vec3 inner = glm::clamp(p, innerMin, innerMax);
-      glm::vec3 normal = p - inner;
-      const float len = glm::length(normal);
-      if (f.n.y < 0) {
-        // The flat bottom: its rounded corners take the square of grid points onto a quarter
-        // disc (square-to-disc by the largest coordinate), so no two points land on one spot.
-        if (len > 1e-6f) p = inner + normal / len * std::max(std::abs(normal.x), std::abs(normal.z));
-        normal = f.n;
-      } else if (len > 1e-6f) {
-        normal /= len;
-        p = inner + normal * radius;
-      } else {
-        normal = f.n;
+    const std::vector<float> us = positions(hu);
+    std::vector<float> vs = positions(hv);
+    auto uv = [&](float s, float t) { return glm::vec2((s / hu + 1.0f) * 0.5f, (t / hv + 1.0f) * 0.5f); };
+    if (f.n.y < 0) {
+      // The bottom is flat: a fan from its middle to its rounded outline (the grid's border,
+      // which the side faces' lowest rows share) covers it with a sixth of the triangles.
+      const uint32_t centre = AddVertex(*mesh, f.n * hn, f.n, glm::vec2(0.5f));
+      const int last = static_cast<int>(us.size()) - 1;
+      std::vector<glm::ivec2> border;
+      for (int i = 0; i < last; ++i) border.emplace_back(i, 0);
+      for (int j = 0; j < last; ++j) border.emplace_back(last, j);
+      for (int i = last; i > 0; --i) border.emplace_back(i, last);
+      for (int j = last; j > 0; --j) border.emplace_back(0, j);
+      const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
+      for (glm::ivec2 at : border) {
+        const float s = us[static_cast<size_t>(at.x)], t = vs[static_cast<size_t>(at.y)];
+        glm::vec3 normal;
+        const glm::vec3 p = surface(f, hn, s, t, normal);
+        AddVertex(*mesh, p, normal, uv(s, t));
       }
-      AddVertex(*mesh, p, normal, glm::vec2((s / hu + 1.0f) * 0.5f, (t / hv + 1.0f) * 0.5f));
+      const uint32_t count = static_cast<uint32_t>(border.size());
+      for (uint32_t k = 0; k < count; ++k)
+        mesh->indices.insert(mesh->indices.end(), {centre, first + k, first + (k + 1) % count});
+      continue;
+    }
+    if (f.n.y == 0) {
+      // The sides run straight up from the flat bottom to where the top edge starts rounding:
+      // one step spans that, and only the rounded top band needs rows.
+      vs.erase(vs.begin() + 1, vs.begin() + segments + 1);
+    }
+    const int columns = static_cast<int>(us.size()) - 1, rows = static_cast<int>(vs.size()) - 1;
+    AddGrid(*mesh, columns, rows, [&](int i, int j) {
+      const float s = us[static_cast<size_t>(i)], t = vs[static_cast<size_t>(j)];
+      glm::vec3 normal;
+      const glm::vec3 p = surface(f, hn, s, t, normal);
+      AddVertex(*mesh, p, normal, uv(s, t));
     });
   }
   OrientByNormals(*mesh);

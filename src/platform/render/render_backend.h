@@ -114,6 +114,10 @@ class RenderBackend {
   // depth, cull and scissor state it uses, and each of the textures given) off-screen, so a
   // driver that compiles its code on first use does it now rather than in a frame of play.
   virtual void WarmUp(int /*width*/, int /*height*/, const std::vector<std::shared_ptr<Texture>>& /*textures*/) {}
+  // Puts a mesh or texture on the GPU now (again if it changed), so that drawing it later
+  // finds it there. Drawing does it too for anything not prepared.
+  virtual void Prepare(const Mesh& /*mesh*/) {}
+  virtual void Prepare(const Texture& /*texture*/) {}
 };
 
 // Draws nothing: the plan is complete, only the GL calls are missing.

@@ -208,6 +208,7 @@ void RenderSystem::Render() {
   _lastFrame = start;
   _hasLastFrame = true;
 
+  if (Renderer::enableCount() != _preparedEnables) PrepareRenderers();
   static FramePlan plan;
   plan.width = Screen::width();
   plan.height = Screen::height();
@@ -423,6 +424,27 @@ void RenderSystem::Render() {
   _backend->Draw(plan);
   ++_stats.frames;
   _stats.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+}
+
+void RenderSystem::PrepareRenderers() {
+  _preparedEnables = Renderer::enableCount();
+  if (!_backend->drawsWithGpu()) return;
+  // Reads the properties in place: this runs in frames of play (members spawning), which must
+  // not allocate.
+  auto prepareTexture = [&](const PropertySet& props) {
+    if (const MaterialProperty* p = props.Find("_BaseMap"); p && p->texture) _backend->Prepare(*p->texture);
+  };
+  for (Renderer* r : Renderer::All()) {
+    if (r->kind() == Renderer::Kind::kMesh) {
+      const auto* mr = static_cast<const MeshRenderer*>(r);
+      if (mr->mesh && !mr->mesh->indices.empty()) _backend->Prepare(*mr->mesh);
+    }
+    for (size_t slot = 0; slot < r->materials.size(); ++slot) {
+      if (const Material* m = r->materials[slot].get()) prepareTexture(m->properties());
+      if (const MaterialPropertyBlock* block = r->slotBlock(static_cast<int>(slot)))
+        prepareTexture(block->properties());
+    }
+  }
 }
 
 void RenderSystem::BakeGlyphsAhead(std::string text) {

@@ -93,6 +93,10 @@ class RenderSystem : public EngineSystem {
   void WarmUpDrawing() { _warmUpDrawing = true; }
   // Whether glyphs are still waiting to be baked.
   bool bakingGlyphs() const { return _glyphsBaked < _glyphsAhead.size(); }
+  // Uploads the meshes and textures of every running renderer that the backend does not hold
+  // yet. Render calls it first whenever renderers started since its last frame (a level built,
+  // a panel opened), so the frame's draws upload nothing.
+  void PrepareRenderers();
 
   // The mesh batches of the last frame (opaque first, then transparent far to near).
   const std::vector<MeshBatch>& batches() const { return _batches; }
@@ -112,6 +116,7 @@ class RenderSystem : public EngineSystem {
   std::string _glyphsAhead;  // text whose glyphs are baked ahead, up to _glyphsBaked bytes so far
   size_t _glyphsBaked = 0;
   bool _warmUpDrawing = false;
+  uint64_t _preparedEnables = 0;  // Renderer::enableCount() at the last PrepareRenderers
 };
 
 }  // namespace hc

@@ -9,6 +9,7 @@ std::vector<Renderer*>& Registry() {
   static std::vector<Renderer*> all;
   return all;
 }
+uint64_t g_enableCount = 0;
 }  // namespace
 
 Renderer::~Renderer() {
@@ -18,8 +19,11 @@ Renderer::~Renderer() {
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
+uint64_t Renderer::enableCount() { return g_enableCount; }
+
 void Renderer::OnEnable() {
   if (_registryIndex >= 0) return;
+  ++g_enableCount;
   _registryIndex = static_cast<int>(Registry().size());
   Registry().push_back(this);
 }

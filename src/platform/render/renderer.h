@@ -6,6 +6,7 @@
 // Every enabled renderer on an active object is drawn by the render system each frame. They
 // register themselves while running, so the system never searches the scene.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ class Renderer : public Component {
 
   // Every running renderer (enabled, object active), in no particular order.
   static const std::vector<Renderer*>& All();
+  // Counts renderers starting to run (ever), so the render system sees when a scene has new
+  // ones whose meshes and textures it must upload before they are drawn.
+  static uint64_t enableCount();
 
   // Frame figures and screenshots of the render system (zeros and false without one).
   static const RenderStats& stats();
