@@ -38,6 +38,13 @@ bool InHole(const glm::vec3& p, float margin) {
   return p.x > margin && p.x < 4 - margin && p.z > margin && p.z < 4 - margin;
 }
 
+// Where the drawing finds an object: read in the render phase, as the renderer reads it.
+struct DrawnPosition : EngineSystem {
+  Transform* watched = nullptr;
+  glm::vec3 at{0.0f};
+  void Render() override { at = watched->position(); }
+};
+
 class NavigationTest : public ::testing::Test {
  protected:
   void BuildRing() {
@@ -49,6 +56,15 @@ class NavigationTest : public ::testing::Test {
     GameObject* object = GameObject::Create(name);
     object->transform()->SetPosition(at);
     return object->AddComponent<NavMeshAgent>();
+  }
+  // An agent sent along the ring's straight bottom side, and the probe that sees it drawn.
+  std::pair<NavMeshAgent*, DrawnPosition*> WatchedWalker() {
+    BuildRing();
+    NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
+    agent->SetDestination({6.5f, 0, -2});
+    auto* drawn = engine.EmplaceSystem<DrawnPosition>(Engine::kOrderRender + 1);
+    drawn->watched = agent->transform();
+    return {agent, drawn};
   }
   Engine engine;
 };
@@ -310,22 +326,11 @@ TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
   EXPECT_EQ(agent->transform()->position(), held);
 }
 
-// Where the drawing finds an object: read in the render phase, as the renderer reads it.
-struct DrawnPosition : EngineSystem {
-  Transform* watched = nullptr;
-  glm::vec3 at{0.0f};
-  void Render() override { at = watched->position(); }
-};
-
 // At 120 frames a second the crowd steps on every other frame. The drawing sees the agent carried
 // on by its velocity between steps, so it glides by about the same distance each frame, while
 // the game, after the frame, finds it exactly where the step left it.
 TEST_F(NavigationTest, BetweenStepsTheDrawingSeesTheAgentCarriedOnAndTheGameSeesTheStep) {
-  BuildRing();
-  NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
-  agent->SetDestination({6.5f, 0, -2});
-  auto* drawn = engine.EmplaceSystem<DrawnPosition>(Engine::kOrderRender + 1);
-  drawn->watched = agent->transform();
+  auto [agent, drawn] = WatchedWalker();
   engine.StepFrames(60, 1.0f / 120.0f);  // up to its full speed on the straight
   float shortest = 1e9f, longest = 0;
   glm::vec3 previous = drawn->at;
@@ -344,11 +349,7 @@ TEST_F(NavigationTest, BetweenStepsTheDrawingSeesTheAgentCarriedOnAndTheGameSees
 
 // At whole steps a frame, the drawing is the step itself.
 TEST_F(NavigationTest, AtSixtyFramesASecondTheDrawingIsTheStep) {
-  BuildRing();
-  NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
-  agent->SetDestination({6.5f, 0, -2});
-  auto* drawn = engine.EmplaceSystem<DrawnPosition>(Engine::kOrderRender + 1);
-  drawn->watched = agent->transform();
+  auto [agent, drawn] = WatchedWalker();
   for (int i = 0; i < 40; ++i) {
     engine.Step(kDt);
     EXPECT_EQ(drawn->at, agent->nextPosition()) << "frame " << i;
