@@ -25,6 +25,11 @@
 //
 // To profile the frame alone, set HEADCOUNT_FRAME_ONLY=1: the bare libraries are then not run
 // (their counters read 0), so a sampling profiler sees only the game's frame.
+//
+// Under an instruction-counting profiler the run lasts only a few frames, all at the start of the
+// fight. HEADCOUNT_SETTLE_FRAMES=N steps N frames before the measured ones, and every measured
+// frame goes through TimedStep, so that the profiler can count those alone
+// (valgrind --tool=callgrind --toggle-collect='hc::(anonymous namespace)::TimedStep*').
 
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -88,6 +93,18 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Objects aligned to a cache line come through these.
+void* operator new(std::size_t size, std::align_val_t align) {
+  if (gCounting.load(std::memory_order_relaxed)) {
+    PrintAllocationStack(size, gAllocations.fetch_add(1, std::memory_order_relaxed));
+  }
+  const auto alignment = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(alignment, (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace hc {
@@ -107,6 +124,8 @@ struct Stopwatch : EngineSystem {
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+__attribute__((noinline)) void TimedStep(Engine& engine) { engine.Step(kDt); }
 
 double Median(std::vector<double>& samples) {
   if (samples.empty()) return 0.0;
@@ -165,6 +184,10 @@ struct FightScene {
     return mob;
   }
 
+  // A fight thins the crowds; below three quarters of their strength they are topped up.
+  void TopUpWhenThin() {
+    if (players->Count() < side * 3 / 4 || enemies->Count() < side * 3 / 4) TopUp();
+  }
   // Both crowds back to full strength, standing in contact; then a few frames to settle.
   void TopUp() {
     players->AddCount(side - players->Count());
@@ -181,16 +204,22 @@ void BM_FightFrame(benchmark::State& state) {
   if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
   const bool frameOnly = std::getenv("HEADCOUNT_FRAME_ONLY") != nullptr;
   std::vector<double> frameMs, crowdMs, logicMs, navigationMs, physicsMs, animationMs, restMs, barePhysicsMs;
+  if (const char* settle = std::getenv("HEADCOUNT_SETTLE_FRAMES")) {
+    for (long i = std::atol(settle); i > 0; --i) {
+      scene.TopUpWhenThin();
+      scene.engine->Step(kDt);
+    }
+  }
   long frames = 0;
   int deaths = 0;
   long posesShared = 0, posesMade = 0;
   gAllocations = 0;
   for (auto _ : state) {
-    if (scene.players->Count() < side * 3 / 4 || scene.enemies->Count() < side * 3 / 4) scene.TopUp();
+    scene.TopUpWhenThin();
     const int before = scene.players->Count() + scene.enemies->Count();
     gCounting = true;
     const Clock::time_point start = Clock::now();
-    scene.engine->Step(kDt);
+    TimedStep(*scene.engine);
     const Clock::time_point end = Clock::now();
     gCounting = false;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());

@@ -24,11 +24,10 @@ public:
   template <typename C>
   void AddListener(C* owner, void (C::*method)(Args...)) {
     auto e = std::make_unique<Entry>();
-    e->owner = owner;
     e->key = KeyOf(method);
     e->call = [owner, method](Args... args) { (owner->*method)(args...); };
     if constexpr (std::is_base_of_v<Component, C>) e->token = owner->lifeToken();
-    _entries.push_back(std::move(e));
+    _entries.push_back({owner, false, std::move(e)});
   }
 
   template <typename C>
@@ -39,10 +38,9 @@ public:
   // A free handler bound to an owner (any pointer); removed by owner and id.
   void AddListener(const void* owner, int id, Handler handler) {
     auto e = std::make_unique<Entry>();
-    e->owner = owner;
     std::memcpy(e->key.data(), &id, sizeof id);
     e->call = std::move(handler);
-    _entries.push_back(std::move(e));
+    _entries.push_back({owner, false, std::move(e)});
   }
   void RemoveListener(const void* owner, int id) {
     Key key{};
@@ -53,8 +51,7 @@ public:
   // Removes every listener of an owner.
   void RemoveAllListeners(const void* owner) { Remove(owner, {}, false); }
   void RemoveAllListeners() {
-    for (auto& e : _entries) e->removed = true;
-    _dirty = true;
+    for (Slot& slot : _entries) Drop(slot);
     if (_depth == 0) Prune();
   }
 
@@ -62,36 +59,35 @@ public:
     ++_depth;
     const size_t count = _entries.size();  // listeners added while raising wait for the next raise
     for (size_t i = 0; i < count; ++i) {
+      if (_entries[i].removed) continue;
       // Entries live on the heap, so a listener that adds listeners cannot move this one.
-      Entry& e = *_entries[i];
-      if (e.removed) continue;
+      Entry& e = *_entries[i].entry;
       if (e.token && !e.token->alive) {
-        e.removed = true;
-        _dirty = true;
+        Drop(_entries[i]);
         continue;
       }
       e.call(args...);
     }
     --_depth;
-    if (_depth == 0 && _dirty) Prune();
+    if (_depth == 0 && _removed > 0) Prune();
   }
   void operator()(Args... args) { Invoke(args...); }
 
-  int listenerCount() const {
-    int n = 0;
-    for (const auto& e : _entries)
-      if (!e->removed) ++n;
-    return n;
-  }
+  int listenerCount() const { return static_cast<int>(_entries.size() - _removed); }
 
 private:
   using Key = std::array<unsigned char, 16>;
   struct Entry {
-    const void* owner = nullptr;
     Key key{};
     Handler call;
     std::shared_ptr<const LifeToken> token;
+  };
+  // The owner and the mark sit in the list itself: a crowd's members each listen, and one that
+  // leaves is found without a visit to every other listener's entry.
+  struct Slot {
+    const void* owner = nullptr;
     bool removed = false;
+    std::unique_ptr<Entry> entry;
   };
 
   template <typename M>
@@ -103,22 +99,30 @@ private:
   }
 
   void Remove(const void* owner, const Key& key, bool matchKey) {
-    for (auto& e : _entries)
-      if (!e->removed && e->owner == owner && (!matchKey || e->key == key)) {
-        e->removed = true;
-        _dirty = true;
-      }
-    if (_depth == 0) Prune();
+    for (Slot& slot : _entries)
+      if (!slot.removed && slot.owner == owner && (!matchKey || slot.entry->key == key)) Drop(slot);
+    // Removed listeners are swept out in one go once they are half the list: members leave one
+    // by one, and closing the gap after each would move the whole list every time.
+    if (_depth == 0 && 2 * _removed > _entries.size()) Prune();
+  }
+
+  void Drop(Slot& slot) {
+    if (slot.removed) return;
+    slot.removed = true;
+    ++_removed;
+    // What the handler holds goes now rather than at the next sweep, unless a raise is under way
+    // (the handler may be the one running).
+    if (_depth == 0) *slot.entry = Entry{};
   }
 
   void Prune() {
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
-    _dirty = false;
+    std::erase_if(_entries, [](const Slot& slot) { return slot.removed; });
+    _removed = 0;
   }
 
-  std::vector<std::unique_ptr<Entry>> _entries;
+  std::vector<Slot> _entries;
+  size_t _removed = 0;  // slots marked removed and not yet swept
   int _depth = 0;
-  bool _dirty = false;
 };
 
 }  // namespace hc

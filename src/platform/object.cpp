@@ -194,7 +194,6 @@ void Transform::MarkDirty() {
 
 Component::~Component() { _token->alive = false; }
 
-Transform* Component::transform() const { return _owner->transform(); }
 const std::string& Component::name() const { return _owner->name(); }
 const std::string& Component::tag() const { return _owner->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return _owner->CompareTag(tag); }
@@ -225,7 +224,7 @@ void Component::SetEnabled(bool enabled) {
 // --- GameObject ------------------------------------------------------------------------------
 
 GameObject::GameObject(std::string name, bool active)
-    : _name(std::move(name)), _transform(this), _token(std::make_shared<LifeToken>()), _activeSelf(active) {}
+    : _transform(this), _name(std::move(name)), _token(std::make_shared<LifeToken>()), _activeSelf(active) {}
 
 GameObject::~GameObject() {
   if (_token->alive) ++_objectsGone;

@@ -135,17 +135,20 @@ class Transform {
   void ReplaceParent(Transform* parent);
   uint32_t AncestorsVersion() const { return _parent ? _parent->version() : 0; }
 
-  GameObject* _owner;
-  Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  // What a move writes and marks comes first, so that (with the transform at the start of its
+  // object, see GameObject) moving a figure's bone touches one cache line: the local pose, the
+  // counters and where the children are.
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
-  mutable glm::mat4 _world{1.0f};
+  uint32_t _version = 0;  // changes of this transform itself; see version()
   // The world matrix needs recomputing. A matrix is only recomputed after its parent's, so the
   // descendants of a dirty transform are dirty too, and marking stops at one already marked.
   mutable bool _dirty = true;
-  uint32_t _version = 0;  // changes of this transform itself; see version()
+  std::vector<Transform*> _children;
+  Transform* _parent = nullptr;
+  GameObject* _owner;
+  mutable glm::mat4 _world{1.0f};
 };
 
 // What a contact callback is told about the other body.
@@ -224,7 +227,8 @@ class Component {
   uint8_t _callbacks = 0;
 };
 
-class GameObject {
+// Aligned to a cache line, with the transform first (see Transform's fields).
+class alignas(64) GameObject {
  public:
   // Creates an object in the current world, optionally under a parent (local pose kept at zero).
   static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
@@ -295,10 +299,10 @@ class GameObject {
   static inline uint32_t _layerChanges = 0;
   static inline uint64_t _objectsGone = 0;
 
+  Transform _transform;
   std::string _name;
   std::string _tag = "Untagged";
   int _layer = 0;
-  Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   std::shared_ptr<LifeToken> _token;
   uint64_t _id = 0;
@@ -315,7 +319,9 @@ void Destroy(Component* component);
 void DontDestroyOnLoad(GameObject* object);
 
 // ---------------------------------------------------------------------------------------------
-// templates
+// inline members and templates
+
+inline Transform* Component::transform() const { return _owner->transform(); }
 
 template <typename T>
 Ref<T>::Ref(T* target) : _target(target) {

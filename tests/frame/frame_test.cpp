@@ -188,5 +188,28 @@ TEST_F(FrameTest, HubSkipsListenersWhoseOwnerIsGoneAndListenersRemovedWhileRaisi
   EXPECT_EQ(calls, 1);
 }
 
+// Members of a crowd leave one by one: the list keeps the others in order, counts right, and lets
+// go of what a removed handler held at once.
+TEST_F(FrameTest, HubListenersLeavingOneByOneKeepTheRestInOrder) {
+  GameEvents* hub = GameEvents::Instance();
+  std::vector<int> heard;
+  auto held = std::make_shared<int>(0);
+  std::vector<int> owners(10);
+  for (int i = 0; i < 10; ++i)
+    hub->onHit.AddListener(&owners[static_cast<size_t>(i)], 0, [&heard, i, held] { heard.push_back(i); });
+  for (int i : {0, 3, 4, 8}) hub->onHit.RemoveListener(&owners[static_cast<size_t>(i)], 0);
+  EXPECT_EQ(hub->onHit.listenerCount(), 6);
+  EXPECT_EQ(held.use_count(), 7);  // ours and the six left
+  hub->onHit.Invoke();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 5, 6, 7, 9}));
+  for (int i : {1, 2, 5, 6, 7}) hub->onHit.RemoveListener(&owners[static_cast<size_t>(i)], 0);
+  heard.clear();
+  hub->onHit.Invoke();
+  EXPECT_EQ(heard, (std::vector<int>{9}));
+  EXPECT_EQ(hub->onHit.listenerCount(), 1);
+  hub->onHit.RemoveAllListeners();
+  EXPECT_EQ(held.use_count(), 1);
+}
+
 }  // namespace
 }  // namespace hc

@@ -144,9 +144,14 @@ TEST_F(MazeTools, ALevelLeftDuringAFreezeStartsTheNextOneThawedWithoutTheWash) {
   Use(Tools::FreezeTime);
   StepSeconds(0.5f);
   ASSERT_FLOAT_EQ(ScreenTint::weight(), 1.0f);
+  // By id: the new level's game may well be made in the memory the old one left.
+  const uint64_t oldGame = game->gameObject()->id();
   game->ReloadThisLevel();
-  ASSERT_TRUE(RunUntil([&] { return Game::HasInstance() && Game::Instance() != game && Game::Instance()->levelRoot(); },
-                       10.0f));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return Game::HasInstance() && Game::Instance()->gameObject()->id() != oldGame && Game::Instance()->levelRoot();
+      },
+      10.0f));
   EXPECT_FLOAT_EQ(ScreenTint::weight(), 0.0f);
   TapScreenCentre();
   TimeController* timer = Find<TimeController>("Timer");

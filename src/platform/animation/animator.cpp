@@ -247,7 +247,6 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   Rebind();
   EnterDefaults();
   Evaluate();
-  WritePose();
 }
 
 void Animator::Rebind() {
@@ -570,7 +569,6 @@ void Animator::Advance(float deltaTime) {
     t->SetPosition(t->position() + t->rotation() * rootMove);
   }
   Evaluate();
-  WritePose();
 }
 
 void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const {
@@ -622,14 +620,15 @@ void Animator::Evaluate() {
   AnimatorPoseKey key;
   if (!system || !MakePoseKey(key)) {
     EvaluateLayers();
+    WritePose(_pose.data(), _pose.size());
     return;
   }
   const uint64_t hash = key.Hash();
   AnimatorSystem::SharedPose& slot = system->_shared[hash % AnimatorSystem::kSharedSlots];
   const size_t bones = _bindPose.size();
   if (slot.generation == system->_generation && slot.hash == hash && slot.key == key) {
-    _pose.resize(bones);  // holds them already: no allocation
-    std::copy(slot.bones, slot.bones + bones, _pose.begin());
+    // Straight from the slot to the bones: the figure's own pose is not needed for this.
+    WritePose(slot.bones, bones);
     ++system->_posesShared;
     return;
   }
@@ -638,6 +637,7 @@ void Animator::Evaluate() {
   slot.hash = hash;
   slot.key = key;
   std::copy(_pose.begin(), _pose.begin() + static_cast<std::ptrdiff_t>(bones), slot.bones);
+  WritePose(_pose.data(), _pose.size());
 }
 
 void Animator::EvaluateLayers() {
@@ -669,7 +669,7 @@ void Animator::EvaluateLayers() {
   }
 }
 
-void Animator::WritePose() {
+void Animator::WritePose(const BonePose* pose, size_t bones) {
   if (_bonesCheckedAt != GameObject::objectsGone()) {
     _boneTransforms.resize(_bones.size());
     for (size_t b = 0; b < _bones.size(); ++b) {
@@ -678,11 +678,11 @@ void Animator::WritePose() {
     }
     _bonesCheckedAt = GameObject::objectsGone();
   }
-  const size_t count = std::min(_boneTransforms.size(), _pose.size());
+  const size_t count = std::min(_boneTransforms.size(), bones);
   for (size_t b = 0; b < count; ++b) {
     Transform* t = _boneTransforms[b];
     if (!t) continue;
-    const BonePose& p = _pose[b];
+    const BonePose& p = pose[b];
     t->SetLocalPose(p.position, p.rotation, p.scale);
   }
 }

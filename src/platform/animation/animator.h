@@ -274,8 +274,6 @@ class Animator : public Component {
   // Advances the state machines by deltaTime × speed seconds and writes the pose. The system
   // calls it every frame with the scaled frame time; scene code may call it to skip ahead.
   void Advance(float deltaTime);
-  // The blended pose of the last Update (bones in the controller's order).
-  const Pose& pose() const { return _pose; }
 
   // lifecycle
   void OnEnable() override;
@@ -303,12 +301,13 @@ class Animator : public Component {
   void ConsumeTriggers(const AnimatorTransition& transition, int flat);
   void StartTransition(int layerIndex, int destination, float duration, float normalizedTime);
   float StateRate(const AnimatorState& state) const;
+  // Makes the pose (or takes one this frame's figures share) and writes it into the bones.
   void Evaluate();
   void EvaluateLayers();
   // Fills the key of the current pose; false when a state playing does not share its pose.
   bool MakePoseKey(AnimatorPoseKey& key) const;
   void EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const;
-  void WritePose();
+  void WritePose(const BonePose* pose, size_t bones);
   int FindLayerOf(const std::string& state) const;
   int ParameterOf(const std::string& name, AnimatorParameterType type) const;
   AnimatorStateInfo InfoOf(int layer, int state, float normalizedTime) const;
@@ -324,7 +323,7 @@ class Animator : public Component {
   uint64_t _bonesCheckedAt = ~uint64_t{0};
   Pose _bindPose;
   int _bindPoseId = -1;  // the controller's number for _bindPose
-  Pose _pose;
+  Pose _pose;  // the last pose made for this figure alone; a shared pose goes to the bones directly
   Pose _scratch;
   Pose _scratchNext;
   mutable std::vector<std::string> _reported;  // parameter names already logged as missing
