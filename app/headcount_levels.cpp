@@ -22,9 +22,9 @@
 #include "levels/level_set.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "board/autoplay.h"
 #include "maze/maze_autoplay.h"
-#include "platform/engine.h"
-#include "platform/format.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/prefs.h"
+#include "platform/core/random.h"
 #include "scenes/boot.h"
 
 namespace hc {

@@ -14,9 +14,9 @@
 #include "levels/level_set.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
-#include "platform/format.h"
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

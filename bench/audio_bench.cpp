@@ -12,7 +12,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 namespace {

@@ -9,8 +9,8 @@
 #include "board/player.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "levels/level_generator.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/nav_mesh_agent.h"
-#include "platform/navigation.h"
+#include "platform/core/engine.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation.h"
 
 namespace hc {
 namespace {

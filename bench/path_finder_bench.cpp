@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/grid_path_finder.h"
+#include "platform/nav/grid_path_finder.h"
 
 namespace hc {
 namespace {

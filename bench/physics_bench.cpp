@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/layer_mask.h"
+#include "platform/core/engine.h"
+#include "platform/core/layer_mask.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 

@@ -2,11 +2,11 @@
 // blob shadows, and the UI plan, with the null backend (no GL), for 10 and 1,000 figures.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
-#include "platform/window.h"
 
 namespace {
 

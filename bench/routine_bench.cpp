@@ -1,7 +1,7 @@
 // Cost of resuming many waiting routines in one frame.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 namespace {

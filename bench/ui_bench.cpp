@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/screen.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "audio/sfx.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/ui/button.h"
 
 namespace hc {

@@ -7,7 +7,7 @@
 #include "audio/sfx.h"
 #include "levels/settings.h"
 #include "platform/audio/synth.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 

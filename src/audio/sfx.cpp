@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "audio/game_audio.h"
-#include "platform/engine.h"
-#include "platform/haptics.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/haptics.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "audio/sfx.h"
 #include "platform/audio/audio_source.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "board/board_solver.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

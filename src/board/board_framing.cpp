@@ -5,8 +5,8 @@
 #include <glm/mat4x4.hpp>
 #include <limits>
 
+#include "platform/core/screen.h"
 #include "platform/render/camera.h"
-#include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
 
 namespace hc {

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

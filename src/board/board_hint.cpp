@@ -2,7 +2,7 @@
 
 #include "board/game.h"
 #include "board/tile.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
 
 namespace hc {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "levels/crowd_count.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
 
 namespace hc {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board_layout.h"
-#include "platform/grid_path_finder.h"
+#include "platform/nav/grid_path_finder.h"
 
 namespace hc {
 

@@ -5,7 +5,7 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "frame/game_events.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 

@@ -2,8 +2,8 @@
 // The start button: interactable exactly while every crowd pair has a path; a click starts the run.
 // A tap while there is no path shakes the button, so the player sees the tap was heard.
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -3,7 +3,7 @@
 // back the last one. It follows the controller's state each frame, so it greys out while a tile
 // moves and when nothing is left to undo, and leaves the view once the run starts.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

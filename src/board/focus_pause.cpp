@@ -1,11 +1,11 @@
 #include "board/focus_pause.h"
 
 #include "audio/bgm.h"
-#include "platform/app_focus.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/app_focus.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 

@@ -7,7 +7,7 @@
 // It lives on an object of its own that survives scene loads (StartFocusPause), and hears the
 // platform's AppFocus signal; a headless run has no window and so never pauses.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -25,10 +25,10 @@
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
 #include "levels/level.h"
-#include "platform/event.h"
-#include "platform/navigation.h"
+#include "platform/core/event.h"
+#include "platform/core/routine.h"
+#include "platform/nav/navigation.h"
 #include "platform/render/material.h"
-#include "platform/routine.h"
 
 namespace hc {
 

@@ -8,7 +8,7 @@
 #include "crowds/mob.h"
 #include "frame/game_events.h"
 #include "maze/game_materials.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/line_renderer.h"
 
 namespace hc {

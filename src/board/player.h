@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "levels/cell_coord.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

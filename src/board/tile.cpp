@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/format.h"
+#include "platform/core/format.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 

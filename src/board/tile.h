@@ -8,7 +8,7 @@
 #include <string>
 
 #include "levels/cell_coord.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

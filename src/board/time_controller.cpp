@@ -5,8 +5,8 @@
 #include "board/game.h"
 #include "frame/game_events.h"
 #include "levels/levels.h"
-#include "platform/engine.h"
-#include "platform/format.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
 #include "platform/ui/graphic.h"
 
 namespace hc {

@@ -13,11 +13,11 @@
 #include "frame/tags.h"
 #include "levels/crowd_count.h"
 #include "platform/animation/animator.h"
-#include "platform/engine.h"
-#include "platform/nav_mesh_agent.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-#include "platform/random.h"
 
 namespace hc {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/navigation.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
+#include "platform/nav/navigation.h"
 
 namespace hc {
 

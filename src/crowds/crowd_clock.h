@@ -6,7 +6,7 @@
 // counted frames or frame times, the number of checks in a second, and so who meets which tile
 // first, would change with the frame time, and one arrangement could win at one frame rate and
 // lose at another. So the crowd advances in whole fixed steps of game time, run by the
-// navigation system (platform/navigation.h): a frame runs every step its time crossed, and in
+// navigation system (platform/nav/navigation.h): a frame runs every step its time crossed, and in
 // each step the crowd's listeners act first (members check, crowds walk, the controller decides
 // the outcome), then the agents move. An interval of 0.2 s is always 12 steps, at any frame time.
 //
@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/engine.h"
-#include "platform/navigation.h"
+#include "platform/core/engine.h"
+#include "platform/nav/navigation.h"
 
 namespace hc {
 

@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/navigation.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/nav/navigation.h"
 
 namespace hc {
 

@@ -1,9 +1,9 @@
 #include "crowds/pool_system.h"
 
 #include "crowds/effect_burst.h"
-#include "platform/engine.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

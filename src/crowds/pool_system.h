@@ -5,14 +5,14 @@
 // active flag is off: a borrower returns it by deactivating it. Crowd members and the short
 // effects of a level are lent from here, so nothing is instantiated in the middle of a fight.
 //
-// Templates are named builders of the Templates registry (platform/engine.h).
+// Templates are named builders of the Templates registry (platform/core/engine.h).
 
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

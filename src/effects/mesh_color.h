@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "platform/routine.h"
 
 namespace hc {
 

@@ -5,7 +5,7 @@
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
 #include "levels/cell_coord.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace hc {
 

@@ -3,8 +3,8 @@
 #include "audio/sfx.h"
 #include "frame/scene_manager.h"
 #include "levels/coins_manager.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -3,7 +3,7 @@
 // visits every value once, in random order, before any value comes up again, and never runs dry.
 // BetterIntRandom is the bag over int32 values. ListUtils shuffles a list in place.
 //
-// Every draw comes from the global source (platform/random.h), so a seeded run repeats exactly.
+// Every draw comes from the global source (platform/core/random.h), so a seeded run repeats exactly.
 // Values compare with the type's own ==: integers and CellCoord by value, entity records held as
 // pointers (LevelEntity*) by identity.
 
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 

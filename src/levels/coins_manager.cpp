@@ -5,9 +5,9 @@
 #include "frame/game_events.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "levels/json_fields.h"
-#include "platform/json.h"
+#include "platform/core/json.h"
 
 namespace hc {
 

@@ -10,9 +10,9 @@
 
 #include "levels/better_random.h"
 #include "levels/json_fields.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

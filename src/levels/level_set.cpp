@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "levels/json_fields.h"
-#include "platform/format.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/program_paths.h"
+#include "platform/core/format.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/program_paths.h"
 
 namespace hc {
 namespace {

@@ -8,10 +8,10 @@
 #include "levels/remote_config.h"
 #include "levels/skin.h"
 #include "levels/stored_record.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/core/random.h"
 
 namespace hc {
 

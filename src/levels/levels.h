@@ -12,8 +12,8 @@
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
 #include "levels/level_set.h"
-#include "platform/json.h"
-#include "platform/object.h"
+#include "platform/core/json.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The five maze generators. Each fills a rows-by-columns grid of MazeCell wall flags so that every
 // cell can be reached from every other; the level generator (level_generator.cpp) turns the flags
-// into wall entities. Every random choice comes from the global source (platform/random.h), so a
+// into wall entities. Every random choice comes from the global source (platform/core/random.h), so a
 // maze repeats when that source is seeded first.
 //
 // Grid directions of the mazes (not the level's, see level.h): Right = column + 1,

@@ -1,9 +1,9 @@
 #include "levels/maze_spawner.h"
 
-#include "platform/engine.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 

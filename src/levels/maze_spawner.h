@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "levels/maze_generator.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

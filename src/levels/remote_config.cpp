@@ -1,8 +1,8 @@
 #include "levels/remote_config.h"
 
-#include "platform/format.h"
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -6,9 +6,9 @@
 
 #include "levels/stored_record.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 

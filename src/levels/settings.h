@@ -11,8 +11,8 @@
 
 #include "levels/level.h"
 #include "levels/tools.h"
-#include "platform/json.h"
-#include "platform/object.h"
+#include "platform/core/json.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

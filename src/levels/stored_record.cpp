@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 

@@ -6,7 +6,7 @@
 #include "frame/game_events.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "levels/level.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -8,12 +8,12 @@
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "maze/traps.h"
-#include "platform/engine.h"
-#include "platform/layer_mask.h"
+#include "platform/core/engine.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/random.h"
 
 namespace hc {
 

@@ -1,8 +1,8 @@
 #include "maze/env_spawner.h"
 
 #include "maze/game_materials.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 

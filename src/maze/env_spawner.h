@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/singleton_component.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

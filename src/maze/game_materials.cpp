@@ -1,7 +1,7 @@
 #include "maze/game_materials.h"
 
 #include "levels/levels.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 

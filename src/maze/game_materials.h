@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/render/material.h"
-#include "platform/routine.h"
 
 namespace hc {
 

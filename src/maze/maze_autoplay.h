@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "maze/maze_solver.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -3,7 +3,7 @@
 // pickup raises onEnergyChanged with the share collected; the pickup that fills the need raises
 // onEnergyFull once, which drops the goal's cage, stops the trap holes and the level timer.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

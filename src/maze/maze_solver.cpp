@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/format.h"
+#include "platform/core/format.h"
 
 namespace hc {
 

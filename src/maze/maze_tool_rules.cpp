@@ -6,7 +6,7 @@
 #include "frame/game_events.h"
 #include "maze/roller_ball.h"
 #include "maze/teleport_area.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/camera.h"
 
 namespace hc {

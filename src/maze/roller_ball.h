@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

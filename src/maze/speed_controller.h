@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "frame/singleton_component.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

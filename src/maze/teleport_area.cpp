@@ -11,7 +11,7 @@
 #include "frame/tags.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"

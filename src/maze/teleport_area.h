@@ -8,8 +8,8 @@
 #include <functional>
 #include <glm/glm.hpp>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -4,7 +4,7 @@
 
 #include "frame/game_events.h"
 #include "platform/animation/animator.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"

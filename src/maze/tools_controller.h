@@ -21,8 +21,8 @@
 
 #include "levels/level.h"
 #include "levels/tools.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -15,17 +15,17 @@
 #include "frame/tags.h"
 #include "maze/env_spawner.h"
 #include "maze/game_materials.h"
-#include "platform/engine.h"
-#include "platform/figure_rig.h"
-#include "platform/format.h"
-#include "platform/layer_mask.h"
+#include "platform/animation/figure_rig.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/screen.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
-#include "platform/screen.h"
 
 namespace hc {
 

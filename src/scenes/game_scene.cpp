@@ -15,8 +15,8 @@
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "maze/game_materials.h"
-#include "platform/format.h"
-#include "platform/layer_mask.h"
+#include "platform/core/format.h"
+#include "platform/core/layer_mask.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -28,8 +28,8 @@
 #include "scenes/board_hud.h"
 #include "scenes/crowd_templates.h"
 #include "scenes/front_end.h"
-#include "scenes/maze_scene.h"
 #include "scenes/hint_hud.h"
+#include "scenes/maze_scene.h"
 #include "scenes/ui_build.h"
 
 namespace hc {

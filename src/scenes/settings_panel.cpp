@@ -1,7 +1,7 @@
 // The settings panel and the level select as scene data: a card of five switches with the way
 // to the level select, a restart and a rate button under them; and a grid of every level.
 #include "crowds/pool_system.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"

@@ -1,6 +1,6 @@
 // The shop of looks as scene data: a page of six slots per item type inside a page-snapping
 // view, the unlock offer and the video offer in a footer, and the "not enough coins" hint.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"

@@ -3,7 +3,7 @@
 #include "board/time_controller.h"
 #include "levels/levels.h"
 #include "maze/tools_controller.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"

@@ -1,7 +1,7 @@
 #include "services/ad_manager.h"
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 #include "services/ad_screen.h"
 
 namespace hc {

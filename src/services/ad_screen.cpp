@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/format.h"
+#include "platform/core/format.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 

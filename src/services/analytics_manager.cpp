@@ -4,7 +4,7 @@
 
 #include "frame/game_events.h"
 #include "levels/levels.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/services/analytics_sink.h"
 
 namespace hc {

@@ -8,7 +8,7 @@
 
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
-#include "platform/json.h"
+#include "platform/core/json.h"
 
 namespace hc {
 

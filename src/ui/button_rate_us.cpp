@@ -1,8 +1,8 @@
 #include "ui/button_rate_us.h"
 
 #include "levels/remote_config.h"
-#include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "ui/panel_manager.h"
 

@@ -5,7 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "audio/sfx.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

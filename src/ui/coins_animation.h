@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

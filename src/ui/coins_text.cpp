@@ -2,7 +2,7 @@
 
 #include "frame/game_events.h"
 #include "levels/coins_manager.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
 #include "platform/ui/graphic.h"
 
 namespace hc {

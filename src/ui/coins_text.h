@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -7,7 +7,7 @@
 #include "board/tile.h"
 #include "frame/game_events.h"
 #include "levels/settings.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "board/board_hint.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level select: one slot per level of the set, numbered from 1; a tap plays that level.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

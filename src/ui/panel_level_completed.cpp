@@ -8,7 +8,7 @@
 #include "levels/levels.h"
 #include "levels/remote_config.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_switcher.h"
 #include "services/ad_manager.h"

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -2,7 +2,7 @@
 // The panel a lost level opens: retry the level, or skip it by watching a rewarded video. On the
 // last level of the set there is nothing to skip to, so the skip button is hidden.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/haptics.h"
+#include "platform/core/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "frame/singleton_component.h"
-#include "platform/event.h"
-#include "platform/routine.h"
+#include "platform/core/event.h"
+#include "platform/core/routine.h"
 #include "platform/ui/show_hide_animator.h"
 
 namespace hc {

@@ -3,7 +3,7 @@
 // at the centre), each saved to the settings record the moment it flips and applied at once to
 // the mixers and the sound player. The toggles mirror the record every time the panel opens.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

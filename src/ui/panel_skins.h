@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "frame/item_type.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {

@@ -3,7 +3,7 @@
 // first touch of the board, once per enabling; TutorialInfiniteUI does it when its balloon is
 // dismissed. TutorialBaloon holds the parts of a tutorial balloon (its content is scene data).
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

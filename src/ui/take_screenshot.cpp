@@ -3,10 +3,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/device.h"
-#include "platform/format.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/device.h"
+#include "platform/core/format.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 
 namespace hc {

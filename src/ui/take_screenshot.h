@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

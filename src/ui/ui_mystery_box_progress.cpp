@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "levels/levels.h"
-#include "platform/engine.h"
-#include "platform/format.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 

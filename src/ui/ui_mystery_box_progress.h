@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/figure_rig.h"
-#include "platform/log.h"
+#include "platform/animation/figure_rig.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "test_support/temp_dir.h"
 #include "test_support/tool_runner.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "test_support/temp_dir.h"
 #include "test_support/tool_runner.h"
 

@@ -4,7 +4,7 @@
 
 #include "audio/game_audio.h"
 #include "levels/settings.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 namespace {

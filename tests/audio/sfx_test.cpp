@@ -10,9 +10,9 @@
 #include "audio/sfx_play.h"
 #include "levels/settings.h"
 #include "platform/audio/audio_system.h"
-#include "platform/engine.h"
-#include "platform/haptics.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/haptics.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

@@ -13,9 +13,9 @@
 #include "board/autoplay.h"
 #include "board/game.h"
 #include "levels/level_set.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
+#include "platform/core/screen.h"
 #include "platform/render/camera.h"
-#include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "test_support/game_harness.h"
 

@@ -12,9 +12,9 @@
 #include "audio/bgm.h"
 #include "board/game.h"
 #include "board/time_controller.h"
-#include "platform/app_focus.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs.h"
+#include "platform/core/app_focus.h"
+#include "platform/core/prefs.h"
 #include "test_support/game_harness.h"
 
 namespace hc {

@@ -16,8 +16,8 @@
 #include "board/game.h"
 #include "board/player.h"
 #include "crowds/mob.h"
-#include "platform/format.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/core/random.h"
 #include "test_support/game_harness.h"
 
 namespace hc {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "levels/level.h"
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "test_support/temp_dir.h"
 #include "test_support/tool_runner.h"
 

@@ -11,7 +11,7 @@
 #include "board/board_solver.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
-#include "platform/json.h"
+#include "platform/core/json.h"
 
 namespace hc {
 namespace {

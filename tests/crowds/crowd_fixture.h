@@ -15,12 +15,12 @@
 #include "crowds/mob.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
-#include "platform/engine.h"
-#include "platform/layer_mask.h"
-#include "platform/nav_mesh_agent.h"
-#include "platform/navigation.h"
+#include "platform/core/engine.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/random.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
-#include "platform/random.h"
 #include "scenes/crowd_templates.h"
 
 namespace hc {

@@ -10,7 +10,7 @@
 #include "levels/level_set.h"
 #include "maze/env_spawner.h"
 #include "maze/game_materials.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"

@@ -16,9 +16,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/screen.h"
+#include "platform/core/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/font.h"
 #include "platform/render/line_renderer.h"
@@ -27,15 +30,12 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen_tint.h"
 #include "platform/render/text_label.h"
-#include "platform/routine.h"
-#include "platform/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_system.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
-#include "platform/prefs.h"
+#include "platform/core/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"

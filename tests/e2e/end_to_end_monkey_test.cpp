@@ -13,8 +13,8 @@
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "maze/roller_ball.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "test_support/game_harness.h"
 
 namespace hc {

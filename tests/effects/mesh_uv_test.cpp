@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation/animator.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
 
 namespace hc {

@@ -3,7 +3,7 @@
 #include "frame/game_events.h"
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -13,9 +13,9 @@
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc::fuzz {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 namespace {

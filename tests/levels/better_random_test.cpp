@@ -9,8 +9,8 @@
 
 #include "levels/cell_coord.h"
 #include "levels/level.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

@@ -5,8 +5,8 @@
 #include "levels/candies_records.h"
 #include "levels/coins_manager.h"
 #include "levels/remote_config.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "progression_fixture.h"
 
 namespace hc {

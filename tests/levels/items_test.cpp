@@ -2,7 +2,7 @@
 
 #include "levels/items_manager.h"
 #include "levels/stored_record.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progression_fixture.h"
 
 namespace hc {

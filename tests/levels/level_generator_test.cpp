@@ -7,8 +7,8 @@
 #include <set>
 
 #include "levels/better_random.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "levels/level_generator.h"
-#include "platform/json.h"
-#include "platform/random.h"
+#include "platform/core/json.h"
+#include "platform/core/random.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

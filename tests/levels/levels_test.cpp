@@ -8,8 +8,8 @@
 #include "levels/items_manager.h"
 #include "levels/settings.h"
 #include "levels/stored_record.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "progression_fixture.h"
 
 namespace hc {

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "levels/maze_test_util.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

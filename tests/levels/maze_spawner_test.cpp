@@ -5,9 +5,9 @@
 #include <glm/gtc/epsilon.hpp>
 #include <set>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace hc {
 namespace {

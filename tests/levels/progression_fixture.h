@@ -13,9 +13,9 @@
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
-#include "platform/engine.h"
-#include "platform/json.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+#include "platform/core/prefs.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

@@ -4,7 +4,7 @@
 
 #include "levels/stored_record.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progression_fixture.h"
 
 namespace hc {

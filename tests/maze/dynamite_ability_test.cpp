@@ -7,7 +7,7 @@
 #include "frame/game_events.h"
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "scenes/maze_scene.h"
 
 namespace hc {

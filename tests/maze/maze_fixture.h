@@ -21,7 +21,7 @@
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "maze/roller_ball.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "scenes/boot.h"
 #include "test_support/game_harness.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "test_support/game_harness.h"
 
 namespace hc {

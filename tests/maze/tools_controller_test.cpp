@@ -5,7 +5,7 @@
 #include "frame/game_events.h"
 #include "levels/level_set.h"
 #include "levels/settings.h"
-#include "platform/prefs.h"
+#include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "test_support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/navigation.h"
+#include "platform/nav/navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/nav_mesh_agent.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 namespace hc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/grid_path_finder.h"
+#include "platform/nav/grid_path_finder.h"
 
 #include <gtest/gtest.h>
 

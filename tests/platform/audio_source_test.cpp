@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_system.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

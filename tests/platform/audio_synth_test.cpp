@@ -12,8 +12,8 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mixer.h"
-#include "platform/haptics.h"
-#include "platform/log.h"
+#include "platform/core/haptics.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

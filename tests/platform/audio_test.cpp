@@ -11,7 +11,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/spsc_queue.h"
 #include "platform/audio/voice_mixer.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/core/prefs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

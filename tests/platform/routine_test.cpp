@@ -1,4 +1,4 @@
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/screen.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
 
 namespace hc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/font.h"
 #include "platform/render/line_renderer.h"
@@ -13,8 +15,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen_tint.h"
 #include "platform/render/text_label.h"
-#include "platform/screen.h"
-#include "platform/window.h"
 
 namespace hc {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "services/ad_screen.h"
 #include "test_support/game_harness.h"
 

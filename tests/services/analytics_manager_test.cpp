@@ -12,7 +12,7 @@
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
 #include "levels/levels.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/services/analytics_sink.h"
 #include "test_support/game_harness.h"
 

@@ -12,7 +12,7 @@
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "levels/settings.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 #include "platform/services/analytics_sink.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"

@@ -3,7 +3,7 @@
 #include "frame/game_events.h"
 #include "levels/coins_manager.h"
 #include "levels/levels.h"
-#include "platform/prefs.h"
+#include "platform/core/prefs.h"
 #include "test_support/temp_dir.h"
 #include "ui/coins_text.h"
 #include "ui/ui_fixture.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "audio/sfx.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/coins_text.h"
 #include "ui/ui_fixture.h"

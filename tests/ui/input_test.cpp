@@ -1,10 +1,10 @@
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/window.h"
+#include "platform/core/log.h"
+#include "platform/core/window.h"
 #include "ui/ui_fixture.h"
 
 namespace hc {

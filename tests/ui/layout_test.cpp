@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 #include "platform/ui/safe_area.h"
 #include "ui/ui_fixture.h"
 

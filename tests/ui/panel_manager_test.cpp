@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/haptics.h"
+#include "platform/core/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/ui_fixture.h"

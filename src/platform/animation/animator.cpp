@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

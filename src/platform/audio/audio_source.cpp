@@ -1,8 +1,8 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_system.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -8,7 +8,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/voice_mixer.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

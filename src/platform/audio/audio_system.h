@@ -13,7 +13,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/voice_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 

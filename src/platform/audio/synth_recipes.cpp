@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/audio/synth.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc::synth {
 

@@ -15,7 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class btCollisionObject;
 class btCollisionShape;

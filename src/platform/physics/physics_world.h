@@ -34,8 +34,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/layer_mask.h"
+#include "platform/core/engine.h"
+#include "platform/core/layer_mask.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;

@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class btRigidBody;
 

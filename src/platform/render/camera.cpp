@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace hc {
 namespace {

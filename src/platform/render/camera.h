@@ -3,13 +3,13 @@
 //
 // A Camera looks along its object's forward (+z) with its up (+y) and right (+x) on screen, the
 // scene's left-handed convention. Screen points are window pixels with the origin at the
-// top-left and y down (see platform/screen.h); the third coordinate of a screen point is the
+// top-left and y down (see platform/core/screen.h); the third coordinate of a screen point is the
 // distance in front of the camera along its forward axis.
 
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/log.h"
-#include "platform/program_paths.h"
+#include "platform/core/log.h"
+#include "platform/core/program_paths.h"
 
 namespace hc {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/core/window.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/material.h"
 #include "platform/render/render_backend.h"
-#include "platform/window.h"
 
 namespace hc {
 namespace {

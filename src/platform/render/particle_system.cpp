@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 

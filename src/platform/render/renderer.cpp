@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 
 namespace hc {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
 
 namespace hc {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 
 namespace hc {
 

@@ -10,8 +10,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/event.h"
-#include "platform/object.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 

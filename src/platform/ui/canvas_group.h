@@ -2,7 +2,7 @@
 // A group of UI elements sharing an opacity and input flags. The opacity multiplies down the
 // hierarchy; a group that does not block input lets the pointer through to what lies below.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The event system: routes the pointer stream (platform/input.h) to UI elements and to scene
+// The event system: routes the pointer stream (platform/core/input.h) to UI elements and to scene
 // receivers, in the input phase of the frame (Engine::kOrderUi, after the InputSystem).
 //
 // Routing of one press:
@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
 
 namespace hc {
 

@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw.h"
 

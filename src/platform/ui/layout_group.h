@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -25,7 +25,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {

@@ -1,6 +1,6 @@
 #include "platform/ui/safe_area.h"
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 #include "platform/ui/rect_transform.h"
 
 namespace hc {

@@ -3,7 +3,7 @@
 // bars), so the panels and HUD roots that carry it never put a control under a notch. It checks
 // every frame, so a resized window or a rotated device refits within the frame.
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {

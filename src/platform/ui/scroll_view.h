@@ -8,8 +8,8 @@
 // paused. onPageChanged reports the page the view is going to as soon as it is decided (at
 // release, or when SetPage is called), once per change.
 
-#include "platform/event.h"
-#include "platform/object.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ui_pager.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/object.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {

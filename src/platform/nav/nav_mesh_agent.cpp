@@ -1,4 +1,4 @@
-#include "platform/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 #include <DetourCrowd.h>
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/animation/animator.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

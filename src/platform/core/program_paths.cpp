@@ -1,4 +1,4 @@
-#include "platform/program_paths.h"
+#include "platform/core/program_paths.h"
 
 #include <system_error>
 

@@ -1,13 +1,13 @@
-#include "platform/window.h"
+#include "platform/core/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "platform/app_focus.h"
-#include "platform/log.h"
+#include "platform/core/app_focus.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/render_system.h"
-#include "platform/screen.h"
 
 namespace hc {
 namespace {

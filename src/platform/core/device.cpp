@@ -1,12 +1,12 @@
-#include "platform/device.h"
+#include "platform/core/device.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <utility>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

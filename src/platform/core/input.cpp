@@ -1,13 +1,13 @@
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 #include <SDL.h>
 
 #include <array>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/window.h"
 
 namespace hc {
 

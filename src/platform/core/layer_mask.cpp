@@ -1,4 +1,4 @@
-#include "platform/layer_mask.h"
+#include "platform/core/layer_mask.h"
 
 namespace hc {
 namespace {

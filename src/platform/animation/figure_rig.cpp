@@ -1,4 +1,4 @@
-#include "platform/figure_rig.h"
+#include "platform/animation/figure_rig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

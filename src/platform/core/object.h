@@ -204,7 +204,7 @@ class Component {
   virtual void OnBeforeAwake() {}
   virtual void OnAfterDestroy() {}
 
-  // timed routines (see platform/routine.h); they stop when this component's object goes
+  // timed routines (see platform/core/routine.h); they stop when this component's object goes
   // inactive or is destroyed
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle& handle);

@@ -1,4 +1,4 @@
-#include "platform/navigation.h"
+#include "platform/nav/navigation.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -11,9 +11,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/nav_mesh_agent.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics_world.h"
 
 namespace hc {

@@ -1,8 +1,8 @@
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <algorithm>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/haptics.h"
+#include "platform/core/haptics.h"
 
 #include <SDL.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hc {
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace hc {
 

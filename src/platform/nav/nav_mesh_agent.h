@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/navigation.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
+#include "platform/nav/navigation.h"
 
 namespace hc {
 

@@ -1,4 +1,4 @@
-#include "platform/app_focus.h"
+#include "platform/core/app_focus.h"
 
 namespace hc {
 

@@ -1,10 +1,10 @@
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hc {
 

@@ -3,7 +3,7 @@
 // foreground. The window reports SDL's focus and background events here, and the game listens
 // to pause itself. Headless runs have no window, so they never lose the focus.
 
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace hc {
 

@@ -4,7 +4,7 @@
 //   NavMeshBuilder   turns triangle soups (world space) into a walkable surface (NavMeshData)
 //   NavMesh          the registered surface: register/replace it, find the nearest point on it
 //   NavigationSystem the engine system that owns the registered surface and the one crowd that
-//                    simulates every NavMeshAgent (see platform/nav_mesh_agent.h)
+//                    simulates every NavMeshAgent (see platform/nav/nav_mesh_agent.h)
 //
 // One surface is registered at a time; registering a new one replaces the old one and every
 // agent re-places itself on the new surface where it stands. Notes on the build pipeline and on
@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;

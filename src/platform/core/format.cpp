@@ -1,4 +1,4 @@
-#include "platform/format.h"
+#include "platform/core/format.h"
 
 #include <cstdio>
 #include <cstdlib>

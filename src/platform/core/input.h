@@ -2,7 +2,7 @@
 // Pointer and keyboard input, read anywhere during a frame.
 //
 // One pointer stream: mouse buttons and touch fingers both become pointer down, move and up
-// events in screen pixels (origin top-left, y down; see platform/screen.h). The game is played
+// events in screen pixels (origin top-left, y down; see platform/core/screen.h). The game is played
 // with one finger, so the stream follows one pointer at a time: the first mouse button or finger
 // that goes down while nothing is held becomes the pointer, and other fingers are ignored until
 // it is lifted. Touches that SDL also reports as synthetic mouse events are taken once, as
@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 union SDL_Event;
 

@@ -21,8 +21,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/core/prefs.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/json.h"
+#include "platform/core/json.h"
 
 #include <unistd.h>
 
