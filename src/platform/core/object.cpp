@@ -94,7 +94,8 @@ bool Transform::SetLocalPose(const glm::vec3& position, const glm::quat& rotatio
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(_localRotation)); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+// A root's position is its local one: no need to build the matrix for it.
+glm::vec3 Transform::position() const { return _parent ? glm::vec3(localToWorldMatrix()[3]) : _localPosition; }
 
 glm::quat Transform::rotation() const {
   glm::quat r = _localRotation;
@@ -148,8 +149,11 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
+    // Translation × rotation × scale, written out: the rotation's columns scaled, the position
+    // last (the same numbers the three matrices multiplied would give).
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    const glm::mat4 local(glm::vec4(r[0] * _localScale.x, 0.0f), glm::vec4(r[1] * _localScale.y, 0.0f),
+                          glm::vec4(r[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
     _world = _parent ? _parent->localToWorldMatrix() * local : local;
     _dirty = false;
   }
