@@ -27,7 +27,7 @@ public:
     e->key = KeyOf(method);
     e->call = [owner, method](Args... args) { (owner->*method)(args...); };
     if constexpr (std::is_base_of_v<Component, C>) e->token = owner->lifeToken();
-    _entries.push_back({owner, false, std::move(e)});
+    Append(owner, std::move(e));
   }
 
   template <typename C>
@@ -40,7 +40,7 @@ public:
     auto e = std::make_unique<Entry>();
     std::memcpy(e->key.data(), &id, sizeof id);
     e->call = std::move(handler);
-    _entries.push_back({owner, false, std::move(e)});
+    Append(owner, std::move(e));
   }
   void RemoveListener(const void* owner, int id) {
     Key key{};
@@ -51,19 +51,19 @@ public:
   // Removes every listener of an owner.
   void RemoveAllListeners(const void* owner) { Remove(owner, {}, false); }
   void RemoveAllListeners() {
-    for (Slot& slot : _entries) Drop(slot);
+    for (size_t i = 0; i < _owners.size(); ++i) Drop(i);
     if (_depth == 0) Prune();
   }
 
   void Invoke(Args... args) {
     ++_depth;
-    const size_t count = _entries.size();  // listeners added while raising wait for the next raise
+    const size_t count = _owners.size();  // listeners added while raising wait for the next raise
     for (size_t i = 0; i < count; ++i) {
-      if (_entries[i].removed) continue;
+      if (_owners[i] == Gone()) continue;
       // Entries live on the heap, so a listener that adds listeners cannot move this one.
-      Entry& e = *_entries[i].entry;
+      Entry& e = *_entries[i];
       if (e.token && !e.token->alive) {
-        Drop(_entries[i]);
+        Drop(i);
         continue;
       }
       e.call(args...);
@@ -73,7 +73,7 @@ public:
   }
   void operator()(Args... args) { Invoke(args...); }
 
-  int listenerCount() const { return static_cast<int>(_entries.size() - _removed); }
+  int listenerCount() const { return static_cast<int>(_owners.size() - _removed); }
 
 private:
   using Key = std::array<unsigned char, 16>;
@@ -82,13 +82,11 @@ private:
     Handler call;
     std::shared_ptr<const LifeToken> token;
   };
-  // The owner and the mark sit in the list itself: a crowd's members each listen, and one that
-  // leaves is found without a visit to every other listener's entry.
-  struct Slot {
-    const void* owner = nullptr;
-    bool removed = false;
-    std::unique_ptr<Entry> entry;
-  };
+  // A removed listener's owner reads as this, which no caller's owner can be.
+  static const void* Gone() {
+    static const char gone = 0;
+    return &gone;
+  }
 
   template <typename M>
   static Key KeyOf(M method) {
@@ -98,29 +96,45 @@ private:
     return key;
   }
 
-  void Remove(const void* owner, const Key& key, bool matchKey) {
-    for (Slot& slot : _entries)
-      if (!slot.removed && slot.owner == owner && (!matchKey || slot.entry->key == key)) Drop(slot);
-    // Removed listeners are swept out in one go once they are half the list: members leave one
-    // by one, and closing the gap after each would move the whole list every time.
-    if (_depth == 0 && 2 * _removed > _entries.size()) Prune();
+  void Append(const void* owner, std::unique_ptr<Entry> entry) {
+    _owners.push_back(owner);
+    _entries.push_back(std::move(entry));
   }
 
-  void Drop(Slot& slot) {
-    if (slot.removed) return;
-    slot.removed = true;
+  void Remove(const void* owner, const Key& key, bool matchKey) {
+    // The owners lie in a list of their own: a crowd's members each listen, and the one that
+    // leaves is found in a few cache lines, without a visit to every other listener's entry.
+    for (size_t i = 0; i < _owners.size(); ++i)
+      if (_owners[i] == owner && (!matchKey || _entries[i]->key == key)) Drop(i);
+    // Removed listeners are swept out in one go once they are half the list: members leave one
+    // by one, and closing the gap after each would move the whole list every time.
+    if (_depth == 0 && 2 * _removed > _owners.size()) Prune();
+  }
+
+  void Drop(size_t i) {
+    if (_owners[i] == Gone()) return;
+    _owners[i] = Gone();
     ++_removed;
     // What the handler holds goes now rather than at the next sweep, unless a raise is under way
     // (the handler may be the one running).
-    if (_depth == 0) *slot.entry = Entry{};
+    if (_depth == 0) *_entries[i] = Entry{};
   }
 
   void Prune() {
-    std::erase_if(_entries, [](const Slot& slot) { return slot.removed; });
+    size_t kept = 0;
+    for (size_t i = 0; i < _owners.size(); ++i) {
+      if (_owners[i] == Gone()) continue;
+      _owners[kept] = _owners[i];
+      _entries[kept] = std::move(_entries[i]);
+      ++kept;
+    }
+    _owners.resize(kept);
+    _entries.resize(kept);
     _removed = 0;
   }
 
-  std::vector<Slot> _entries;
+  std::vector<const void*> _owners;  // one per listener, Gone() once removed
+  std::vector<std::unique_ptr<Entry>> _entries;
   size_t _removed = 0;  // slots marked removed and not yet swept
   int _depth = 0;
 };
