@@ -57,6 +57,18 @@ uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
+// The poses a figure is evaluated in, one set for all figures: a pose lives only from its
+// evaluation to its write into the bones, so the memory stays warm from one figure to the next.
+struct PoseWork {
+  Pose pose;
+  Pose scratch;
+  Pose scratchNext;
+};
+PoseWork& Work() {
+  static thread_local PoseWork work;
+  return work;
+}
+
 }  // namespace
 
 // --- shared poses ----------------------------------------------------------------------------
@@ -157,15 +169,17 @@ const AnimatorIndices& AnimatorController::Indices() const {
 static_assert(sizeof(BonePose) == 10 * sizeof(float), "bind poses are compared as bytes: a bone pose has no padding");
 
 int AnimatorController::BindPoseId(const Pose& pose) const {
-  std::vector<Pose>& known = _bindPoses.poses;
+  auto& known = _bindPoses.poses;
   for (size_t i = 0; i < known.size(); ++i)
-    if (known[i].size() == pose.size() &&
-        (pose.empty() || std::memcmp(known[i].data(), pose.data(), pose.size() * sizeof(BonePose)) == 0))
+    if (known[i]->size() == pose.size() &&
+        (pose.empty() || std::memcmp(known[i]->data(), pose.data(), pose.size() * sizeof(BonePose)) == 0))
       return static_cast<int>(i);
   if (static_cast<int>(known.size()) >= kMaxBindPoses) return -1;
-  known.push_back(pose);
+  known.push_back(std::make_unique<const Pose>(pose));
   return static_cast<int>(known.size() - 1);
 }
+
+const Pose& AnimatorController::KnownBindPose(int id) const { return *_bindPoses.poses.at(static_cast<size_t>(id)); }
 
 bool AnimatorController::Validate() const {
   bool ok = true;
@@ -223,7 +237,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   _bones.clear();
   _boneTransforms.clear();
   _bindPose.clear();
-  _pose.clear();
+  _base = &_bindPose;
   _reported.clear();
   if (!_controller) return;
   for (const AnimatorParameter& p : _controller->parameters) {
@@ -269,11 +283,13 @@ void Animator::Rebind() {
   _bonesCheckedAt = ~uint64_t{0};
   _bindPose = std::move(bind);
   _bindPoseId = _controller->BindPoseId(_bindPose);
-  _pose = _bindPose;
-  // The scratch poses are filled every frame; sized now, the first cross-fade of a pooled
-  // figure in the middle of a fight does not allocate.
-  _scratch.reserve(count);
-  _scratchNext.reserve(count);
+  // Figures of one rig read their common bind pose from the controller, which every figure
+  // evaluated this frame has just read too.
+  _base = _bindPoseId >= 0 ? &_controller->KnownBindPose(_bindPoseId) : &_bindPose;
+  // The work poses are filled every frame; sized now, the first cross-fade of a pooled figure
+  // in the middle of a fight does not allocate.
+  PoseWork& work = Work();
+  for (Pose* pose : {&work.pose, &work.scratch, &work.scratchNext}) pose->reserve(count);
 }
 
 void Animator::EnterDefaults() {
@@ -572,7 +588,7 @@ void Animator::Advance(float deltaTime) {
 }
 
 void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const {
-  out = _bindPose;
+  out = *_base;
   if (!state.motion) return;
   const float phase = Phase(state, normalizedTime);
   state.motion(MotionInput{*this, phase, phase * state.length}, out);
@@ -611,16 +627,13 @@ bool Animator::MakePoseKey(AnimatorPoseKey& key) const {
 }
 
 void Animator::Evaluate() {
-  if (_bindPose.empty()) {
-    _pose.clear();
-    return;
-  }
+  if (_bindPose.empty()) return;
   AnimatorSystem* system = _system && _system->_sharing ? _system : nullptr;
   if (system) ++system->_posesMade;
   AnimatorPoseKey key;
   if (!system || !MakePoseKey(key)) {
-    EvaluateLayers();
-    WritePose(_pose.data(), _pose.size());
+    const Pose& pose = EvaluateLayers();
+    WritePose(pose.data(), pose.size());
     return;
   }
   const uint64_t hash = key.Hash();
@@ -632,41 +645,44 @@ void Animator::Evaluate() {
     ++system->_posesShared;
     return;
   }
-  EvaluateLayers();
+  const Pose& pose = EvaluateLayers();
   slot.generation = system->_generation;
   slot.hash = hash;
   slot.key = key;
-  std::copy(_pose.begin(), _pose.begin() + static_cast<std::ptrdiff_t>(bones), slot.bones);
-  WritePose(_pose.data(), _pose.size());
+  std::copy(pose.begin(), pose.begin() + static_cast<std::ptrdiff_t>(bones), slot.bones);
+  WritePose(pose.data(), pose.size());
 }
 
-void Animator::EvaluateLayers() {
+const Pose& Animator::EvaluateLayers() const {
+  PoseWork& work = Work();
+  Pose& pose = work.pose;
   // An unmasked first layer replaces the whole pose below; only otherwise does the pose start
   // from the bind pose.
-  if (_layers.empty() || _layers[0].current < 0 || !_controller->layers[0].mask.empty()) _pose = _bindPose;
+  if (_layers.empty() || _layers[0].current < 0 || !_controller->layers[0].mask.empty()) pose = *_base;
   for (int l = 0; l < layerCount(); ++l) {
     const LayerState& L = _layers[static_cast<size_t>(l)];
     const float weight = GetLayerWeight(l);
     if (L.current < 0 || weight <= 0) continue;
     const AnimatorLayer& layer = _controller->layers[static_cast<size_t>(l)];
-    EvaluateState(layer.states[static_cast<size_t>(L.current)], L.currentTime, _scratch);
+    EvaluateState(layer.states[static_cast<size_t>(L.current)], L.currentTime, work.scratch);
     if (L.next >= 0) {
-      EvaluateState(layer.states[static_cast<size_t>(L.next)], L.nextTime, _scratchNext);
-      Blend(_scratch, _scratchNext, std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f));
+      EvaluateState(layer.states[static_cast<size_t>(L.next)], L.nextTime, work.scratchNext);
+      Blend(work.scratch, work.scratchNext, std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f));
     }
     if (layer.mask.empty() && weight >= 1) {
-      _pose.swap(_scratch);
+      pose.swap(work.scratch);
       continue;
     }
-    for (size_t b = 0; b < _pose.size(); ++b) {
+    for (size_t b = 0; b < pose.size(); ++b) {
       const bool masked = layer.mask.empty() ||
                           std::find(layer.mask.begin(), layer.mask.end(), _controller->bones[b]) != layer.mask.end();
       if (!masked) continue;
-      _pose[b].position = glm::mix(_pose[b].position, _scratch[b].position, weight);
-      _pose[b].rotation = glm::slerp(_pose[b].rotation, _scratch[b].rotation, weight);
-      _pose[b].scale = glm::mix(_pose[b].scale, _scratch[b].scale, weight);
+      pose[b].position = glm::mix(pose[b].position, work.scratch[b].position, weight);
+      pose[b].rotation = glm::slerp(pose[b].rotation, work.scratch[b].rotation, weight);
+      pose[b].scale = glm::mix(pose[b].scale, work.scratch[b].scale, weight);
     }
   }
+  return pose;
 }
 
 void Animator::WritePose(const BonePose* pose, size_t bones) {

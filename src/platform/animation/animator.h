@@ -147,10 +147,12 @@ class AnimatorController {
   // poses every frame; -1 once kMaxBindPoses are known.
   static constexpr int kMaxBindPoses = 16;
   int BindPoseId(const Pose& pose) const;
+  // The bind pose a number stands for; kept as long as the controller.
+  const Pose& KnownBindPose(int id) const;
 
  private:
   struct BindPoseCache {  // not copied with the controller, like the indices
-    std::vector<Pose> poses;
+    std::vector<std::unique_ptr<const Pose>> poses;  // where they are does not move
     BindPoseCache() = default;
     BindPoseCache(const BindPoseCache&) {}
     BindPoseCache& operator=(const BindPoseCache&) {
@@ -303,7 +305,8 @@ class Animator : public Component {
   float StateRate(const AnimatorState& state) const;
   // Makes the pose (or takes one this frame's figures share) and writes it into the bones.
   void Evaluate();
-  void EvaluateLayers();
+  // Evaluates the layers into the work pose all figures share, and answers it.
+  const Pose& EvaluateLayers() const;
   // Fills the key of the current pose; false when a state playing does not share its pose.
   bool MakePoseKey(AnimatorPoseKey& key) const;
   void EvaluateState(const AnimatorState& state, float normalizedTime, Pose& out) const;
@@ -322,10 +325,8 @@ class Animator : public Component {
   std::vector<Transform*> _boneTransforms;
   uint64_t _bonesCheckedAt = ~uint64_t{0};
   Pose _bindPose;
-  int _bindPoseId = -1;  // the controller's number for _bindPose
-  Pose _pose;  // the last pose made for this figure alone; a shared pose goes to the bones directly
-  Pose _scratch;
-  Pose _scratchNext;
+  int _bindPoseId = -1;         // the controller's number for _bindPose
+  const Pose* _base = &_bindPose;  // the controller's copy of _bindPose, or _bindPose itself
   mutable std::vector<std::string> _reported;  // parameter names already logged as missing
   AnimatorSystem* _system = nullptr;
 };
