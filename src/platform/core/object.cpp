@@ -178,8 +178,7 @@ void Transform::ReplaceParent(Transform* parent) {
   _version -= AncestorsVersion();
 }
 
-void Transform::MarkDirty() {
-  ++_version;
+void Transform::MarkDirtyBelow() {
   // Objects move every frame, usually several times (the agent, the facing, the pose): once
   // marked, a subtree is not walked again until its matrices are read.
   struct Mark {
@@ -189,7 +188,6 @@ void Transform::MarkDirty() {
       for (Transform* child : t->_children) Down(child);
     }
   };
-  if (_dirty) return;
   _dirty = true;
   for (Transform* child : _children) Mark::Down(child);
 }

@@ -129,8 +129,12 @@ class Transform {
   friend class GameObject;
   friend class World;
   // Counts a change of this transform's local pose or parent and marks its world matrix and its
-  // descendants' for recomputing.
-  void MarkDirty();
+  // descendants' for recomputing. Inline for the usual case, a transform already marked.
+  void MarkDirty() {
+    ++_version;
+    if (!_dirty) MarkDirtyBelow();
+  }
+  void MarkDirtyBelow();
   // Takes a new parent (or none) so that version() still only grows.
   void ReplaceParent(Transform* parent);
   uint32_t AncestorsVersion() const { return _parent ? _parent->version() : 0; }
