@@ -7,6 +7,7 @@
 
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 
 namespace hc {
 
@@ -734,13 +735,18 @@ void AnimatorSystem::Simulate(float deltaTime) {
   _posesShared = 0;
   _posesMade = 0;
   _sharing = true;
-  // Animators lie scattered over the heap; asking for the next ones early hides part of the
-  // wait for their memory behind the work on this one.
-  const size_t count = _animators.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 2 < count) __builtin_prefetch(_animators[i + 2]);
-    _animators[i]->Advance(deltaTime);
-  }
+  // Asked for ahead: an animator's object, then its state and bone lists, then its bones.
+  VisitAhead(
+      _animators, [](const Animator* a) { Prefetch(a, sizeof(Animator)); },
+      [](const Animator* a) {
+        Prefetch(a->_values.data());
+        Prefetch(a->_layers.data());
+        Prefetch(a->_boneTransforms.data());
+      },
+      [](const Animator* a) {
+        for (const Transform* bone : a->_boneTransforms) PrefetchForWrite(bone);
+      },
+      [deltaTime](Animator* a) { a->Advance(deltaTime); });
   _sharing = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 
 namespace hc {
 namespace {
@@ -116,9 +117,17 @@ void World::RunStarts() {
   });
 }
 
+namespace {
+// A component's first lines hold its flags and, usually, what its update reads first.
+void ComponentAhead(const Component* c) { Prefetch(c, 2 * kCacheLine); }
+}  // namespace
+
 void World::RunUpdates() {
+  // The list may grow during the pass (components added by an update start next frame), so the
+  // pass covers the ones there when it began.
   const size_t count = _updates.size();
   for (size_t i = 0; i < count; ++i) {
+    if (i + 4 < count) ComponentAhead(_updates[i + 4]);
     Component* c = _updates[i];
     if (c && c->_started && c->_running) c->Update();
   }
@@ -127,6 +136,7 @@ void World::RunUpdates() {
 void World::RunLateUpdates() {
   const size_t count = _lateUpdates.size();
   for (size_t i = 0; i < count; ++i) {
+    if (i + 4 < count) ComponentAhead(_lateUpdates[i + 4]);
     Component* c = _lateUpdates[i];
     if (c && c->_started && c->_running) c->LateUpdate();
   }

@@ -104,8 +104,11 @@ private:
   void Remove(const void* owner, const Key& key, bool matchKey) {
     // The owners lie in a list of their own: a crowd's members each listen, and the one that
     // leaves is found in a few cache lines, without a visit to every other listener's entry.
-    for (size_t i = 0; i < _owners.size(); ++i)
-      if (_owners[i] == owner && (!matchKey || _entries[i]->key == key)) Drop(i);
+    // Dropping marks an entry and never resizes the list, so its ends are read once.
+    const void* const* owners = _owners.data();
+    const size_t count = _owners.size();
+    for (size_t i = 0; i < count; ++i)
+      if (owners[i] == owner && (!matchKey || _entries[i]->key == key)) Drop(i);
     // Removed listeners are swept out in one go once they are half the list: members leave one
     // by one, and closing the gap after each would move the whole list every time.
     if (_depth == 0 && 2 * _removed > _owners.size()) Prune();

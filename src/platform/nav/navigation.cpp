@@ -13,6 +13,7 @@
 
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics_world.h"
 
@@ -643,9 +644,14 @@ void NavigationSystem::RemoveStepListener(FixedStepListener* listener) {
 
 void NavigationSystem::RunStepListeners(int64_t step) {
   _inStep = true;
-  // By index: a listener may add or remove listeners (a member that dies, or one that spawns).
-  for (size_t i = 0; i < _stepListeners.size(); ++i)
-    if (FixedStepListener* listener = _stepListeners[i].listener) listener->OnFixedStep(step);
+  // A listener may add or remove listeners (a member that dies, or one that spawns): the ones
+  // added wait in _addedInStep, the ones removed are cleared in place. Each listener's object is
+  // asked for a few ahead; what it is depends on the listener, so a few lines from its start.
+  VisitAhead(
+      _stepListeners, [](const StepEntry& e) { Prefetch(e.listener, 4 * kCacheLine); }, kNothingAhead,
+      kNothingAhead, [step](const StepEntry& e) {
+        if (FixedStepListener* listener = e.listener) listener->OnFixedStep(step);
+      });
   _inStep = false;
   if (_stepListenersRemoved) {
     std::erase_if(_stepListeners, [](const StepEntry& e) { return !e.listener; });
@@ -671,47 +677,67 @@ void NavigationSystem::SimulateStep(int64_t step, bool firstOfFrame) {
     if (PhysicsWorld* physics = Engine::Current().GetSystem<PhysicsWorld>()) physics->SyncTransforms();
   RunStepListeners(step);
   if (!_crowd) return;
-  for (NavMeshAgent* agent : _agents) {
-    if (agent->_crowdIndex < 0) {
-      Place(agent);
-      continue;
-    }
-    Transform* transform = agent->transform();
-    // Scene code that moves the object itself (a pooled member put back at its spawn point)
-    // moves the agent with it.
-    if (agent->updatePosition && glm::distance(transform->position(), agent->_writtenPosition) > kExternalMove) {
-      Unplace(agent);
-      agent->_placeTried = false;
-      Place(agent);
-      if (agent->_crowdIndex < 0) continue;
-    }
-    PushParams(agent, false);
-
-    if (!agent->_hasDestination) continue;
-    if (agent->_isStopped) {
-      if (!agent->_braking) {
-        const float zero[3] = {0, 0, 0};
-        _crowd->requestMoveVelocity(agent->_crowdIndex, zero);
-        agent->_braking = true;
-      }
-      continue;
-    }
-    const bool arrived = agent->_remainingDistance <= agent->stoppingDistance;
-    if (agent->_braking && !agent->_destinationDirty && arrived) continue;
-    if (agent->_destinationDirty || agent->_braking) {
-      if (agent->_braking && arrived &&
-          glm::distance(agent->_nextPosition, agent->_destination) <= agent->stoppingDistance) {
-        agent->_destinationDirty = false;
-        continue;
-      }
-      if (RequestTarget(agent)) agent->_destinationDirty = false;
-    }
-  }
+  // Agents, their objects and their crowd entries lie apart in memory: asked for ahead.
+  const auto agentAhead = [](const NavMeshAgent* agent) { Prefetch(agent, sizeof(NavMeshAgent)); };
+  const auto entriesAhead = [this](const NavMeshAgent* agent) {
+    PrefetchForWrite(agent->transform());
+    if (agent->_crowdIndex >= 0) PrefetchCrowdAgent(agent->_crowdIndex);
+  };
+  VisitAhead(_agents, agentAhead, entriesAhead, kNothingAhead, [this](NavMeshAgent* agent) { PrepareStep(agent); });
 
   _crowd->update(static_cast<float>(kStep), nullptr);
 
-  for (NavMeshAgent* agent : _agents)
+  VisitAhead(_agents, agentAhead, entriesAhead, kNothingAhead, [this](NavMeshAgent* agent) {
     if (agent->_crowdIndex >= 0) ReadBack(agent, static_cast<float>(kStep));
+  });
+}
+
+void NavigationSystem::PrefetchCrowdAgent(int index) const {
+  // What the wrapper reads and writes of an entry: from its position on, past the corners
+  // and the request.
+  const dtCrowdAgent* entry = _crowd->getAgent(index);
+  const char* from = reinterpret_cast<const char*>(entry->npos);
+  const char* to = reinterpret_cast<const char*>(&entry->targetReplanTime + 1);
+  PrefetchForWrite(from, static_cast<size_t>(to - from));
+}
+
+// Before the crowd's update: an agent placed or moved by scene code is (re)placed, its
+// parameters go to the crowd, and a new or changed destination becomes its target.
+void NavigationSystem::PrepareStep(NavMeshAgent* agent) {
+  if (agent->_crowdIndex < 0) {
+    Place(agent);
+    return;
+  }
+  Transform* transform = agent->transform();
+  // Scene code that moves the object itself (a pooled member put back at its spawn point)
+  // moves the agent with it.
+  if (agent->updatePosition && glm::distance(transform->position(), agent->_writtenPosition) > kExternalMove) {
+    Unplace(agent);
+    agent->_placeTried = false;
+    Place(agent);
+    if (agent->_crowdIndex < 0) return;
+  }
+  PushParams(agent, false);
+
+  if (!agent->_hasDestination) return;
+  if (agent->_isStopped) {
+    if (!agent->_braking) {
+      const float zero[3] = {0, 0, 0};
+      _crowd->requestMoveVelocity(agent->_crowdIndex, zero);
+      agent->_braking = true;
+    }
+    return;
+  }
+  const bool arrived = agent->_remainingDistance <= agent->stoppingDistance;
+  if (agent->_braking && !agent->_destinationDirty && arrived) return;
+  if (agent->_destinationDirty || agent->_braking) {
+    if (agent->_braking && arrived &&
+        glm::distance(agent->_nextPosition, agent->_destination) <= agent->stoppingDistance) {
+      agent->_destinationDirty = false;
+      return;
+    }
+    if (RequestTarget(agent)) agent->_destinationDirty = false;
+  }
 }
 
 void NavigationSystem::Render() {

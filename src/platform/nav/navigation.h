@@ -200,6 +200,8 @@ class NavigationSystem : public EngineSystem {
   bool RequestTarget(NavMeshAgent* agent);
   void PushParams(NavMeshAgent* agent, bool force);
   void ReadBack(NavMeshAgent* agent, float deltaTime);
+  void PrepareStep(NavMeshAgent* agent);
+  void PrefetchCrowdAgent(int index) const;
   // One fixed step: the listeners, then the agents' requests, the crowd's update and the read-back.
   void SimulateStep(int64_t step, bool firstOfFrame);
   void RunStepListeners(int64_t step);
