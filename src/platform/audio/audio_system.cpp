@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/prefetch.h"
 
 namespace hc {
 
@@ -24,7 +25,9 @@ AudioSystem* AudioSystem::Get() {
 }
 
 void AudioSystem::EndFrame() {
-  for (AudioSource* source : _sources) source->SyncVoice();
+  VisitAhead(
+      _sources, [](const AudioSource* source) { Prefetch(source, sizeof(AudioSource)); }, kNothingAhead, kNothingAhead,
+      [](AudioSource* source) { source->SyncVoice(); });
   if (_mixer.synthesis()) {
     // Progressive clips stay ahead of their voices first; what is left of the budget goes to
     // the clips still being made.

@@ -693,12 +693,9 @@ void NavigationSystem::SimulateStep(int64_t step, bool firstOfFrame) {
 }
 
 void NavigationSystem::PrefetchCrowdAgent(int index) const {
-  // What the wrapper reads and writes of an entry: from its position on, past the corners
-  // and the request.
-  const dtCrowdAgent* entry = _crowd->getAgent(index);
-  const char* from = reinterpret_cast<const char*>(entry->npos);
-  const char* to = reinterpret_cast<const char*>(&entry->targetReplanTime + 1);
-  PrefetchForWrite(from, static_cast<size_t>(to - from));
+  // The whole entry: the wrapper reads and writes its position, corners and request, and the
+  // crowd's update that follows reads all of it.
+  PrefetchForWrite(_crowd->getAgent(index), sizeof(dtCrowdAgent));
 }
 
 // Before the crowd's update: an agent placed or moved by scene code is (re)placed, its

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -707,8 +708,19 @@ void PhysicsWorld::SyncTransforms() {
     RefreshKinds();
     _refreshedGeneration = _generation;
   }
-  for (Collider* c : _colliders) SyncCollider(c, 0.0f);
+  SyncColliders(0.0f);
   _syncedFrame = Time::frameCount();
+}
+
+void PhysicsWorld::SyncColliders(float dt) {
+  // Colliders, their objects and their bodies lie apart in memory: asked for ahead.
+  VisitAhead(
+      _colliders, [](const Collider* c) { Prefetch(c, sizeof(Collider)); },
+      [](const Collider* c) {
+        Prefetch(c->gameObject());
+        if (c->_object) PrefetchForWrite(c->_object, sizeof(btCollisionObject));
+      },
+      kNothingAhead, [this, dt](Collider* c) { SyncCollider(c, dt); });
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -748,7 +760,7 @@ void PhysicsWorld::Simulate(float deltaTime) {
   if (steps == 0) return;
 
   const float frameStep = static_cast<float>(steps) * kFixedStep;
-  for (Collider* c : _colliders) SyncCollider(c, frameStep);
+  SyncColliders(frameStep);
   _syncedFrame = Time::frameCount();
   for (Rigidbody* rb : _bodies) {
     ApplyRigidbody(rb);

@@ -177,6 +177,7 @@ class PhysicsWorld : public EngineSystem {
   void DestroyBody(Collider* c);
   void Readd(Collider* c);  // drops and re-adds its Bullet object, so its pairs are looked at anew
   bool SyncCollider(Collider* c, float dt);
+  void SyncColliders(float dt);  // every collider, in order
   // Puts a moved collider's bounds in the broadphase. A fixed collider hands over its box grown
   // by kBoundsMargin and does nothing more until it leaves that box, so a crowd member walking a
   // few centimetres a frame is re-sorted into the tree every few frames rather than every one;
