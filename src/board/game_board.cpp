@@ -177,7 +177,7 @@ void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
     // The visible slabs leave a thin gap between cells, which the agents' margin would widen
     // into a cut; the walking surface covers the whole cell so neighbouring cells join up.
     const glm::vec3 size(std::max(hi.x - lo.x, TILE_SIZE), hi.y - lo.y, std::max(hi.z - lo.z, TILE_SIZE));
-    sources.push_back(NavMeshBuildSource::Box((lo + hi) * 0.5f, size));
+    sources.push_back(NavMeshBuildSource::FloorSlab((lo + hi) * 0.5f, size));
   }
   if (bounds.empty) bounds.Encapsulate(glm::vec3(0.0f), glm::vec3(0.0f));
   // Room around the floor for the walls' foot and the agents' radius.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
@@ -112,6 +113,34 @@ TEST_F(NavigationTest, SurfaceKeepsTheAgentRadiusAwayFromDrops) {
   EXPECT_GE(hit.position.z, -4 + radius * 0.5f);
   ASSERT_TRUE(NavMesh::SamplePosition({2, 0, 2}, hit, 5, NavMesh::AllAreas));
   EXPECT_FALSE(InHole(hit.position, -radius * 0.5f)) << hit.position.x << ", " << hit.position.z;
+}
+
+TEST_F(NavigationTest, AFlatFloorOfSlabsBuildsTheSameSurfaceAsOfWholeBoxes) {
+  std::vector<NavMeshBuildSource> slabs;
+  for (auto [x, y] : RingCells()) slabs.push_back(NavMeshBuildSource::FloorSlab({4.0f * x - 2, -0.1f, 4.0f * y - 2}, {4, 0.2f, 4}));
+  // Clipped to a volume around the floor, as the board builds it.
+  const NavMeshBounds volume{{2, 0, 2}, {16, 6, 16}};
+  auto whole = NavMeshBuilder::Build(Floor(RingCells()), NavMesh::GetDefaultSettings(), volume);
+  auto slab = NavMeshBuilder::Build(slabs, NavMesh::GetDefaultSettings(), volume);
+  ASSERT_TRUE(whole && slab);
+  EXPECT_EQ(slab->polygonCount(), whole->polygonCount());
+  EXPECT_EQ(slab->vertexCount(), whole->vertexCount());
+  EXPECT_EQ(slab->boundsMin(), whole->boundsMin());
+  EXPECT_EQ(slab->boundsMax(), whole->boundsMax());
+  // The nearest walkable point to every point of a grid over the board and around it.
+  const auto samples = [](std::shared_ptr<const NavMeshData> data) {
+    NavMesh::SetSurface(std::move(data));
+    std::vector<glm::vec3> found;
+    for (float x = -6; x <= 10; x += 0.5f)
+      for (float z = -6; z <= 10; z += 0.5f) {
+        NavMeshHit hit;
+        found.push_back(NavMesh::SamplePosition({x, 0.5f, z}, hit, 3, NavMesh::AllAreas) ? hit.position : glm::vec3(-99));
+      }
+    return found;
+  };
+  const std::vector<glm::vec3> fromWhole = samples(whole);
+  EXPECT_EQ(samples(slab), fromWhole);
+  EXPECT_NE(std::count(fromWhole.begin(), fromWhole.end(), glm::vec3(-99)), 0) << "the grid reaches off the surface";
 }
 
 TEST_F(NavigationTest, AreasOfSourcesBecomeMaskBits) {

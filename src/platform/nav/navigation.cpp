@@ -132,6 +132,14 @@ NavMeshBuildSource NavMeshBuildSource::Box(const glm::vec3& center, const glm::v
   return source;
 }
 
+NavMeshBuildSource NavMeshBuildSource::FloorSlab(const glm::vec3& center, const glm::vec3& size, int area) {
+  NavMeshBuildSource source = Box(center, size, glm::quat(1, 0, 0, 0), area);
+  // The box's faces go by axis and side, two triangles each; the underside is the third face.
+  constexpr size_t kUnderside = 2;
+  source.indices.erase(source.indices.begin() + kUnderside * 6, source.indices.begin() + (kUnderside + 1) * 6);
+  return source;
+}
+
 // --- surface data ----------------------------------------------------------------------------
 
 NavMeshData::~NavMeshData() { dtFreeNavMesh(_mesh); }

@@ -64,6 +64,10 @@ struct NavMeshBuildSource {
   // A solid box: centre, full size along its own axes, rotation. Board floors are boxes.
   static NavMeshBuildSource Box(const glm::vec3& center, const glm::vec3& size,
                                 const glm::quat& rotation = glm::quat(1, 0, 0, 0), int area = 0);
+  // An upright box laid as a floor slab: its top and sides without its underside. A floor of
+  // slabs at one height builds the same surface as of whole boxes (the underside only ever
+  // lies below the floor it carries), and the build skips a third of its voxel work.
+  static NavMeshBuildSource FloorSlab(const glm::vec3& center, const glm::vec3& size, int area = 0);
 };
 
 // An axis-aligned volume; a zero size means "fit the sources".
