@@ -49,7 +49,8 @@ void ShowEffect(SimplePoolSystem* pool, const glm::vec3& point) {
   }
 }
 
-const std::string kSpeedParam = "speed";
+// Set on every member every frame, so by id.
+const int32_t kSpeedParam = Animator::StringToHash("speed");
 const std::string kSuccessState = "Success";
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }

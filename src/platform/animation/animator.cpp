@@ -149,6 +149,7 @@ const AnimatorIndices& AnimatorController::Indices() const {
       for (const AnimatorCondition& c : t.conditions) x.conditionParameter.push_back(ParameterIndex(c.parameter));
     }
   };
+  for (const AnimatorParameter& parameter : parameters) x.parameterId.push_back(AnimatorHash(parameter.name));
   int states = 0;
   for (size_t l = 0; l < layers.size(); ++l) {
     x.firstState.push_back(states);
@@ -318,16 +319,33 @@ int Animator::ParameterOf(const std::string& name, AnimatorParameterType type) c
     // Reading a trigger as a bool is how scene code asks whether it is still pending.
     if (actual == type || (boolish && actual == AnimatorParameterType::Trigger)) return index;
   }
-  if (std::find(_reported.begin(), _reported.end(), name) == _reported.end()) {
-    _reported.push_back(name);
-    Log::Warning(Format("Animator on {0}: no {1} parameter \"{2}\" in controller {3}", gameObject()->name(),
-                        TypeName(type), name, _controller->name));
-  }
+  ReportMissing(name, type);
   return -1;
+}
+
+int Animator::ParameterOf(int32_t id, AnimatorParameterType type) const {
+  if (!_controller || !_indices) return -1;
+  const std::vector<int32_t>& ids = _indices->parameterId;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == id && _controller->parameters[i].type == type) return static_cast<int>(i);
+  ReportMissing(Format("#{0}", id), type);
+  return -1;
+}
+
+void Animator::ReportMissing(const std::string& name, AnimatorParameterType type) const {
+  if (std::find(_reported.begin(), _reported.end(), name) != _reported.end()) return;
+  _reported.push_back(name);
+  Log::Warning(Format("Animator on {0}: no {1} parameter \"{2}\" in controller {3}", gameObject()->name(),
+                      TypeName(type), name, _controller->name));
 }
 
 void Animator::SetFloat(const std::string& name, float value) {
   const int i = ParameterOf(name, AnimatorParameterType::Float);
+  if (i >= 0) _values[static_cast<size_t>(i)] = value;
+}
+
+void Animator::SetFloat(int32_t id, float value) {
+  const int i = ParameterOf(id, AnimatorParameterType::Float);
   if (i >= 0) _values[static_cast<size_t>(i)] = value;
 }
 

@@ -121,6 +121,7 @@ struct AnimatorIndices {
   std::vector<int> destination;           // per flat transition: its destination state, -1 when missing
   std::vector<int> firstCondition;        // per flat transition: the index of its first condition
   std::vector<int> conditionParameter;    // per condition: its parameter, -1 when missing
+  std::vector<int32_t> parameterId;       // per parameter: Animator::StringToHash of its name
 };
 
 class AnimatorController {
@@ -247,6 +248,9 @@ class Animator : public Component {
 
   // parameters; a missing name or a wrong type is logged once per name and otherwise ignored
   void SetFloat(const std::string& name, float value);
+  // The same by the parameter's id (StringToHash of its name), for code that sets it every
+  // frame: the look-up compares numbers rather than names. A missing id is logged once.
+  void SetFloat(int32_t id, float value);
   void SetInteger(const std::string& name, int value);
   void SetBool(const std::string& name, bool value);
   void SetTrigger(const std::string& name);
@@ -313,6 +317,9 @@ class Animator : public Component {
   void WritePose(const BonePose* pose, size_t bones);
   int FindLayerOf(const std::string& state) const;
   int ParameterOf(const std::string& name, AnimatorParameterType type) const;
+  int ParameterOf(int32_t id, AnimatorParameterType type) const;
+  // Logs, once per name, that the controller has no parameter of that name and type.
+  void ReportMissing(const std::string& name, AnimatorParameterType type) const;
   AnimatorStateInfo InfoOf(int layer, int state, float normalizedTime) const;
 
   std::shared_ptr<const AnimatorController> _controller;
