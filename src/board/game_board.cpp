@@ -3,6 +3,9 @@
 // by DescribeBoard (board_layout.h); this file makes the scene objects of that plan.
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "board/board_framing.h"
 #include "board/button_undo.h"
@@ -27,6 +30,29 @@
 namespace hc {
 
 namespace {
+
+// The walking surface of the last board built, with what it was built from. A level played
+// again (a retry, or the same level after the home screen) takes it rather than building it
+// anew, which is most of the work of starting a level. Nothing changes a surface once built, so
+// one can serve any number of boards.
+struct BuiltSurface {
+  std::vector<NavMeshBuildSource> sources;
+  NavMeshBuildSettings settings;
+  NavMeshBounds volume;
+  std::shared_ptr<NavMeshData> surface;
+};
+
+std::shared_ptr<NavMeshData> SurfaceFor(std::vector<NavMeshBuildSource> sources, const NavMeshBuildSettings& settings,
+                                        const NavMeshBounds& volume) {
+  static BuiltSurface last;
+  if (!last.surface || last.sources != sources || !(last.settings == settings) || !(last.volume == volume)) {
+    last.surface = NavMeshBuilder::Build(sources, settings, volume);
+    last.sources = std::move(sources);
+    last.settings = settings;
+    last.volume = volume;
+  }
+  return last.surface;
+}
 
 // An axis-aligned world box that starts empty at a point and grows.
 struct WorldBox {
@@ -193,7 +219,7 @@ void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
   volume.center = Quantize(bounds.center(), volume.size * 0.1f);
   NavMesh::RemoveAllNavMeshData();
   if (sources.empty()) return;
-  NavMesh::SetSurface(NavMeshBuilder::Build(sources, settings, volume));
+  NavMesh::SetSurface(SurfaceFor(std::move(sources), settings, volume));
 }
 
 void Game::PlaceEdgePieces(const BoardLayout& layout) {

@@ -145,6 +145,22 @@ TEST_F(GameSceneTest, BoardTablesFollowTheLevel) {
   EXPECT_NE(flagMesh(game->GetPlayers()[0]), flagMesh(game->GetPlayers()[1]));
 }
 
+TEST_F(GameSceneTest, ALevelPlayedAgainKeepsItsWalkingSurfaceAndAnotherLevelGetsItsOwn) {
+  UseLevels({LevelFromRows({"P.+", "..E"}), LevelFromRows({"P..+", "...E"})});
+  StartGame();
+  const std::shared_ptr<const NavMeshData> first = NavMesh::surface();
+  ASSERT_TRUE(first);
+  StartGame();  // the same level again, as a retry loads it
+  EXPECT_EQ(NavMesh::surface(), first);
+  UseLevels({LevelFromRows({"P.+", "..E"}), LevelFromRows({"P..+", "...E"})}, 1);
+  StartGame();
+  ASSERT_TRUE(NavMesh::surface());
+  EXPECT_NE(NavMesh::surface(), first);
+  EXPECT_GT(NavMesh::surface()->boundsMax().x - NavMesh::surface()->boundsMin().x,
+            first->boundsMax().x - first->boundsMin().x)
+      << "the wider board's surface";
+}
+
 TEST_F(GameSceneTest, ACountOfZeroOnShowHidesTheLabelButKeepsTheOtherTeamsCount) {
   UseLevels({LevelFromRows({"P+E"})});
   Game* game = StartGame();

@@ -48,6 +48,8 @@ struct NavMeshBuildSettings {
   // Split the walkable area into regions by sweeping rows (fast) instead of by the distance to
   // its edges (slower, rounder polygons). Boards are rectangles, where both give the same paths.
   bool monotoneRegions = true;
+
+  bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 // Walkable geometry of one source, already in world space. Triangles whose normal
@@ -68,6 +70,8 @@ struct NavMeshBuildSource {
   // slabs at one height builds the same surface as of whole boxes (the underside only ever
   // lies below the floor it carries), and the build skips a third of its voxel work.
   static NavMeshBuildSource FloorSlab(const glm::vec3& center, const glm::vec3& size, int area = 0);
+
+  bool operator==(const NavMeshBuildSource&) const = default;
 };
 
 // An axis-aligned volume; a zero size means "fit the sources".
@@ -75,6 +79,7 @@ struct NavMeshBounds {
   glm::vec3 center{0.0f};
   glm::vec3 size{0.0f};
   bool IsEmpty() const { return size.x <= 0 || size.y <= 0 || size.z <= 0; }
+  bool operator==(const NavMeshBounds&) const = default;
 };
 
 // A built walkable surface (one Detour tile). Shared: the registered surface and any caller
