@@ -33,7 +33,7 @@ namespace {
 
 // The walking surface of the last board built, with what it was built from. A level played
 // again (a retry, or the same level after the home screen) takes it rather than building it
-// anew, which is most of the work of starting a level. Nothing changes a surface once built, so
+// anew, which is about half the work of starting a level. Nothing changes a surface once built, so
 // one can serve any number of boards.
 struct BuiltSurface {
   std::vector<NavMeshBuildSource> sources;

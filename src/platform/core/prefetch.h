@@ -30,7 +30,8 @@ inline constexpr auto kNothingAhead = [](const auto&) {};
 // callable given an item: `far` for the item four ahead (usually its own object), `near` for the
 // one two ahead (what that object points to, now that the object has had time to arrive) and
 // `next` for the next one (one step further along its pointers). The size is read again before
-// every item, so the visit may add items or clear entries as it goes.
+// every item, so the visit may clear entries or add items as it goes; one that adds must take
+// its item by value, as a reference into the list may not survive the addition.
 template <typename Items, typename Far, typename Near, typename Next, typename Visit>
 void VisitAhead(Items& items, Far&& far, Near&& near, Next&& next, Visit&& visit) {
   for (size_t i = 0; i < items.size(); ++i) {

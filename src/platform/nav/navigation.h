@@ -63,12 +63,12 @@ struct NavMeshBuildSource {
   // (negative determinant) has its winding fixed so the faces keep pointing the same way.
   static NavMeshBuildSource Mesh(const std::vector<glm::vec3>& localVertices, const std::vector<int>& indices,
                                  const glm::mat4& localToWorld, int area = 0);
-  // A solid box: centre, full size along its own axes, rotation. Board floors are boxes.
+  // A solid box: centre, full size along its own axes, rotation.
   static NavMeshBuildSource Box(const glm::vec3& center, const glm::vec3& size,
                                 const glm::quat& rotation = glm::quat(1, 0, 0, 0), int area = 0);
   // An upright box laid as a floor slab: its top and sides without its underside. A floor of
   // slabs at one height builds the same surface as of whole boxes (the underside only ever
-  // lies below the floor it carries), and the build skips a third of its voxel work.
+  // lies below the floor it carries), and the build takes about a quarter less time.
   static NavMeshBuildSource FloorSlab(const glm::vec3& center, const glm::vec3& size, int area = 0);
 
   bool operator==(const NavMeshBuildSource&) const = default;
