@@ -117,30 +117,21 @@ void World::RunStarts() {
   });
 }
 
-namespace {
-// A component's first lines hold its flags and, usually, what its update reads first.
-void ComponentAhead(const Component* c) { Prefetch(c, 2 * kCacheLine); }
-}  // namespace
-
-void World::RunUpdates() {
-  // The list may grow during the pass (components added by an update start next frame), so the
-  // pass covers the ones there when it began.
-  const size_t count = _updates.size();
+void World::RunEach(const std::vector<Component*>& list, void (Component::*callback)()) {
+  // The list may grow during the pass (a component that starts running now is called from the
+  // next frame on), so the pass covers the ones there when it began. A component's first lines
+  // hold its flags and, usually, what its callback reads first: asked for a few ahead.
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 4 < count) ComponentAhead(_updates[i + 4]);
-    Component* c = _updates[i];
-    if (c && c->_started && c->_running) c->Update();
+    if (i + 4 < count) Prefetch(list[i + 4], 2 * kCacheLine);
+    Component* c = list[i];
+    if (c && c->_started && c->_running) (c->*callback)();
   }
 }
 
-void World::RunLateUpdates() {
-  const size_t count = _lateUpdates.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 4 < count) ComponentAhead(_lateUpdates[i + 4]);
-    Component* c = _lateUpdates[i];
-    if (c && c->_started && c->_running) c->LateUpdate();
-  }
-}
+void World::RunUpdates() { RunEach(_updates, &Component::Update); }
+
+void World::RunLateUpdates() { RunEach(_lateUpdates, &Component::LateUpdate); }
 
 void World::DestroyNow(GameObject* object) {
   // Children first, deepest first, like a scene tree leaving.

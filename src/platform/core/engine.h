@@ -78,6 +78,8 @@ public:
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
+  // Calls one callback of every started, running component of a run list.
+  static void RunEach(const std::vector<Component*>& list, void (Component::*callback)());
   void FlushDestroys();
 
   // bookkeeping called by objects
