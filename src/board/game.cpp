@@ -173,6 +173,9 @@ glm::vec3 Game::GetGoalPos() const {
 // --- the run ---------------------------------------------------------------------------------
 
 void Game::Play() {
+  // The crowds spawn on the walking surface; a start within the level's first few frames
+  // finishes its build here.
+  FinishSurface();
   if (GameObject* button = buttonPlayGo.Get()) button->SetActive(false);
   if (TimeController* timer = timeController.Get()) timer->gameObject()->SetActive(false);
   if (CustomCameraController* camera = MainCameraController()) {

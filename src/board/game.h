@@ -207,6 +207,8 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
                   std::function<float(float)> func, std::function<void()> onEnd);
 
   // --- lifecycle
+  Game();
+  ~Game() override;
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -239,6 +241,10 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
 
   // board construction steps (game_board.cpp)
   void GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles);
+  // A board's walking surface is built over the level's first frames, a stage a frame, while
+  // the player looks at the board; Play finishes what is left before anyone walks.
+  Routine BuildSurfaceCo();
+  void FinishSurface();
   void PlaceEdgePieces(const BoardLayout& layout);
   void GeneratePathDrawer(GameObject* levelGo);
   void GenerateWalls(Transform* levelTrs, const BoardLayout& layout);
@@ -276,6 +282,9 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   int64_t _levelCheckDue = -1;
   std::mt19937 _crowdRandom;
   Ref<GameObject> _targetTransform;
+  struct SurfaceBuild;
+  std::unique_ptr<SurfaceBuild> _surfaceBuild;
+  RoutineHandle _surfaceCo;
 };
 
 }  // namespace hc

@@ -31,27 +31,25 @@ namespace hc {
 
 namespace {
 
-// The walking surface of the last board built, with what it was built from. A level played
-// again (a retry, or the same level after the home screen) takes it rather than building it
-// anew, which is about half the work of starting a level. Nothing changes a surface once built, so
-// one can serve any number of boards.
-struct BuiltSurface {
+// What a walking surface is built from: boards built from the same get the same surface.
+struct SurfaceRecipe {
   std::vector<NavMeshBuildSource> sources;
   NavMeshBuildSettings settings;
   NavMeshBounds volume;
+  bool operator==(const SurfaceRecipe&) const = default;
+};
+
+// The walking surface of the last board built, with its recipe. A level played again (a retry,
+// or the same level after the home screen) takes it rather than building it anew. Nothing
+// changes a surface once built, so one can serve any number of boards.
+struct KeptSurface {
+  SurfaceRecipe recipe;
   std::shared_ptr<NavMeshData> surface;
 };
 
-std::shared_ptr<NavMeshData> SurfaceFor(std::vector<NavMeshBuildSource> sources, const NavMeshBuildSettings& settings,
-                                        const NavMeshBounds& volume) {
-  static BuiltSurface last;
-  if (!last.surface || last.sources != sources || !(last.settings == settings) || !(last.volume == volume)) {
-    last.surface = NavMeshBuilder::Build(sources, settings, volume);
-    last.sources = std::move(sources);
-    last.settings = settings;
-    last.volume = volume;
-  }
-  return last.surface;
+KeptSurface& LastSurface() {
+  static KeptSurface last;
+  return last;
 }
 
 // An axis-aligned world box that starts empty at a point and grows.
@@ -105,6 +103,17 @@ void SetLayerRecursively(GameObject* object, int layer) {
 }
 
 }  // namespace
+
+// A board's surface on its way, with the recipe it is kept under once built.
+struct Game::SurfaceBuild {
+  explicit SurfaceBuild(SurfaceRecipe from)
+      : recipe(std::move(from)), build(recipe.sources, recipe.settings, recipe.volume) {}
+  SurfaceRecipe recipe;
+  NavMeshBuild build;
+};
+
+Game::Game() = default;
+Game::~Game() = default;
 
 GameObject* Game::MakePiece(const std::string& templateName, CellCoord cell) {
   if (templateName.empty()) return nullptr;
@@ -218,8 +227,35 @@ void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
   volume.size = bounds.size();
   volume.center = Quantize(bounds.center(), volume.size * 0.1f);
   NavMesh::RemoveAllNavMeshData();
+  StopRoutine(_surfaceCo);
+  _surfaceBuild.reset();
   if (sources.empty()) return;
-  NavMesh::SetSurface(SurfaceFor(std::move(sources), settings, volume));
+  SurfaceRecipe recipe{std::move(sources), settings, volume};
+  const KeptSurface& kept = LastSurface();
+  if (kept.surface && kept.recipe == recipe) {
+    NavMesh::SetSurface(kept.surface);
+    return;
+  }
+  _surfaceBuild = std::make_unique<SurfaceBuild>(std::move(recipe));
+  _surfaceCo = StartRoutine(BuildSurfaceCo());
+}
+
+Routine Game::BuildSurfaceCo() {
+  // The board's first frame is the heaviest of a level; the build begins on the next. The
+  // crowd's set-up on the new surface gets a frame of its own after the last stage.
+  co_await NextFrame();
+  while (_surfaceBuild && !_surfaceBuild->build.Step()) co_await NextFrame();
+  co_await NextFrame();
+  FinishSurface();
+}
+
+void Game::FinishSurface() {
+  if (!_surfaceBuild) return;
+  const std::unique_ptr<SurfaceBuild> done = std::move(_surfaceBuild);
+  KeptSurface& kept = LastSurface();
+  kept.surface = done->build.Finish();
+  kept.recipe = std::move(done->recipe);
+  NavMesh::SetSurface(kept.surface);
 }
 
 void Game::PlaceEdgePieces(const BoardLayout& layout) {

@@ -23,6 +23,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/nav/navigation.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 #include "test_support/game_harness.h"
@@ -72,6 +73,14 @@ class BoardSceneTest : public HeadlessEngineTest {
     engine->LoadSceneNow(GAME_SCENE_INDEX);
     Step(3);
     return Game::Instance();
+  }
+
+  // Runs frames until the board's walking surface is up (it is built over the first frames);
+  // the frames it took, or -1 when it did not come within a second.
+  int StepUntilSurface() {
+    for (int frames = 0; frames <= 60; ++frames, Step())
+      if (NavMesh::surface()) return frames;
+    return -1;
   }
 
   Tile* TileAt(CellCoord c) { return Game::Instance()->FindTileAt(c); }

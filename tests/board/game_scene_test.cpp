@@ -19,6 +19,7 @@
 #include "platform/core/haptics.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/screen.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
@@ -138,7 +139,7 @@ TEST_F(GameSceneTest, BoardTablesFollowTheLevel) {
   EXPECT_EQ(game->GetPlayers()[1]->coord, CellCoord(2, 0));
   EXPECT_EQ(game->GetPlayers()[1]->mob->count, 8);
   EXPECT_EQ(game->GetWorldRect(), (BoardRect{0, 0, 2, 2}));
-  EXPECT_TRUE(NavMesh::surface() != nullptr) << "the crowds get a walking surface";
+  EXPECT_GE(StepUntilSurface(), 0) << "the crowds get a walking surface";
   // The crowds' flags differ in shape, not only in colour.
   auto flagMesh = [](const Player* p) { return p->meshColorFlag->GetComponent<MeshRenderer>()->mesh; };
   ASSERT_TRUE(flagMesh(game->GetPlayers()[0]) && flagMesh(game->GetPlayers()[1]));
@@ -148,17 +149,46 @@ TEST_F(GameSceneTest, BoardTablesFollowTheLevel) {
 TEST_F(GameSceneTest, ALevelPlayedAgainKeepsItsWalkingSurfaceAndAnotherLevelGetsItsOwn) {
   UseLevels({LevelFromRows({"P.+", "..E"}), LevelFromRows({"P..+", "...E"})});
   StartGame();
+  ASSERT_GE(StepUntilSurface(), 0);
   const std::shared_ptr<const NavMeshData> first = NavMesh::surface();
-  ASSERT_TRUE(first);
   StartGame();  // the same level again, as a retry loads it
-  EXPECT_EQ(NavMesh::surface(), first);
+  EXPECT_EQ(NavMesh::surface(), first) << "there from the board's first frame";
   UseLevels({LevelFromRows({"P.+", "..E"}), LevelFromRows({"P..+", "...E"})}, 1);
   StartGame();
-  ASSERT_TRUE(NavMesh::surface());
+  ASSERT_GE(StepUntilSurface(), 0);
   EXPECT_NE(NavMesh::surface(), first);
   EXPECT_GT(NavMesh::surface()->boundsMax().x - NavMesh::surface()->boundsMin().x,
             first->boundsMax().x - first->boundsMin().x)
       << "the wider board's surface";
+}
+
+TEST_F(GameSceneTest, TheWalkingSurfaceIsBuiltOverTheFirstFramesAndAnEarlyStartFinishesIt) {
+  // A board no other test builds, so no surface of it is kept from before.
+  UseLevels({LevelFromRows({"P...", ".+..", "...E"}), LevelFromRows({"P....", "..*..", "....E"})});
+  StartGame();
+  EXPECT_FALSE(NavMesh::surface()) << "not in the board's first frames";
+  const int frames = StepUntilSurface();
+  EXPECT_GE(frames, 3) << "spread over frames";
+  EXPECT_LE(frames, 30) << "well before a player can slide and start";
+  const std::shared_ptr<const NavMeshData> staged = NavMesh::surface();
+  ASSERT_TRUE(staged);
+  EXPECT_GT(staged->polygonCount(), 0);
+
+  // Started at once: the surface is finished before the crowds spawn on it.
+  UseLevels({LevelFromRows({"P...", ".+..", "...E"}), LevelFromRows({"P....", "..*..", "....E"})}, 1);
+  Game* game = StartGame();
+  ASSERT_FALSE(NavMesh::surface());
+  game->Play();
+  const std::shared_ptr<const NavMeshData> rushed = NavMesh::surface();
+  ASSERT_TRUE(rushed);
+  Step(60);
+  const Mob* mob = game->GetPlayerGo(0)->mob.Get();
+  ASSERT_TRUE(mob);
+  EXPECT_GE(mob->Count(), 5) << "the crowd spawned";
+  for (const Character* member : mob->characters)
+    EXPECT_TRUE(member->agent && member->agent->isOnNavMesh()) << "on the surface";
+  StartGame();  // the same board again
+  EXPECT_EQ(NavMesh::surface(), rushed) << "a surface finished early is kept like any other";
 }
 
 TEST_F(GameSceneTest, ACountOfZeroOnShowHidesTheLabelButKeepsTheOtherTeamsCount) {

@@ -144,17 +144,41 @@ NavMeshBuildSource NavMeshBuildSource::FloorSlab(const glm::vec3& center, const 
 
 NavMeshData::~NavMeshData() { dtFreeNavMesh(_mesh); }
 
-std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildSource>& sources,
-                                                   const NavMeshBuildSettings& settings, const NavMeshBounds& bounds) {
-  if (!SettingsUsable(settings)) {
-    Log::Error("NavMeshBuilder: unusable agent or voxel settings; no surface built");
-    return nullptr;
-  }
+// One build's state between its stages.
+struct NavMeshBuild::Stages {
+  enum class Next { Rasterize, Filter, Compact, Erode, Outline, Polygons, Over };
 
-  // Gather every usable source into one triangle soup.
+  NavMeshBuildSettings settings;
+  rcConfig cfg{};
   std::vector<float> vertices;
   std::vector<int> triangles;
   std::vector<unsigned char> areas;
+  size_t rasterized = 0;  // triangles voxelised so far
+  BuildContext ctx;
+  BuildScratch scratch;
+  Next next = Next::Over;
+  std::shared_ptr<NavMeshData> surface;
+
+  bool Fail(const char* message) {
+    Log::Error(message);
+    next = Next::Over;
+    return false;
+  }
+  bool Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds);
+  void Run();
+  void Pack();
+};
+
+namespace {
+// Triangles voxelised per stage. A board's floor of about 300 triangles (ten a slab) takes three
+// or four stages, each about as long as one of the later steps of the pipeline.
+constexpr size_t kTrianglesPerSlice = 96;
+}  // namespace
+
+bool NavMeshBuild::Stages::Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds) {
+  if (!SettingsUsable(settings)) return Fail("NavMeshBuilder: unusable agent or voxel settings; no surface built");
+
+  // Gather every usable source into one triangle soup.
   const float walkableCos = std::cos(glm::radians(settings.agentSlope));
   for (size_t s = 0; s < sources.size(); ++s) {
     const NavMeshBuildSource& source = sources[s];
@@ -175,7 +199,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
   }
   if (triangles.empty()) {
     Log::Warning("NavMeshBuilder: no triangles to build from; no surface built");
-    return nullptr;
+    next = Next::Over;
+    return false;
   }
 
   float bmin[3], bmax[3];
@@ -192,7 +217,6 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
     }
   }
 
-  rcConfig cfg{};
   cfg.cs = settings.voxelSize;
   cfg.ch = settings.voxelHeight;
   cfg.walkableSlopeAngle = settings.agentSlope;
@@ -214,42 +238,88 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
   if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > kMaxColumns) {
     Log::Error(
         Format("NavMeshBuilder: a grid of {0} x {1} voxels is out of range; no surface built", cfg.width, cfg.height));
-    return nullptr;
+    next = Next::Over;
+    return false;
   }
+  if (!rcCreateHeightfield(&ctx, *scratch.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return Fail("NavMeshBuilder: the surface build failed; no surface built");
+  next = Next::Rasterize;
+  return true;
+}
 
-  BuildContext ctx;
-  BuildScratch scratch;
-  const int triangleCount = static_cast<int>(areas.size());
-  bool ok = rcCreateHeightfield(&ctx, *scratch.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
-            rcRasterizeTriangles(&ctx, vertices.data(), static_cast<int>(vertices.size() / 3), triangles.data(),
-                                 areas.data(), triangleCount, *scratch.solid, cfg.walkableClimb);
-  if (ok) {
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *scratch.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *scratch.solid);
-    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact) &&
-         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact) &&
-         (settings.monotoneRegions
+void NavMeshBuild::Stages::Run() {
+  constexpr const char* kFailed = "NavMeshBuilder: the surface build failed; no surface built";
+  switch (next) {
+    case Next::Rasterize: {
+      const size_t end = std::min(rasterized + kTrianglesPerSlice, areas.size());
+      if (!rcRasterizeTriangles(&ctx, vertices.data(), static_cast<int>(vertices.size() / 3),
+                                triangles.data() + 3 * rasterized, areas.data() + rasterized,
+                                static_cast<int>(end - rasterized), *scratch.solid, cfg.walkableClimb)) {
+        Fail(kFailed);
+        return;
+      }
+      rasterized = end;
+      if (rasterized == areas.size()) next = Next::Filter;
+      return;
+    }
+    case Next::Filter:
+      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *scratch.solid);
+      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid);
+      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *scratch.solid);
+      next = Next::Compact;
+      return;
+    case Next::Compact:
+      if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact)) {
+        Fail(kFailed);
+        return;
+      }
+      next = Next::Erode;
+      return;
+    case Next::Erode:
+      if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact)) {
+        Fail(kFailed);
+        return;
+      }
+      next = Next::Outline;
+      return;
+    case Next::Outline: {
+      const bool regions =
+          settings.monotoneRegions
               ? rcBuildRegionsMonotone(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
               : rcBuildDistanceField(&ctx, *scratch.compact) &&
-                    rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) &&
-         rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours) &&
-         rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) &&
-         rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                               *scratch.detail);
+                    rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+      if (!regions ||
+          !rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours)) {
+        Fail(kFailed);
+        return;
+      }
+      next = Next::Polygons;
+      return;
+    }
+    case Next::Polygons:
+      if (!rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) ||
+          !rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist,
+                                 cfg.detailSampleMaxError, *scratch.detail)) {
+        Fail(kFailed);
+        return;
+      }
+      Pack();
+      next = Next::Over;
+      return;
+    case Next::Over:
+      return;
   }
-  if (!ok) {
-    Log::Error("NavMeshBuilder: the surface build failed; no surface built");
-    return nullptr;
-  }
+}
+
+void NavMeshBuild::Stages::Pack() {
   rcPolyMesh& pm = *scratch.polys;
   if (pm.npolys == 0) {
     Log::Warning("NavMeshBuilder: nothing is walkable for these agent settings; no surface built");
-    return nullptr;
+    return;
   }
   if (pm.nverts >= 0xffff) {
     Log::Error(Format("NavMeshBuilder: {0} vertices are too many for one surface; no surface built", pm.nverts));
-    return nullptr;
+    return;
   }
   // Polygon flags carry the area bit, so an area mask is a query filter's include flags.
   for (int i = 0; i < pm.npolys; ++i) {
@@ -283,7 +353,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
   int tileSize = 0;
   if (!dtCreateNavMeshData(&params, &tileData, &tileSize)) {
     Log::Error("NavMeshBuilder: the surface could not be packed; no surface built");
-    return nullptr;
+    return;
   }
   dtNavMesh* mesh = dtAllocNavMesh();
   if (!mesh || dtStatusFailed(mesh->init(tileData, tileSize, DT_TILE_FREE_DATA))) {
@@ -292,17 +362,43 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
     else
       dtFree(tileData);
     Log::Error("NavMeshBuilder: the surface could not be loaded; no surface built");
-    return nullptr;
+    return;
   }
 
-  std::shared_ptr<NavMeshData> data(new NavMeshData());
-  data->_mesh = mesh;
-  data->_polygonCount = pm.npolys;
-  data->_vertexCount = pm.nverts;
-  data->_boundsMin = glm::vec3(pm.bmin[0], pm.bmin[1], pm.bmin[2]);
-  data->_boundsMax = glm::vec3(pm.bmax[0], pm.bmax[1], pm.bmax[2]);
-  data->_settings = settings;
-  return data;
+  surface.reset(new NavMeshData());
+  surface->_mesh = mesh;
+  surface->_polygonCount = pm.npolys;
+  surface->_vertexCount = pm.nverts;
+  surface->_boundsMin = glm::vec3(pm.bmin[0], pm.bmin[1], pm.bmin[2]);
+  surface->_boundsMax = glm::vec3(pm.bmax[0], pm.bmax[1], pm.bmax[2]);
+  surface->_settings = settings;
+}
+
+NavMeshBuild::NavMeshBuild(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& settings,
+                           const NavMeshBounds& bounds)
+    : _stages(std::make_unique<Stages>()) {
+  _stages->settings = settings;
+  _stages->Prepare(sources, bounds);
+}
+
+NavMeshBuild::~NavMeshBuild() = default;
+
+bool NavMeshBuild::Step() {
+  _stages->Run();
+  return done();
+}
+
+bool NavMeshBuild::done() const { return _stages->next == Stages::Next::Over; }
+
+std::shared_ptr<NavMeshData> NavMeshBuild::Finish() {
+  while (!Step()) {
+  }
+  return _stages->surface;
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildSource>& sources,
+                                                   const NavMeshBuildSettings& settings, const NavMeshBounds& bounds) {
+  return NavMeshBuild(sources, settings, bounds).Finish();
 }
 
 // --- registered surface ----------------------------------------------------------------------

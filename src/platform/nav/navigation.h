@@ -97,7 +97,7 @@ class NavMeshData {
   const NavMeshBuildSettings& settings() const { return _settings; }
 
  private:
-  friend class NavMeshBuilder;
+  friend class NavMeshBuild;
   friend class NavigationSystem;
   friend class BareCrowd;
   NavMeshData() = default;
@@ -116,6 +116,28 @@ class NavMeshBuilder {
   // Returns null (and logs why) when the settings are unusable or nothing is walkable.
   static std::shared_ptr<NavMeshData> Build(const std::vector<NavMeshBuildSource>& sources,
                                             const NavMeshBuildSettings& settings, const NavMeshBounds& bounds = {});
+};
+
+// The same build taken one stage at a time, for a caller that spreads it over frames: the
+// voxelising in slices of triangles, then each later step of the pipeline. The stages run in
+// the order Build runs them, so the surface is the same however they are spread.
+class NavMeshBuild {
+ public:
+  NavMeshBuild(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& settings,
+               const NavMeshBounds& bounds = {});
+  ~NavMeshBuild();
+  NavMeshBuild(const NavMeshBuild&) = delete;
+  NavMeshBuild& operator=(const NavMeshBuild&) = delete;
+
+  // Runs the next stage; true once the build is over, with or without a surface.
+  bool Step();
+  bool done() const;
+  // Runs the stages left; the surface, or null (the reason is logged) when there is none.
+  std::shared_ptr<NavMeshData> Finish();
+
+ private:
+  struct Stages;
+  std::unique_ptr<Stages> _stages;
 };
 
 // Result of a query on the surface.
