@@ -9,16 +9,18 @@ namespace hc {
 
 namespace {
 
-// Makes `count` inactive copies of a template at the scene root.
-void Prewarm(const std::string& templateName, int count, std::vector<Ref<GameObject>>& out) {
-  for (int i = 0; i < count; ++i) {
+// Makes up to `batch` more copies of a template, inactive at the scene root, until `out` holds
+// `target`. False when the template is missing (Instantiate has logged it).
+bool MakeCopiesOf(const std::string& templateName, int target, int batch, std::vector<Ref<GameObject>>& out) {
+  for (int i = 0; i < batch && static_cast<int>(out.size()) < target; ++i) {
     GameObject* copy = Templates::Instantiate(templateName);
-    if (!copy) return;  // Instantiate has logged the missing template
+    if (!copy) return false;
     copy->SetActive(false);
     // An effect gets its buffers now, while the level starts, not at its first showing.
     if (EffectBurst* burst = copy->GetComponent<EffectBurst>()) burst->Prepare();
     out.emplace_back(copy);
   }
+  return true;
 }
 
 GameObject* FirstIdle(const std::vector<Ref<GameObject>>& copies) {
@@ -50,13 +52,41 @@ GameObject* Lend(const std::vector<Ref<GameObject>>& copies, const std::function
 // ---------------------------------------------------------------------------------------------
 // SimplePoolSystem
 
-void SimplePoolSystem::Start() { Prewarm(templateName, maxToPrewarm, _spawned); }
+void SimplePoolSystem::Start() {
+  _stocking = true;
+  if (copiesPerFrame > 0)
+    StartRoutine(StockCo());
+  else
+    FinishStock();
+}
 
-GameObject* SimplePoolSystem::Next() { return FirstIdle(_spawned); }
+Routine SimplePoolSystem::StockCo() {
+  while (_stocking) {
+    co_await NextFrame();
+    MakeCopies(copiesPerFrame);
+  }
+}
 
-std::vector<GameObject*> SimplePoolSystem::Next(int count) { return Idle(_spawned, count); }
+void SimplePoolSystem::MakeCopies(int batch) {
+  if (!_stocking) return;
+  const bool found = MakeCopiesOf(templateName, maxToPrewarm, batch, _spawned);
+  if (!found || static_cast<int>(_spawned.size()) >= maxToPrewarm) _stocking = false;
+}
+
+void SimplePoolSystem::FinishStock() { MakeCopies(maxToPrewarm); }
+
+GameObject* SimplePoolSystem::Next() {
+  FinishStock();
+  return FirstIdle(_spawned);
+}
+
+std::vector<GameObject*> SimplePoolSystem::Next(int count) {
+  FinishStock();
+  return Idle(_spawned, count);
+}
 
 GameObject* SimplePoolSystem::Next(const std::function<void(GameObject*)>& onSuccess) {
+  FinishStock();
   return Lend(_spawned, onSuccess);
 }
 
@@ -64,21 +94,43 @@ GameObject* SimplePoolSystem::Next(const std::function<void(GameObject*)>& onSuc
 // PoolSystem
 
 void PoolSystem::Start() {
-  for (const std::string& name : templates) {
-    std::vector<Ref<GameObject>> copies;
-    Prewarm(name, maxToPrewarm, copies);
-    // A later template of the same name replaces the earlier list; those copies stay hidden.
-    _spawned[name] = std::move(copies);
+  for (const std::string& name : templates) _spawned[name];
+  _stocking = true;
+  if (copiesPerFrame > 0)
+    StartRoutine(StockCo());
+  else
+    FinishStock();
+}
+
+Routine PoolSystem::StockCo() {
+  while (_stocking) {
+    co_await NextFrame();
+    MakeCopies(copiesPerFrame);
   }
 }
 
-const std::vector<Ref<GameObject>>* PoolSystem::Find(const std::string& name) const {
+void PoolSystem::MakeCopies(int batch) {
+  if (!_stocking) return;
+  bool full = true;
+  for (const std::string& name : templates) {
+    Stock& stock = _spawned[name];
+    if (stock.missing) continue;
+    stock.missing = !MakeCopiesOf(name, maxToPrewarm, batch, stock.copies);
+    if (!stock.missing && static_cast<int>(stock.copies.size()) < maxToPrewarm) full = false;
+  }
+  if (full) _stocking = false;
+}
+
+void PoolSystem::FinishStock() { MakeCopies(maxToPrewarm); }
+
+const std::vector<Ref<GameObject>>* PoolSystem::Find(const std::string& name) {
   auto it = _spawned.find(name);
   if (it == _spawned.end()) {
     Log::Error(Format("PoolSystem has no template named {0}", name));
     return nullptr;
   }
-  return &it->second;
+  FinishStock();
+  return &it->second.copies;
 }
 
 GameObject* PoolSystem::Next(const std::string& name) {
@@ -98,7 +150,7 @@ GameObject* PoolSystem::Next(const std::string& name, const std::function<void(G
 
 int PoolSystem::CountOf(const std::string& name) const {
   auto it = _spawned.find(name);
-  return it == _spawned.end() ? 0 : static_cast<int>(it->second.size());
+  return it == _spawned.end() ? 0 : static_cast<int>(it->second.copies.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #pragma once
 // Fixed stocks of copies of template objects, and a list builder.
 //
-// The pools make every copy when they start and never grow. A copy is idle exactly while its own
-// active flag is off: a borrower returns it by deactivating it. Crowd members and the short
-// effects of a level are lent from here, so nothing is instantiated in the middle of a fight.
+// The pools make their copies when they start, all at once or a batch a frame, and never grow.
+// A copy is idle exactly while its own active flag is off: a borrower returns it by deactivating
+// it. Crowd members and the short effects of a level are lent from here, so nothing is
+// instantiated in the middle of a fight. A pool still making copies makes the rest before it
+// lends anything, so a borrower always finds the whole stock.
 //
 // Templates are named builders of the Templates registry (platform/core/engine.h).
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace hc {
 
@@ -20,7 +23,9 @@ namespace hc {
 class SimplePoolSystem : public Component {
  public:
   std::string templateName;   // the template to copy
-  int32_t maxToPrewarm = 10;  // copies made at start
+  int32_t maxToPrewarm = 10;  // copies made in all
+  // Copies made per frame, from the frame after Start; 0 makes them all in Start.
+  int32_t copiesPerFrame = 0;
 
   void Start() override;
 
@@ -32,17 +37,26 @@ class SimplePoolSystem : public Component {
   // shows), then it is activated and returned. Null, and no call, when every copy is lent.
   GameObject* Next(const std::function<void(GameObject*)>& onSuccess);
 
+  // The copies made so far, in the order they were made.
   const std::vector<Ref<GameObject>>& spawned() const { return _spawned; }
 
  private:
+  Routine StockCo();
+  void MakeCopies(int batch);
+  // Makes every copy still to make.
+  void FinishStock();
+
   std::vector<Ref<GameObject>> _spawned;
+  bool _stocking = false;
 };
 
 // Copies of several templates, addressed by template name.
 class PoolSystem : public Component {
  public:
-  std::vector<std::string> templates;
-  int32_t maxToPrewarm = 10;  // copies made per template
+  std::vector<std::string> templates;  // a name given twice has one stock
+  int32_t maxToPrewarm = 10;           // copies made per template
+  // Copies made per frame and template, from the frame after Start; 0 makes them all in Start.
+  int32_t copiesPerFrame = 0;
 
   void Start() override;
 
@@ -55,8 +69,17 @@ class PoolSystem : public Component {
   int CountOf(const std::string& name) const;
 
  private:
-  const std::vector<Ref<GameObject>>* Find(const std::string& name) const;
-  std::unordered_map<std::string, std::vector<Ref<GameObject>>> _spawned;
+  struct Stock {
+    std::vector<Ref<GameObject>> copies;
+    bool missing = false;  // the template is not registered
+  };
+  const std::vector<Ref<GameObject>>* Find(const std::string& name);
+  Routine StockCo();
+  void MakeCopies(int batch);
+  void FinishStock();
+
+  std::unordered_map<std::string, Stock> _spawned;
+  bool _stocking = false;
 };
 
 // Builds a list of copies of one template as its own children, and clears it again. The template

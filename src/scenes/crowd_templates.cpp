@@ -363,6 +363,7 @@ void InstallCrowds(Game* game) {
     SimplePoolSystem* pool = GameObject::Create(name, host)->AddComponent<SimplePoolSystem>();
     pool->templateName = templateName;
     pool->maxToPrewarm = size;
+    pool->copiesPerFrame = kPoolCopiesPerFrame;
     return pool;
   };
   game->poolPlayers = simplePool("PoolPlayers", CrowdTemplates::Member, kMembersPoolSize);
@@ -372,6 +373,7 @@ void InstallCrowds(Game* game) {
   PoolSystem* effects = GameObject::Create("PoolEffects", host)->AddComponent<PoolSystem>();
   effects->templates = {CrowdTemplates::VfxPlayerSpawn, CrowdTemplates::Slash};
   effects->maxToPrewarm = kEffectsPoolSize;
+  effects->copiesPerFrame = kPoolCopiesPerFrame;
   game->poolEffects = effects;
 
   if (GameMaterials* materials = game->gameMaterials.Get()) {

@@ -21,6 +21,9 @@ constexpr int kMembersPoolSize = 96;
 // Copies of each short effect: a burst lives about a second, and a fight shows at most a few
 // dozen at once.
 constexpr int kEffectsPoolSize = 24;
+// Copies each pool makes a frame while the level starts: the member pool fills over its first
+// twelve frames rather than in the one that builds the board, long before anyone can press start.
+constexpr int kPoolCopiesPerFrame = 8;
 
 // Registers the member and effect templates. Safe to call again.
 void RegisterCrowdTemplates();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hc {
 namespace {
@@ -50,6 +51,50 @@ TEST_F(PoolTest, PrewarmsInactiveCopiesAtTheRootWhenItStarts) {
     EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(copy->transform()->parent(), nullptr);
   }
+}
+
+TEST_F(PoolTest, ABatchAFrameFillsThePoolInOrderAndALendFirstMakesTheRest) {
+  auto makePool = [](int perFrame) {
+    auto* pool = GameObject::Create("Pool")->AddComponent<SimplePoolSystem>();
+    pool->templateName = "Copy";
+    pool->maxToPrewarm = 10;
+    pool->copiesPerFrame = perFrame;
+    return pool;
+  };
+  SimplePoolSystem* pool = makePool(4);
+  std::vector<size_t> made;
+  for (int frame = 0; frame < 5; ++frame) {
+    engine.StepFrames(1, 1.0f / 60.0f);
+    made.push_back(pool->spawned().size());
+  }
+  EXPECT_EQ(made, (std::vector<size_t>{0, 4, 8, 10, 10})) << "none in the start frame, then a batch a frame";
+  for (const auto& copy : pool->spawned()) EXPECT_FALSE(copy->activeSelf());
+
+  SimplePoolSystem* early = makePool(4);
+  engine.StepFrames(2, 1.0f / 60.0f);
+  ASSERT_EQ(early->spawned().size(), 4u);
+  const GameObject* first = early->spawned()[0].Get();
+  EXPECT_EQ(early->Next(10).size(), 10u) << "the whole stock, made before lending";
+  EXPECT_EQ(early->Next(), first) << "still lent in the order made";
+  engine.StepFrames(2, 1.0f / 60.0f);
+  EXPECT_EQ(early->spawned().size(), 10u) << "and no more made afterwards";
+}
+
+TEST_F(PoolTest, AMissingTemplateIsReportedOnceAndTheOtherTemplatesStillFill) {
+  LogCapture log;
+  auto* simple = GameObject::Create("Pool")->AddComponent<SimplePoolSystem>();
+  simple->templateName = "Missing";
+  simple->copiesPerFrame = 2;
+  auto* pool = GameObject::Create("Effects")->AddComponent<PoolSystem>();
+  pool->templates = {"Missing", "Copy", "Copy"};
+  pool->maxToPrewarm = 3;
+  pool->copiesPerFrame = 2;
+  engine.StepFrames(5, 1.0f / 60.0f);
+  EXPECT_TRUE(simple->spawned().empty());
+  EXPECT_EQ(simple->Next(), nullptr);
+  EXPECT_EQ(pool->CountOf("Copy"), 3) << "a name given twice has one stock";
+  EXPECT_EQ(pool->Next("Missing"), nullptr);
+  EXPECT_EQ(log.Count("Missing"), 2) << "once for each pool";
 }
 
 TEST_F(PoolTest, ExhaustedPoolLendsNothing) {
