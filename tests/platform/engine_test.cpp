@@ -214,5 +214,33 @@ TEST_F(EngineTest, ClosingTheEngineTakesTheSceneAwayBeforeTheServicesThatOutlive
   EXPECT_EQ(trace, (std::vector<std::string>{"scene.OnDisable", "service.OnDisable"}));
 }
 
+TEST_F(EngineTest, ASceneLoadTakesTheOldSceneDownAtAFramesEndAndBuildsTheNewBeforeTheNextRuns) {
+  Engine engine;
+  engine.AddSystem<SimulateProbe>(std::make_unique<SimulateProbe>(), Engine::kOrderPhysics);
+  Scenes::Register(7, [] {
+    GameObject* fresh = GameObject::CreateInactive("new");
+    fresh->AddComponent<Recorder>()->id = "new";
+    fresh->SetActive(true);
+  });
+  GameObject::Create("old")->AddComponent<Recorder>()->id = "old";
+  engine.Step(0.1f);
+  const std::shared_ptr<SceneLoad> load = engine.LoadSceneAsync(7);
+  trace.clear();
+
+  engine.Step(0.1f);  // the frame the load was asked in runs out with the old scene
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(trace, (std::vector<std::string>{"old.Update", "old.Routine", "old.LateUpdate", "Simulate", "Render",
+                                             "old.OnDisable", "old.OnDestroy"}));
+  EXPECT_EQ(engine.world().Find("new"), nullptr);
+  trace.clear();
+
+  engine.Step(0.1f);  // the new scene is up before anything of the frame runs or draws
+  EXPECT_TRUE(load->isDone);
+  EXPECT_EQ(engine.activeSceneIndex(), 7);
+  EXPECT_EQ(trace, (std::vector<std::string>{"new.Awake", "new.OnEnable", "new.Start", "new.Update", "new.LateUpdate",
+                                             "Simulate", "Render"}));
+  Scenes::Clear();
+}
+
 }  // namespace
 }  // namespace hc

@@ -291,6 +291,11 @@ void Engine::Step(float dt) {
   c.unscaledTime += dt;
   c.time += c.deltaTime;
 
+  if (_loadToBuild) {
+    const std::shared_ptr<SceneLoad> load = std::move(_loadToBuild);
+    BuildScene(load->index);
+    load->isDone = true;
+  }
   for (auto& s : _systems) s.system->BeginFrame();
   _world.RunStarts();
   _world.RunUpdates();
@@ -325,20 +330,26 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index) {
 
 void Engine::AdvanceSceneLoad() {
   if (!_pendingLoad || _pendingLoad->requestedFrame >= _clock.frame) return;
-  auto load = std::move(_pendingLoad);
-  BuildScene(load->index);
-  load->isDone = true;
+  // Taking the old scene down and building the new one are each about as much work as a
+  // level's start: they go in two frames rather than one.
+  _loadToBuild = std::move(_pendingLoad);
+  UnloadScene();
 }
 
 void Engine::LoadSceneNow(int index) {
   _pendingLoad.reset();
+  _loadToBuild.reset();
+  UnloadScene();
   BuildScene(index);
 }
 
-void Engine::BuildScene(int index) {
+void Engine::UnloadScene() {
   for (auto& s : _systems) s.system->OnSceneUnload();
   _world.DestroyForLoad();
   _clock.levelLoadTime = _clock.time;
+}
+
+void Engine::BuildScene(int index) {
   _sceneIndex = index;
   auto it = SceneTable().find(index);
   if (it == SceneTable().end()) {

@@ -152,7 +152,9 @@ public:
   bool StepUntil(const std::function<bool()>& done, float dt, int maxFrames);
   void StepFrames(int frames, float dt);
 
-  // Scenes: the load runs in the background and completes at the end of the next frame.
+  // Scenes: the load runs in the background. The old scene goes at the end of the next frame and
+  // the new one is built at the start of the frame after, before anything runs or draws in it;
+  // the load is done from then on.
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
   // Loads at once (for start-up and tests): replaces the objects and builds the scene.
   void LoadSceneNow(int index);
@@ -203,6 +205,7 @@ public:
 
 private:
   void AdvanceSceneLoad();
+  void UnloadScene();
   void BuildScene(int index);
 
   struct SystemSlot {
@@ -217,6 +220,7 @@ private:
   Clock _clock;
   std::vector<SystemSlot> _systems;
   std::shared_ptr<SceneLoad> _pendingLoad;
+  std::shared_ptr<SceneLoad> _loadToBuild;  // unloaded at the end of the last frame
   std::vector<std::pair<void*, std::function<void(int)>>> _sceneLoaded;
   int _sceneIndex = -1;
   bool _quitRequested = false;
