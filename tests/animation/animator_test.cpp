@@ -185,11 +185,13 @@ TEST_F(AnimatorTest, AParameterSetByIdIsTheOneOfThatName) {
   LogCapture log;
   animator->SetFloat(Animator::StringToHash("speed"), 0.75f);
   EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0.75f);
+  EXPECT_FLOAT_EQ(animator->GetFloat(Animator::StringToHash("speed")), 0.75f);
   // A trigger of the id, or an id no parameter has, changes nothing and is reported once.
   for (int i = 0; i < 2; ++i) {
     animator->SetFloat(Animator::StringToHash("jump"), 1);
     animator->SetFloat(Animator::StringToHash("sped"), 1);
   }
+  EXPECT_FLOAT_EQ(animator->GetFloat(Animator::StringToHash("sped")), 0.0f);
   EXPECT_EQ(log.Count("no float parameter"), 2);
   EXPECT_FALSE(animator->GetBool("jump"));
   EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0.75f);

@@ -375,6 +375,11 @@ float Animator::GetFloat(const std::string& name) const {
   return i >= 0 ? _values[static_cast<size_t>(i)] : 0.0f;
 }
 
+float Animator::GetFloat(int32_t id) const {
+  const int i = ParameterOf(id, AnimatorParameterType::Float);
+  return i >= 0 ? _values[static_cast<size_t>(i)] : 0.0f;
+}
+
 int Animator::GetInteger(const std::string& name) const {
   const int i = ParameterOf(name, AnimatorParameterType::Int);
   return i >= 0 ? static_cast<int>(_values[static_cast<size_t>(i)]) : 0;

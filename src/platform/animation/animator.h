@@ -256,6 +256,7 @@ class Animator : public Component {
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
   float GetFloat(const std::string& name) const;
+  float GetFloat(int32_t id) const;  // by id, as SetFloat(id, value)
   int GetInteger(const std::string& name) const;
   bool GetBool(const std::string& name) const;  // triggers read as set until consumed
   bool HasParameter(const std::string& name) const;

@@ -38,7 +38,8 @@ void IdleMotion(const MotionInput& in, Pose& pose) {
 // How far the walk has become a run: 0 at walkSpeed and below, 1 at runSpeed and above. All the
 // walk reads of the parameters, so it is also the key under which figures share its pose.
 float RunBlend(const FigureRigSettings& settings, const Animator& animator) {
-  static const std::string kSpeed = "speed";  // made once: the walk reads it every frame
+  // By id: the walk reads it every frame.
+  static const int32_t kSpeed = Animator::StringToHash("speed");
   const float speed = animator.GetFloat(kSpeed);
   const float span = std::max(settings.runSpeed - settings.walkSpeed, 1e-6f);
   return std::clamp((speed - settings.walkSpeed) / span, 0.0f, 1.0f);
