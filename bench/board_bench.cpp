@@ -74,6 +74,8 @@ void BM_TraceInitialPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceInitialPaths)->Args({7, 9})->Args({16, 16})->Unit(benchmark::kMicrosecond);
 
+// The board's first frame: its pieces, rim, walls, path drawer and camera. Its walking surface
+// is only begun here; the stages run in the frames after (BM_BuildBoardSurfaceInStages).
 void BM_GenerateLevel(benchmark::State& state) {
   BenchScene scene(BenchBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   Game* game = Game::Instance();

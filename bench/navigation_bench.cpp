@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +57,38 @@ void BM_BuildBoardSurface(benchmark::State& state) {
   state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_BuildBoardSurface)->Arg(20)->Arg(25)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The same build a stage at a time, as the board spreads it over its first frames: the time of
+// one whole build (the sum of its stages), the longest stage and the number of stages.
+void BM_BuildBoardSurfaceInStages(benchmark::State& state) {
+  std::vector<NavMeshBuildSource> floor;
+  for (const NavMeshBuildSource& box : BoardFloor()) {
+    const glm::vec3 lo = box.vertices.front(), hi = box.vertices.back();
+    floor.push_back(NavMeshBuildSource::FloorSlab((lo + hi) * 0.5f, hi - lo));
+  }
+  const NavMeshBounds bounds = BoardBounds();
+  const NavMeshBuildSettings settings = BoardSettings();
+  using Clock = std::chrono::steady_clock;
+  double longestSum = 0;  // over the builds, of each build's longest stage
+  int stages = 0;
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    NavMeshBuild build(floor, settings, bounds);
+    double longest = 0;
+    stages = 0;
+    for (bool done = build.done(); !done; ++stages) {
+      const auto stageBegin = Clock::now();
+      done = build.Step();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - stageBegin).count());
+    }
+    benchmark::DoNotOptimize(build.Finish());
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    longestSum += longest;
+  }
+  state.counters["longest_stage_ms"] = longestSum / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["stages"] = stages;
+}
+BENCHMARK(BM_BuildBoardSurfaceInStages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two crowds of 300 members walk at each other along the board, each member following its
 // crowd's anchor as the game's members do (a new destination every frame). The anchors sweep
