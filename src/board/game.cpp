@@ -92,6 +92,9 @@ void Game::OnDestroy() {
 void Game::Start() { StartRoutine(StartCo()); }
 
 Routine Game::StartCo() {
+  // The board goes up in the scene's second frame: the first already holds the building of the
+  // scene itself, and the loader's overlay still covers both.
+  co_await NextFrame();
   Levels* levels = Levels::Instance();
   Level* level = levels ? levels->GetLevel() : nullptr;
   _levelIndex = Levels::LevelIndex();
