@@ -1,5 +1,7 @@
 #include "crowds/pool_system.h"
 
+#include <limits>
+
 #include "crowds/effect_burst.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -50,9 +52,9 @@ GameObject* Lend(const std::vector<Ref<GameObject>>& copies, const std::function
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// SimplePoolSystem
+// StockedPool
 
-void SimplePoolSystem::Start() {
+void StockedPool::Start() {
   _stocking = true;
   if (copiesPerFrame > 0)
     StartRoutine(StockCo());
@@ -60,20 +62,24 @@ void SimplePoolSystem::Start() {
     FinishStock();
 }
 
-Routine SimplePoolSystem::StockCo() {
+Routine StockedPool::StockCo() {
   while (_stocking) {
     co_await NextFrame();
-    MakeCopies(copiesPerFrame);
+    _stocking = MakeCopies(copiesPerFrame);
   }
 }
 
-void SimplePoolSystem::MakeCopies(int batch) {
-  if (!_stocking) return;
-  const bool found = MakeCopiesOf(templateName, maxToPrewarm, batch, _spawned);
-  if (!found || static_cast<int>(_spawned.size()) >= maxToPrewarm) _stocking = false;
+void StockedPool::FinishStock() {
+  if (_stocking) _stocking = MakeCopies(std::numeric_limits<int>::max());
 }
 
-void SimplePoolSystem::FinishStock() { MakeCopies(maxToPrewarm); }
+// ---------------------------------------------------------------------------------------------
+// SimplePoolSystem
+
+bool SimplePoolSystem::MakeCopies(int batch) {
+  return MakeCopiesOf(templateName, maxToPrewarm, batch, _spawned) &&
+         static_cast<int>(_spawned.size()) < maxToPrewarm;
+}
 
 GameObject* SimplePoolSystem::Next() {
   FinishStock();
@@ -95,33 +101,19 @@ GameObject* SimplePoolSystem::Next(const std::function<void(GameObject*)>& onSuc
 
 void PoolSystem::Start() {
   for (const std::string& name : templates) _spawned[name];
-  _stocking = true;
-  if (copiesPerFrame > 0)
-    StartRoutine(StockCo());
-  else
-    FinishStock();
+  StockedPool::Start();
 }
 
-Routine PoolSystem::StockCo() {
-  while (_stocking) {
-    co_await NextFrame();
-    MakeCopies(copiesPerFrame);
-  }
-}
-
-void PoolSystem::MakeCopies(int batch) {
-  if (!_stocking) return;
-  bool full = true;
+bool PoolSystem::MakeCopies(int batch) {
+  bool left = false;
   for (const std::string& name : templates) {
     Stock& stock = _spawned[name];
     if (stock.missing) continue;
     stock.missing = !MakeCopiesOf(name, maxToPrewarm, batch, stock.copies);
-    if (!stock.missing && static_cast<int>(stock.copies.size()) < maxToPrewarm) full = false;
+    if (!stock.missing && static_cast<int>(stock.copies.size()) < maxToPrewarm) left = true;
   }
-  if (full) _stocking = false;
+  return left;
 }
-
-void PoolSystem::FinishStock() { MakeCopies(maxToPrewarm); }
 
 const std::vector<Ref<GameObject>>* PoolSystem::Find(const std::string& name) {
   auto it = _spawned.find(name);

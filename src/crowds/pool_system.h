@@ -19,15 +19,31 @@
 
 namespace hc {
 
-// Copies of one template, lent in the order they were made.
-class SimplePoolSystem : public Component {
+// What both pools share: the stock is made from Start on, all at once or a batch a frame.
+class StockedPool : public Component {
  public:
-  std::string templateName;   // the template to copy
-  int32_t maxToPrewarm = 10;  // copies made in all
-  // Copies made per frame, from the frame after Start; 0 makes them all in Start.
+  // Copies made per frame (of each template), from the frame after Start; 0 makes them all in
+  // Start.
   int32_t copiesPerFrame = 0;
 
   void Start() override;
+
+ protected:
+  // Makes up to `batch` more copies of each template; false once there is nothing left to make.
+  virtual bool MakeCopies(int batch) = 0;
+  // Makes every copy still to make.
+  void FinishStock();
+
+ private:
+  Routine StockCo();
+  bool _stocking = false;
+};
+
+// Copies of one template, lent in the order they were made.
+class SimplePoolSystem : public StockedPool {
+ public:
+  std::string templateName;   // the template to copy
+  int32_t maxToPrewarm = 10;  // copies made in all
 
   // The first idle copy, or null when every copy is lent. It is not activated.
   GameObject* Next();
@@ -40,23 +56,18 @@ class SimplePoolSystem : public Component {
   // The copies made so far, in the order they were made.
   const std::vector<Ref<GameObject>>& spawned() const { return _spawned; }
 
- private:
-  Routine StockCo();
-  void MakeCopies(int batch);
-  // Makes every copy still to make.
-  void FinishStock();
+ protected:
+  bool MakeCopies(int batch) override;
 
+ private:
   std::vector<Ref<GameObject>> _spawned;
-  bool _stocking = false;
 };
 
 // Copies of several templates, addressed by template name.
-class PoolSystem : public Component {
+class PoolSystem : public StockedPool {
  public:
   std::vector<std::string> templates;  // a name given twice has one stock
   int32_t maxToPrewarm = 10;           // copies made per template
-  // Copies made per frame and template, from the frame after Start; 0 makes them all in Start.
-  int32_t copiesPerFrame = 0;
 
   void Start() override;
 
@@ -74,12 +85,12 @@ class PoolSystem : public Component {
     bool missing = false;  // the template is not registered
   };
   const std::vector<Ref<GameObject>>* Find(const std::string& name);
-  Routine StockCo();
-  void MakeCopies(int batch);
-  void FinishStock();
 
+ protected:
+  bool MakeCopies(int batch) override;
+
+ private:
   std::unordered_map<std::string, Stock> _spawned;
-  bool _stocking = false;
 };
 
 // Builds a list of copies of one template as its own children, and clears it again. The template
