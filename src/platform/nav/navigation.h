@@ -303,7 +303,8 @@ class BareCrowd {
 // The result is simplified into convex polygons of at most six corners. Each walkable triangle
 // carries its source's area; a polygon of area a has the area bit 1 << a, which is what area
 // masks test. A 7 x 9 board of 4-unit cells builds in about 3 ms at voxelSize 0.3; halving
-// the voxel size roughly quadruples the cost.
+// the voxel size roughly quadruples the cost. NavMeshBuild takes the same build in twelve
+// stages of at most about half a millisecond each.
 //
 // Crowd: every NavMeshAgent that is enabled and stands on the surface is one agent of the crowd.
 // The crowd plans paths (a few per step; a new request is pathPending until planned), steers
