@@ -26,6 +26,7 @@
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_switcher.h"
@@ -93,7 +94,9 @@ void Game::Start() { StartRoutine(StartCo()); }
 
 Routine Game::StartCo() {
   // The board goes up in the scene's second frame: the first already holds the building of the
-  // scene itself, and the loader's overlay still covers both.
+  // scene itself. That frame draws nothing, so the screen keeps its last picture rather than
+  // showing the scene without its board.
+  if (RenderSystem* render = RenderSystem::Current()) render->HoldPicture();
   co_await NextFrame();
   Levels* levels = Levels::Instance();
   Level* level = levels ? levels->GetLevel() : nullptr;

@@ -48,6 +48,21 @@ class RenderSystemTest : public ::testing::Test {
   std::shared_ptr<Material> figure = Material::Create("Figure");
 };
 
+TEST_F(RenderSystemTest, AHeldFrameDrawsNothingAndTheNextDrawsWhatIsThen) {
+  Figure(figure, glm::vec4(1, 0, 0, 1));
+  engine.Step(1.0f / 60);
+  ASSERT_EQ(renderer().batches().size(), 1u);
+  ASSERT_EQ(renderer().instances().size(), 1u);
+
+  Figure(Material::Create("Other"), glm::vec4(0, 0, 1, 1));
+  renderer().HoldPicture();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(renderer().instances().size(), 1u) << "the last picture stands";
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(renderer().batches().size(), 2u) << "one frame only";
+  EXPECT_EQ(renderer().instances().size(), 2u);
+}
+
 TEST_F(RenderSystemTest, AnOverlayCameraDrawsTheMeshesAgainIntoItsRect) {
   for (int i = 0; i < 10; ++i) Figure(figure, glm::vec4(1, 0, 0, 1), false);
   engine.Step(1.0f / 60);

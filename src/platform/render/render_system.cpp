@@ -207,6 +207,10 @@ void RenderSystem::Render() {
   if (_hasLastFrame) _stats.frameMs = std::chrono::duration<float, std::milli>(start - _lastFrame).count();
   _lastFrame = start;
   _hasLastFrame = true;
+  if (_holdPicture) {
+    _holdPicture = false;
+    return;
+  }
 
   if (Renderer::enableCount() != _preparedEnables) PrepareRenderers();
   static FramePlan plan;

@@ -93,6 +93,10 @@ class RenderSystem : public EngineSystem {
   void WarmUpDrawing() { _warmUpDrawing = true; }
   // Whether glyphs are still waiting to be baked.
   bool bakingGlyphs() const { return _glyphsBaked < _glyphsAhead.size(); }
+  // The next frame draws nothing and the screen keeps the picture before it: for the first frame
+  // of a scene whose main content only goes up in its second.
+  void HoldPicture() { _holdPicture = true; }
+
   // Uploads the meshes and textures of every running renderer that the backend does not hold
   // yet. Render calls it first whenever renderers started since its last frame (a level built,
   // a panel opened), so the frame's draws upload nothing.
@@ -116,6 +120,7 @@ class RenderSystem : public EngineSystem {
   std::string _glyphsAhead;  // text whose glyphs are baked ahead, up to _glyphsBaked bytes so far
   size_t _glyphsBaked = 0;
   bool _warmUpDrawing = false;
+  bool _holdPicture = false;
   uint64_t _preparedEnables = 0;  // Renderer::enableCount() at the last PrepareRenderers
 };
 
