@@ -159,12 +159,9 @@ struct NavMeshBuild::Stages {
   Next next = Next::Over;
   std::shared_ptr<NavMeshData> surface;
 
-  bool Fail(const char* message) {
-    Log::Error(message);
-    next = Next::Over;
-    return false;
-  }
-  bool Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds);
+  // Prepare gathers the sources and makes the heightfield; Run runs the stage `next` names; Pack
+  // turns the polygons into the surface. A step that fails logs why and leaves `next` at Over.
+  void Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds);
   void Run();
   void Pack();
 };
@@ -175,8 +172,11 @@ namespace {
 constexpr size_t kTrianglesPerSlice = 96;
 }  // namespace
 
-bool NavMeshBuild::Stages::Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds) {
-  if (!SettingsUsable(settings)) return Fail("NavMeshBuilder: unusable agent or voxel settings; no surface built");
+void NavMeshBuild::Stages::Prepare(const std::vector<NavMeshBuildSource>& sources, const NavMeshBounds& bounds) {
+  if (!SettingsUsable(settings)) {
+    Log::Error("NavMeshBuilder: unusable agent or voxel settings; no surface built");
+    return;
+  }
 
   // Gather every usable source into one triangle soup.
   const float walkableCos = std::cos(glm::radians(settings.agentSlope));
@@ -199,8 +199,7 @@ bool NavMeshBuild::Stages::Prepare(const std::vector<NavMeshBuildSource>& source
   }
   if (triangles.empty()) {
     Log::Warning("NavMeshBuilder: no triangles to build from; no surface built");
-    next = Next::Over;
-    return false;
+    return;
   }
 
   float bmin[3], bmax[3];
@@ -238,76 +237,62 @@ bool NavMeshBuild::Stages::Prepare(const std::vector<NavMeshBuildSource>& source
   if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > kMaxColumns) {
     Log::Error(
         Format("NavMeshBuilder: a grid of {0} x {1} voxels is out of range; no surface built", cfg.width, cfg.height));
-    next = Next::Over;
-    return false;
+    return;
   }
-  if (!rcCreateHeightfield(&ctx, *scratch.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return Fail("NavMeshBuilder: the surface build failed; no surface built");
+  if (!rcCreateHeightfield(&ctx, *scratch.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    Log::Error("NavMeshBuilder: the surface build failed; no surface built");
+    return;
+  }
   next = Next::Rasterize;
-  return true;
 }
 
 void NavMeshBuild::Stages::Run() {
-  constexpr const char* kFailed = "NavMeshBuilder: the surface build failed; no surface built";
+  bool ok = true;
   switch (next) {
     case Next::Rasterize: {
       const size_t end = std::min(rasterized + kTrianglesPerSlice, areas.size());
-      if (!rcRasterizeTriangles(&ctx, vertices.data(), static_cast<int>(vertices.size() / 3),
+      ok = rcRasterizeTriangles(&ctx, vertices.data(), static_cast<int>(vertices.size() / 3),
                                 triangles.data() + 3 * rasterized, areas.data() + rasterized,
-                                static_cast<int>(end - rasterized), *scratch.solid, cfg.walkableClimb)) {
-        Fail(kFailed);
-        return;
-      }
+                                static_cast<int>(end - rasterized), *scratch.solid, cfg.walkableClimb);
       rasterized = end;
       if (rasterized == areas.size()) next = Next::Filter;
-      return;
+      break;
     }
     case Next::Filter:
       rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *scratch.solid);
       rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid);
       rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *scratch.solid);
       next = Next::Compact;
-      return;
+      break;
     case Next::Compact:
-      if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact)) {
-        Fail(kFailed);
-        return;
-      }
+      ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *scratch.solid, *scratch.compact);
       next = Next::Erode;
-      return;
+      break;
     case Next::Erode:
-      if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact)) {
-        Fail(kFailed);
-        return;
-      }
+      ok = rcErodeWalkableArea(&ctx, cfg.walkableRadius, *scratch.compact);
       next = Next::Outline;
-      return;
-    case Next::Outline: {
-      const bool regions =
-          settings.monotoneRegions
-              ? rcBuildRegionsMonotone(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
-              : rcBuildDistanceField(&ctx, *scratch.compact) &&
-                    rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
-      if (!regions ||
-          !rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours)) {
-        Fail(kFailed);
-        return;
-      }
+      break;
+    case Next::Outline:
+      ok = (settings.monotoneRegions
+                ? rcBuildRegionsMonotone(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+                : rcBuildDistanceField(&ctx, *scratch.compact) &&
+                      rcBuildRegions(&ctx, *scratch.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) &&
+           rcBuildContours(&ctx, *scratch.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *scratch.contours);
       next = Next::Polygons;
-      return;
-    }
+      break;
     case Next::Polygons:
-      if (!rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) ||
-          !rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist,
-                                 cfg.detailSampleMaxError, *scratch.detail)) {
-        Fail(kFailed);
-        return;
-      }
-      Pack();
+      ok = rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) &&
+           rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist,
+                                 cfg.detailSampleMaxError, *scratch.detail);
+      if (ok) Pack();
       next = Next::Over;
-      return;
+      break;
     case Next::Over:
-      return;
+      break;
+  }
+  if (!ok) {
+    Log::Error("NavMeshBuilder: the surface build failed; no surface built");
+    next = Next::Over;
   }
 }
 
