@@ -26,7 +26,7 @@ constexpr int kMaxFrames = static_cast<int>(kMaxGameSeconds / kFrameTime);
 }  // namespace
 
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
-                         const PlaybackClock& clock) {
+                         const PlaybackClock& clock, bool searchInGame) {
   // A folder of its own, so that the check neither reads nor changes the player's progress.
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / Format("headcount-verify-{0}-{1}", ::getpid(), levelIndex);
@@ -48,6 +48,7 @@ PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, 
 
     Autoplay* autoplay = StartAutoplay();
     autoplay->continueAfterResult = false;
+    autoplay->useStoredSolutions = !searchInGame;
 
     bool done = false;
     int frames = 0;

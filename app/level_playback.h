@@ -29,9 +29,11 @@ struct PlaybackClock {
 
 // Boots the game headless on the set at that level index, in a data folder of its own that is
 // removed afterwards, and lets autoplay solve and play the level. `expected` is the solution the
-// caller found; a different sequence played is reported in the detail.
+// caller found; a different sequence played is reported in the detail. With `searchInGame`,
+// autoplay searches the board itself instead of taking the set's stored solution, so the two
+// searches are compared.
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
-                         const PlaybackClock& clock = {});
+                         const PlaybackClock& clock = {}, bool searchInGame = false);
 
 // The same for a maze level: boots in the maze mode and lets maze autoplay plan and flick.
 PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex);

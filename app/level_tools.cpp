@@ -2,6 +2,7 @@
 #include "level_tools.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "board/board_solver.h"
+#include "board/known_solutions.h"
 #include "level_playback.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
+#include "levels/solution_table.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
 #include "platform/core/format.h"
@@ -176,9 +179,42 @@ int RunShow(const ShowCommand& command) {
 struct VerifyCommand {
   std::string levelSet;
   bool noPlay = false;
+  bool search = false;          // search every level, and hold the stored solutions against the searches
+  bool writeSolutions = false;  // search every level and write the stored solutions anew
   PlaybackClock clock;
   SearchLimits limits;
 };
+
+// What the table keeps of a board search or a maze plan.
+StoredSolution ToStored(const fs::path& setFile, const fs::path& file, const Level& level, const SolveResult& result) {
+  StoredSolution stored;
+  stored.file = file.lexically_relative(setFile.parent_path()).generic_string();
+  stored.fingerprint = LevelFingerprint(level);
+  for (const SolverMove& move : result.moves) stored.slides.push_back(ToStoredSlide(move));
+  stored.arrangements = result.statesVisited;
+  stored.winning = result.winningStates;
+  return stored;
+}
+
+StoredSolution ToStored(const fs::path& setFile, const fs::path& file, const Level& level,
+                        const MazeSolveResult& plan) {
+  StoredSolution stored;
+  stored.file = file.lexically_relative(setFile.parent_path()).generic_string();
+  stored.fingerprint = LevelFingerprint(level);
+  stored.maze = true;
+  for (const MazeMove& move : plan.moves) stored.dashes += "URDL"[move.dash & 3];
+  // As the file keeps it, so that a plan read back compares equal.
+  stored.timeToFull = std::round(plan.timeToFull * 100.0f) / 100.0f;
+  return stored;
+}
+
+// Why the table's entry for a level is not what the search found; empty when it is.
+std::string CompareStored(const StoredSolution* entry, const StoredSolution& searched) {
+  if (!entry) return Format("{0} holds no solution for it (run verify --write-solutions)", SolutionTable::FILE_NAME);
+  if (*entry == searched) return "";
+  return Format("{0} holds another solution than the search finds (run verify --write-solutions)",
+                SolutionTable::FILE_NAME);
+}
 
 int RunVerify(const VerifyCommand& command) {
   const fs::path setFile = SetFileOrDefault(command.levelSet);
@@ -188,6 +224,12 @@ int RunVerify(const VerifyCommand& command) {
     std::printf("%s lists no level\n", setFile.string().c_str());
     return 1;
   }
+  // The solutions worked out when the set was built: a level they still solve is not searched
+  // again unless asked.
+  const SolutionTable stored = SolutionTable::LoadBeside(setFile);
+  const bool search = command.search || command.writeSolutions;
+  // A table shared by both sets of a folder keeps the other set's entries as they are.
+  SolutionTable written = stored;
 
   int failures = 0;
   // The game leaves unreadable files out of its set, so a level's index in the game counts only
@@ -208,6 +250,7 @@ int RunVerify(const VerifyCommand& command) {
       continue;
     }
     const int indexInGame = gameIndex++;
+    const StoredSolution* entry = stored.Find(*loaded.level);
     if (IsMazeLevel(*loaded.level)) {
       const MazeLayout layout = MazeLayout::FromLevel(*loaded.level);
       const MazeSolveResult plan = SolveMaze(layout, loaded.level->time);
@@ -218,6 +261,16 @@ int RunVerify(const VerifyCommand& command) {
       if (layout.start == layout.goal) {
         fail("maze: the ball starts on the goal");
         continue;
+      }
+      const StoredSolution planned = ToStored(setFile, file, *loaded.level, plan);
+      if (command.writeSolutions) {
+        written.Forget(planned.file);
+        written.Put(planned);
+      } else if (command.search) {
+        if (std::string why = CompareStored(entry, planned); !why.empty()) {
+          fail(why);
+          continue;
+        }
       }
       std::string played = "not played";
       if (!command.noPlay) {
@@ -234,27 +287,54 @@ int RunVerify(const VerifyCommand& command) {
       std::fflush(stdout);
       continue;
     }
-    // The whole reachable space, so that the share of winning arrangements can be told.
-    const SolveResult result = SolveBoard(*loaded.level, ToSolverOptions(command.limits, true));
+    // The stored solution when it still wins; else the whole reachable space, so that the share
+    // of winning arrangements can be told.
+    std::optional<SolveResult> known;
+    if (!search && entry) {
+      if (std::optional<BoardModel> model = BoardModel::FromLevel(*loaded.level))
+        known = CheckStoredSolution(*model, *entry);
+    }
+    const SolveResult result = known ? *known : SolveBoard(*loaded.level, ToSolverOptions(command.limits, true));
     if (!result.ok()) {
       std::string why = result.reason;
       if (result.hitStateLimit) why += Format(" (stopped at {0} arrangements)", command.limits.stateLimit);
       fail(why);
       continue;
     }
+    if (search) {
+      const StoredSolution searched = ToStored(setFile, file, *loaded.level, result);
+      if (command.writeSolutions) {
+        written.Forget(searched.file);
+        written.Put(searched);
+      } else if (std::string why = CompareStored(entry, searched); !why.empty()) {
+        fail(why);
+        continue;
+      }
+    }
     std::string played = "not played";
     if (!command.noPlay) {
-      const PlaybackResult run = PlayLevel(setFile, indexInGame, result.moves, command.clock);
+      // Searching, the game's autoplay searches too, so the two searches are held together.
+      const PlaybackResult run = PlayLevel(setFile, indexInGame, result.moves, command.clock, search);
       if (!run.won) {
         fail("the solution does not win in the game: " + run.detail);
         continue;
       }
       played = "won in the game: " + run.detail;
     }
-    std::printf("%s  %6zu  %5zu  %12d  %7d  %6lld  OK %s; %s\n", number.c_str(), result.moves.size(),
+    std::printf("%s  %6zu  %5zu  %12d  %7d  %6lld  OK %s%s; %s\n", number.c_str(), result.moves.size(),
                 BoardModel::FromLevel(*loaded.level)->tiles().size(), result.statesVisited, result.winningStates,
-                static_cast<long long>(result.end.margin), file.filename().string().c_str(), played.c_str());
+                static_cast<long long>(result.end.margin), file.filename().string().c_str(),
+                known ? " (stored solution)" : "", played.c_str());
     std::fflush(stdout);
+  }
+  if (command.writeSolutions) {
+    std::string error;
+    if (!written.SaveBeside(setFile, &error)) {
+      std::printf("verify: %s\n", error.c_str());
+      ++failures;
+    } else {
+      std::printf("verify: wrote %s beside %s\n", SolutionTable::FILE_NAME, setFile.filename().string().c_str());
+    }
   }
   std::printf("verify: %zu levels, %d failed\n", files->size(), failures);
   return failures == 0 ? 0 : 1;
@@ -284,6 +364,11 @@ void AddLevelToolCommands(CLI::App& app, int& result) {
   verifyCommand->add_option("--levelset", verify.levelSet, "Level set to check (the shipped one by default)")
       ->check(CLI::ExistingFile);
   verifyCommand->add_flag("--no-play", verify.noPlay, "Check with the solver only, without playing the game");
+  verifyCommand->add_flag("--search", verify.search,
+                          "Search every level, even one whose stored solution (solutions.json beside the set) "
+                          "still wins, and fail where the stored solution is not what the search finds");
+  verifyCommand->add_flag("--write-solutions", verify.writeSolutions,
+                          "Search every level and write the solutions into solutions.json beside the set");
   verifyCommand
       ->add_option("--fixed-dt", verify.clock.frameTime, "Seconds per frame of the played game (1/60 by default)")
       ->check(CLI::Range(0.001f, 0.1f));

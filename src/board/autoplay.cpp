@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "board/known_solutions.h"
 #include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
 #include "frame/game_events.h"
+#include "levels/level_set.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/core/input.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
-
 
 namespace hc {
 
@@ -243,7 +244,8 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
     cells[i] = tiles[i]->coord;
   }
   model->PlaceTiles(cells);
-  const SolveResult solved = SolveBoard(*model, solver);
+  const SolveResult solved = SolveBoardOnce(*game->level(), *model, solver,
+                                            useStoredSolutions ? LevelSet::Current().solutions.get() : nullptr);
   if (!solved.ok() && solved.status != SolveStatus::AlreadyWon) {
     run.detail = solved.reason;
     co_return;

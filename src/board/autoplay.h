@@ -52,6 +52,9 @@ class Autoplay : public Component {
   // Seconds of game time a level may take from the start button to its result.
   float resultTimeout = 90.0f;
   SolverOptions solver;
+  // Take the level set's stored solution where it still wins the board as it starts; off, every
+  // level is searched (once per process), as the content check does to compare the two.
+  bool useStoredSolutions = true;
 
   // --- what happened, in play order
   const std::vector<LevelRun>& runs() const { return _runs; }

@@ -124,7 +124,9 @@ std::shared_ptr<LevelSet> LevelSet::LoadFile(const std::filesystem::path& path) 
     set->AddError({path.string(), "", reason});
     return set;
   }
-  return FromText(*text, path);
+  std::shared_ptr<LevelSet> set = FromText(*text, path);
+  set->solutions = std::make_shared<SolutionTable>(SolutionTable::LoadBeside(path));
+  return set;
 }
 
 std::shared_ptr<LevelSet> LevelSet::FromText(const std::string& text, const std::filesystem::path& path) {

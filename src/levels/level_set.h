@@ -17,6 +17,7 @@
 #include "levels/level.h"
 #include "levels/level_generator.h"
 #include "levels/skin.h"
+#include "levels/solution_table.h"
 #include "levels/tools.h"
 
 namespace hc {
@@ -62,6 +63,9 @@ class LevelSet {
   std::filesystem::path file;           // the level set file, empty for a set built in code
   std::vector<std::string> levelFiles;  // the file of each level, relative to file's folder
   std::vector<LevelError> errors;       // every problem met while loading, in file order
+  // The shortest solutions kept beside the set file (solutions.json); empty for a set built in
+  // code or without one.
+  std::shared_ptr<const SolutionTable> solutions = std::make_shared<SolutionTable>();
 
   // ---- loading
   // Reads a level set file and the level files it lists. Never fails: problems are logged and

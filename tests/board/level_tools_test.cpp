@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,64 @@ TEST_F(LevelTools, VerifyWithoutPlayPassesASetOfGoodLevels) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("OK Good.json; not played"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("verify: 1 levels, 0 failed"), std::string::npos) << run.out;
+}
+
+// The solutions kept beside a set stand in for the search while they still win the level as it
+// is; a search holds them to what it finds, and a stale or broken table only costs a search.
+TEST_F(LevelTools, VerifyTakesTheStoredSolutionsWhileTheyHoldAndTheSearchChecksThem) {
+  Write("Good.json", Corridor(8));
+  const fs::path set = WriteSet({"Good.json"});
+  const fs::path table = dir.path() / "solutions.json";
+  const std::string verify = "verify --no-play --levelset " + Quoted(set.string());
+
+  ToolRun run = RunTool(dir, "verify --write-solutions --no-play --levelset " + Quoted(set.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::optional<Json> written = ReadJsonFile(table.string());
+  ASSERT_TRUE(written) << run.out;
+  ASSERT_EQ((*written)["levels"].size(), 1u);
+  EXPECT_EQ((*written)["levels"][0]["file"], "Good.json");
+  EXPECT_EQ((*written)["levels"][0]["slides"].size(), 3u);
+
+  run = RunTool(dir, verify);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("OK Good.json (stored solution); not played"), std::string::npos) << run.out;
+  run = RunTool(dir, "verify --search --no-play --levelset " + Quoted(set.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("OK Good.json; not played"), std::string::npos) << run.out;
+
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* searchSays;
+  };
+  const Case cases[] = {
+      {"a stored slide that loses",
+       [&] {
+         Json spoiled = *written;
+         spoiled["levels"][0]["slides"] = Json::parse("[[1, 3, 2]]");
+         WriteJsonFile(table.string(), spoiled);
+       },
+       "holds another solution than the search finds"},
+      {"the level changed since it was solved",
+       [&] {
+         WriteJsonFile(table.string(), *written);
+         Write("Good.json", Corridor(7));
+       },
+       "holds no solution for it"},
+      {"a table that cannot be read", [&] { std::ofstream(table) << "{\"levels\": [1, 2"; },
+       "holds no solution for it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Good.json", Corridor(8));
+    c.spoil();
+    run = RunTool(dir, verify);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("OK Good.json; not played"), std::string::npos) << run.out;
+    run = RunTool(dir, "verify --search --no-play --levelset " + Quoted(set.string()));
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(c.searchSays), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

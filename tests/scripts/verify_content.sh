@@ -4,6 +4,13 @@
 # pointer input); every shipped maze level loads, has a plan the maze solver proves safe, and is
 # won when that plan is flicked in the real game. headcount-levels verify prints one line per
 # level and fails on any bad one.
+#
+# Here every level is searched again and the searches are held against the solutions stored
+# beside the sets (solutions.json), which the other whole-game checks play instead of searching:
+# a level changed without its stored solution fails here. Under the sanitizers
+# (HEADCOUNT_SANITIZED=1) the searches are left to the Release suite, whose results do not depend
+# on the build, and the board set is left out: levels.framerate.60.seed1 plays every board level
+# with the same clock and seed there; the maze set is played as here.
 # Usage: verify_content.sh BUILD_DIR SRC_DIR
 set -euo pipefail
 build="${1:?build folder}"
@@ -15,5 +22,9 @@ if [ ! -x "$tool" ]; then
 fi
 export SDL_AUDIODRIVER=dummy
 # The sources' set, not the build's copy, so that the check sees the levels as committed.
-"$tool" verify --levelset "$src/content/levelset.json"
-"$tool" verify --levelset "$src/content/maze_levelset.json"
+if [ "${HEADCOUNT_SANITIZED:-0}" = 1 ]; then
+  "$tool" verify --levelset "$src/content/maze_levelset.json"
+else
+  "$tool" verify --search --levelset "$src/content/levelset.json"
+  "$tool" verify --search --levelset "$src/content/maze_levelset.json"
+fi

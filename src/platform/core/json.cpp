@@ -72,14 +72,14 @@ std::optional<Json> ReadJsonFile(const std::string& path, std::string* error) {
   return ParseJson(*text, error);
 }
 
-bool WriteJsonFile(const std::string& path, const Json& value, int indent) {
+bool WriteTextFile(const std::string& path, const std::string& text) {
   // A name of this process and this write alone, so two writers never share a temporary file.
   static std::atomic<uint64_t> writes{0};
   const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << value.dump(indent) << "\n";
+    out << text;
     if (!out.flush()) return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
@@ -87,6 +87,10 @@ bool WriteJsonFile(const std::string& path, const Json& value, int indent) {
     return false;
   }
   return true;
+}
+
+bool WriteJsonFile(const std::string& path, const Json& value, int indent) {
+  return WriteTextFile(path, value.dump(indent) + "\n");
 }
 
 }  // namespace hc

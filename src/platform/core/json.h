@@ -27,6 +27,7 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string* er
 // Reads a whole file; nothing (with the reason) when it cannot be read or parsed.
 std::optional<Json> ReadJsonFile(const std::string& path, std::string* error = nullptr);
 // Writes atomically (temporary file, then rename); false on failure.
+bool WriteTextFile(const std::string& path, const std::string& text);
 bool WriteJsonFile(const std::string& path, const Json& value, int indent = 2);
 
 }  // namespace hc
