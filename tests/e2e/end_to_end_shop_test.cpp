@@ -161,6 +161,60 @@ class FrontEndTest : public HeadlessGameTest {
 using EndToEndShop = FrontEndTest;
 using EndToEndSettings = FrontEndTest;
 using EndToEndLevelSelect = FrontEndTest;
+using EndToEndPanelInput = FrontEndTest;
+
+// A panel put away, left under the one opened over it or on its way out, takes no tap: the
+// finger reaches what the player sees there instead.
+TEST_F(EndToEndPanelInput, APanelPutAwayTakesNoTap) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> opens;  // buttons tapped in turn, each once it takes input
+    const char* close;
+    const char* spot;  // the control of an opened panel whose place is tapped after the close
+    float tapAfter;    // seconds after the close
+  };
+  const Case cases[] = {
+      {"settings, then levels over it, closed: the switches under it",
+       {"ButtonSettings", "ButtonLevels"},
+       "ButtonCloseLevels",
+       "ToggleSound",
+       1.0f},
+      {"settings, then levels, closed: the switches, during the close",
+       {"ButtonSettings", "ButtonLevels"},
+       "ButtonCloseLevels",
+       "ToggleMusic",
+       0.1f},
+      {"the shop while it closes: its unlock", {"ButtonSkins"}, "ButtonCloseSkins", "ButtonUnlockRandom", 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart(false);
+    CoinsManager::SetCoins(300);
+    ASSERT_NE(BootToBoard(Levels(1)), nullptr);
+    UiRect spot{};
+    for (const char* open : c.opens) {
+      Button* b = WaitFor(open);
+      ASSERT_NE(b, nullptr) << open;
+      if (GameObject* go = Find(c.spot); go && go->activeInHierarchy())
+        spot = go->GetComponent<RectTransform>()->screenRect();
+      TapButton(b);
+    }
+    Button* close = WaitFor(c.close);
+    ASSERT_NE(close, nullptr);
+    if (spot.width == 0) spot = Find(c.spot)->GetComponent<RectTransform>()->screenRect();
+    TapButton(close);
+    StepSeconds(c.tapAfter);
+    Tap({spot.x + spot.width * 0.5f, spot.y + spot.height * 0.5f});
+    // An unlock started now would switch taps off for its highlight, then die with the panel.
+    EXPECT_TRUE(EventSystem::Current()->enabled()) << "no unlock started";
+    StepSeconds(6.0f);
+    const Settings& settings = Settings::Instance();
+    EXPECT_TRUE(settings.audio && settings.music) << "no switch flipped";
+    EXPECT_EQ(CoinsManager::Coins(), 300) << "nothing bought";
+    EXPECT_EQ(ItemsManager::Instance()->GetAllItemsUnlockedByType(ItemType::Colors), (std::vector<int>{0}));
+    EXPECT_FALSE(PanelManager::Instance()->HasAnyPanelOpened());
+  }
+}
 
 TEST_F(EndToEndShop, UnlockPaysOnceRunsTheHighlightAndTheReloadedCrowdWearsTheNewColour) {
   CoinsManager::SetCoins(300);

@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/show_hide_animator.h"
 #include "ui/ui_fixture.h"
 
 namespace hc {
@@ -30,6 +31,16 @@ class EventRoutingTest : public UiFixture {
   Image* below = nullptr;
   Image* above = nullptr;
   PointerTrace* board = nullptr;
+
+  // Shows the object as a panel, then starts hiding it and lets `framesAfter` frames run.
+  void ShowThenHide(GameObject* object, int framesAfter) {
+    auto* anim = object->AddComponent<ShowHideAnimator>();
+    anim->SetBool(ShowHideAnimator::VISIBLE, true);
+    Step(30);
+    anim->SetBool(ShowHideAnimator::VISIBLE, false);
+    Step(framesAfter);
+    ASSERT_EQ(anim->isAnimating(), framesAfter < 10) << "the hide takes 0.2 s";
+  }
 };
 
 TEST_F(EventRoutingTest, TopmostTargetUnderThePointerWins) {
@@ -71,8 +82,28 @@ TEST_F(EventRoutingTest, ElementsThatDoNotTakeThePointerLetItThrough) {
        kOverlap,
        {"below.Down", "below.Up", "below.Click"}},
       {"no UI under the pointer", [] {}, kEmpty, {"board.Down", "board.Up", "board.Click"}},
-      {"a transparent group still blocks",
+      {"a transparent group",
        [&] { above->gameObject()->AddComponent<CanvasGroup>()->alpha = 0; },
+       kOverlap,
+       {"below.Down", "below.Up", "below.Click"}},
+      {"a group that is not interactable",
+       [&] { above->gameObject()->AddComponent<CanvasGroup>()->interactable = false; },
+       kOverlap,
+       {"below.Down", "below.Up", "below.Click"}},
+      {"a panel put away under another (hidden, still active)",
+       [&] { ShowThenHide(above->gameObject(), 30); },
+       kOverlap,
+       {"below.Down", "below.Up", "below.Click"}},
+      {"a panel in the middle of its hide, still half seen",
+       [&] { ShowThenHide(above->gameObject(), 3); },
+       kOverlap,
+       {"below.Down", "below.Up", "below.Click"}},
+      {"a shown panel takes it",
+       [&] {
+         auto* anim = above->gameObject()->AddComponent<ShowHideAnimator>();
+         anim->SetBool(ShowHideAnimator::VISIBLE, true);
+         Step(30);
+       },
        kOverlap,
        {"above.Down", "above.Up", "above.Click"}},
   };
@@ -248,29 +279,34 @@ TEST_F(ButtonRoutingTest, TapClicksOnceAndDragDoesNot) {
   EXPECT_TRUE(trace.empty()) << "the button kept the press from the board";
 }
 
+// A greyed-out button still shields the board; a group switched off takes its buttons away.
 TEST_F(ButtonRoutingTest, NonInteractableButtonStillShieldsTheBoard) {
   struct Case {
     const char* what;
     std::function<void(bool)> set;
+    Calls boardWhenOff;
   };
   const Case cases[] = {
-      {"its own flag", [&](bool on) { button->interactable = on; }},
+      {"its own flag", [&](bool on) { button->interactable = on; }, {}},
       {"a group above it",
        [&](bool on) {
          auto* g = canvas->GetComponent<CanvasGroup>();
          if (!g) g = canvas->gameObject()->AddComponent<CanvasGroup>();
          g->interactable = on;
-       }},
+       },
+       {"board.Down", "board.Up", "board.Click"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.set(false);
     Tap({150, 150});
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(trace, c.boardWhenOff);
+    trace.clear();
     c.set(true);
     Tap({150, 150});
     EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(trace.empty());
     clicks = 0;
   }
 }

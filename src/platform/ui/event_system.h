@@ -13,8 +13,10 @@
 //   up     The press target gets OnPointerUp; then, when the press never became a drag and the
 //          release is over the same click target (for scene receivers: anywhere), OnPointerClick;
 //          a drag ends with OnEndDrag.
-// An element that is not interactable still catches the pointer (a tap on a greyed-out button
-// never reaches the board under it); the control itself ignores the event.
+// A control that is not interactable still catches the pointer (a tap on a greyed-out button
+// never reaches the board under it); the control itself ignores the event. What cannot be seen
+// or is put away catches nothing (see ui_system.h): a subtree whose groups are transparent or
+// not interactable, or whose show/hide animation is hiding it, lets the pointer through.
 //
 // Switching the system off (SetEnabled(false)) closes a press in progress at once (pointer up,
 // and end drag when dragging, but no click) so that no receiver is left holding a press, and

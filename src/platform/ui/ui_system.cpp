@@ -4,6 +4,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/show_hide_animator.h"
 
 namespace hc {
 
@@ -20,6 +21,7 @@ struct Walk {
 struct Inherited {
   float alpha = 1.0f;
   bool blocks = true;
+  bool takesInput = true;  // visible, interactable and not on its way out
   bool clipped = false;
   UiRect clip;
 };
@@ -31,9 +33,19 @@ void Visit(const Transform* t, const UiFrame& parentFrame, Inherited in, Walk& w
   if (auto* group = object->GetComponent<CanvasGroup>(); group && group->enabled()) {
     in.alpha = group->ignoreParentGroups ? group->alpha : in.alpha * group->alpha;
     in.blocks = group->ignoreParentGroups ? group->blocksRaycasts : in.blocks && group->blocksRaycasts;
+    in.takesInput = (group->ignoreParentGroups || in.takesInput) && group->interactable;
   }
-  // Invisible subtrees cost nothing to draw; they still catch the pointer when they block it.
-  if (walk.list && in.alpha <= 0.0f) return;
+  // Invisible subtrees cost nothing to draw, and what the player cannot see cannot be touched.
+  if (in.alpha <= 0.0f) return;
+  if (!walk.list) {
+    // A panel left under another one, or closing, must not take the taps meant for what is
+    // shown: a group that is not interactable, or a show/hide animation on its way to hidden,
+    // takes its whole subtree out of hit testing (the pointer reaches what lies below).
+    if (auto* anim = object->GetComponent<ShowHideAnimator>();
+        anim && anim->enabled() && !anim->GetBool(ShowHideAnimator::VISIBLE))
+      in.takesInput = false;
+    if (!in.takesInput) return;
+  }
 
   UiFrame frame = parentFrame;
   RectTransform* rect = object->GetComponent<RectTransform>();

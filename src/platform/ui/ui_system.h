@@ -9,6 +9,8 @@
 // under them (PushClip / PopClip around their children).
 //
 // The same walk serves hit testing (UiHitTest), so what is hit is exactly what is seen on top.
+// Hit testing also leaves out every subtree that is not there for the player to touch: one whose
+// groups are not interactable, and one whose ShowHideAnimator is hiding it or has hidden it.
 
 #include <glm/glm.hpp>
 #include <string>
