@@ -1,8 +1,13 @@
 #pragma once
-// A simulated ad: a full-screen overlay above everything, with a countdown, a label naming the ad
-// and a round close button, standing in for a rewarded or interstitial ad for `time` seconds of
-// real time. A rewarded ad cannot be closed and reports true at its end; an interstitial can be
-// closed after half its time, reporting false, or left to run, reporting true at its end.
+// A simulated ad: a full-screen overlay above everything, with a title, the seconds left, a line
+// telling the player what the ad is for and a round close cross, standing in for a rewarded or
+// interstitial ad for `time` seconds of real time. The cross appears after half the time:
+// closing then ends the ad early, reporting false (an interstitial closes, a rewarded ad pays
+// nothing); left to run, the ad reports true at its end.
+//
+// Each ad owns its countdown: closing it, or a new ad shown over it, stops that countdown, so
+// nothing of an ad that has ended can touch the next one. An ad replaced before it ended reports
+// false, so that every request still hears of its end exactly once.
 
 #include <functional>
 #include <string>
@@ -18,42 +23,59 @@ class AdScreen : public SingletonComponent<AdScreen> {
  public:
   static constexpr const char* TYPE_NAME = "AdScreen";
   static constexpr const char* TIME_FORMAT = "Ad will finish in {0} seconds";
+  static constexpr const char* TIME_FORMAT_ONE = "Ad will finish in 1 second";
+  static constexpr const char* TITLE_REWARDED = "REWARDED VIDEO";
+  static constexpr const char* TITLE_INTERSTITIAL = "ADVERTISEMENT";
+  static constexpr const char* LINE_REWARDED = "Watch to the end to get your reward";
+  static constexpr const char* LINE_REWARDED_CLOSABLE = "Close now and the reward is lost";
+  static constexpr const char* LINE_INTERSTITIAL = "The game goes on after the ad";
   static constexpr int SORT_ORDER = 1000;  // above every panel and the scene loader's fade
 
   Ref<Button> buttonClose;
   Ref<Text> textTime;
-  Ref<Text> textId;
-  float time = 60.0f;  // seconds of real time
+  Ref<Text> textId;     // the line under the countdown (the placement id is never shown)
+  Ref<Text> textTitle;  // what kind of ad this is
+  float time = 60.0f;   // seconds of real time
   Ref<CanvasGroup> overlayGroup;
   std::string rewardedId;  // the id set by SetRewardedID
 
-  // Shows the overlay labelled as the rewarded ad `id`; returns the screen for chaining.
+  // Shows the overlay for the rewarded ad `id` (kept for the records, not shown); returns the
+  // screen for chaining.
   AdScreen* SetRewardedID(const std::string& id);
-  // Shows the overlay and starts a countdown; `success` receives the ad's result.
+  // Ends any ad still showing (it reports false), shows the overlay and starts this ad's
+  // countdown; `success` receives its result once.
   AdScreen* Show(bool rewarded, std::function<void(bool)> success);
-  // The close button: hides the overlay and reports the interstitial's result.
+  // The close cross: once it shows, ends the ad early, reporting false. Before, nothing happens.
   void OnClick();
 
   bool isShowing() const;
   bool isCountdownRunning() const { return _lastCo.IsRunning(); }
+  // The text of the countdown with `seconds` left ("1 second", "2 seconds").
+  static std::string TimeLeftText(int seconds);
 
   void Awake() override;
 
  private:
-  Routine ShowRewardedCo(std::function<void(bool)> success);
-  Routine ShowInterstitialCo(std::function<void(bool)> success);
+  Routine ShowRewardedCo();
+  Routine ShowInterstitialCo();
+  // One countdown for both kinds: the seconds left each frame, the cross after half the time.
+  Routine CountDown(bool rewarded);
   void SetOverlay(bool shown);
+  void SetClosable(bool closable);
   void ShowTimeLeft(float elapsed);
-  // Reports the interstitial's result to its receiver at most once per show.
+  // Stops the countdown, hides the overlay and reports `result` to the ad's receiver.
+  void End(bool result);
+  // Reports the ad's result to its receiver at most once per show.
   void Report(bool result);
 
   RoutineHandle _lastCo;
   bool _result = false;
-  bool _didSendResult = false;
+  bool _didSendResult = true;  // nothing shown, nothing to report
+  bool _closable = false;
   std::function<void(bool)> _Callback;
 };
 
-// Registers the stored template "AdScreen": its overlay canvas, labels and close button.
+// Registers the stored template "AdScreen": its overlay canvas, labels and close cross.
 void RegisterAdScreenTemplate();
 
 }  // namespace hc
