@@ -48,9 +48,14 @@ void PanelLevelFailed::REWARDED_VIDEO_SHOW() {
     return;
   }
   Ref<PanelLevelFailed> self(this);
-  ads->ShowRewardedAd([self] { if (self) self->ON_REWARDER_SUCCESS(); },
-                      [self] { if (self) self->ON_REWARDER_FAILED(); }, AdManager::RV_SKIP_FAILED,
-                      Levels::LevelIndex() + 1);
+  ads->ShowRewardedAd(
+      [self] {
+        if (self) self->ON_REWARDER_SUCCESS();
+      },
+      [self] {
+        if (self) self->ON_REWARDER_FAILED();
+      },
+      AdManager::RV_SKIP_FAILED, Levels::LevelIndex() + 1);
 }
 
 void PanelLevelFailed::ON_REWARDER_SUCCESS() {
@@ -60,6 +65,8 @@ void PanelLevelFailed::ON_REWARDER_SUCCESS() {
 
 void PanelLevelFailed::ON_REWARDER_FAILED() {
   Log::Info(Format("PanelLevelFailed: ON_REWARDER_FAILED at level index {0}", Levels::LevelIndex()));
+  // No skip: the choice comes back, or the player would be left looking at the busy view.
+  if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
   SetButtonsInteractable(true);
 }
 

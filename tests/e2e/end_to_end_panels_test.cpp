@@ -22,6 +22,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_manager.h"
+#include "services/ad_screen.h"
 #include "test_support/game_harness.h"
 #include "ui/coins_text.h"
 #include "ui/panel_level_completed.h"
@@ -51,11 +52,30 @@ class EndToEndPanels : public HeadlessGameTest {
     SetUp();
   }
 
-  // Boots with these levels, the first current, and taps the home screen away.
-  Game* Boot(std::vector<std::shared_ptr<Level>> levels) {
-    Game* game = BootToBoard(std::move(levels));
+  // Boots with these levels, the first current, and taps the home screen away; ads go through
+  // the simulated ad screen of adSeconds when that is above 0.
+  Game* Boot(std::vector<std::shared_ptr<Level>> levels, float adSeconds = 0) {
+    Game* game = BootToBoard(std::move(levels), adSeconds);
     if (game) TapScreenCentre();
     return game;
+  }
+
+  // After a tap that asks for an ad of adSeconds: the ad screen covers the game for its time,
+  // and nothing has been decided while it shows. Answers whether it showed.
+  bool AdShowsFor(float adSeconds) {
+    AdScreen* screen = AdScreen::Instance();
+    if (!screen || !screen->isShowing()) return false;
+    StepSeconds(adSeconds * 0.4f);
+    return screen->isShowing() && screen->isCountdownRunning();
+  }
+
+  // Closes the simulated ad as soon as its cross shows; false if it never does.
+  bool CloseAdEarly() {
+    AdScreen* screen = AdScreen::Instance();
+    if (!screen) return false;
+    const bool closable = RunUntil([screen] { return screen->buttonClose->IsInteractable(); }, 10.0f);
+    if (closable) TapButton(screen->buttonClose.Get());
+    return closable && !screen->isShowing();
   }
 
   // Slides the corridor's tile in with a finger, presses start and waits for a result panel.
@@ -142,24 +162,53 @@ TEST_F(EndToEndPanels, FailedPanelRetriesTheSameLevelAndSkipsByVideo) {
     const char* button;
     int levelAfter;
     const char* event;
-  } cases[] = {{"ButtonRetry", 0, "level_restart"}, {"ButtonSkip", 1, "level_skip"}};
+    bool video;
+  } cases[] = {{"ButtonRetry", 0, "level_restart", false}, {"ButtonSkip", 1, "level_skip", true}};
   for (float adSeconds : {0.0f, 1.0f}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.button) + (adSeconds > 0 ? " with the simulated ad" : ""));
       Restart();
-      AdManager::SetSimulatedAdSeconds(adSeconds);
-      Game* game = Boot({Losing(), Winnable()});
+      Game* game = Boot({Losing(), Winnable()}, adSeconds);
       ASSERT_NE(game, nullptr);
       PlayCorridor(game);
       EXPECT_TRUE(Showing(kFailed));
       Button* button = WaitForButton(c.button);
       ASSERT_NE(button, nullptr);
       TapButton(button);
+      if (c.video && adSeconds > 0) {
+        ASSERT_TRUE(AdShowsFor(adSeconds)) << "the skip waits for the ad";
+        EXPECT_EQ(Levels::LevelIndex(), 0);
+        EXPECT_FALSE(Logged(c.event));
+      }
       ASSERT_TRUE(WaitForNextBoard(game));
       EXPECT_EQ(Levels::LevelIndex(), c.levelAfter);
       EXPECT_TRUE(Logged(c.event));
     }
   }
+}
+
+// The skip's video closed before its end: no skip, and the panel still offers both choices.
+TEST_F(EndToEndPanels, ASkipVideoClosedEarlySkipsNothingAndTheFailedPanelStaysUsable) {
+  Game* game = Boot({Losing(), Winnable()}, 2.0f);
+  ASSERT_NE(game, nullptr);
+  PlayCorridor(game);
+  Button* skip = WaitForButton("ButtonSkip");
+  ASSERT_NE(skip, nullptr);
+  TapButton(skip);
+  ASSERT_TRUE(AdShowsFor(2.0f));
+  ASSERT_TRUE(CloseAdEarly());
+  StepSeconds(3.0f);  // past the ad's own end
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+  EXPECT_FALSE(Logged("level_skip"));
+  Ref<Game> before(game);
+  EXPECT_TRUE(before) << "no level change";
+  ASSERT_NE(WaitForButton("ButtonSkip", 1.0f), nullptr) << "the skip can be asked for again";
+  Button* retry = WaitForButton("ButtonRetry", 1.0f);
+  ASSERT_NE(retry, nullptr);
+  TapButton(retry);
+  ASSERT_TRUE(WaitForNextBoard(game));
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+  EXPECT_TRUE(Logged("level_restart"));
 }
 
 TEST_F(EndToEndPanels, TheLastLevelOffersNoSkip) {
@@ -190,8 +239,7 @@ TEST_F(EndToEndPanels, AWinPaysExactlyOnceWhateverTheTimingOfTheTaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    AdManager::SetSimulatedAdSeconds(c.adSeconds);
-    Game* game = Boot({Winnable(), Winnable()});
+    Game* game = Boot({Winnable(), Winnable()}, c.adSeconds);
     ASSERT_NE(game, nullptr);
     game->CompleteGame(0, nullptr);
     ASSERT_TRUE(RunUntil([this] { return Showing(kCompleted); }, 2.0f));
@@ -204,7 +252,12 @@ TEST_F(EndToEndPanels, AWinPaysExactlyOnceWhateverTheTimingOfTheTaps) {
       ASSERT_NE(b, nullptr) << name;
       TapButton(b);
     };
-    if (c.doubleAt >= 0) tapAt("ButtonDouble", c.doubleAt);
+    if (c.doubleAt >= 0) {
+      tapAt("ButtonDouble", c.doubleAt);
+      if (c.adSeconds > 0) {
+        ASSERT_TRUE(AdShowsFor(c.adSeconds)) << "the claim waits for the ad";
+      }
+    }
     tapAt("ButtonContinue", c.continueAt);
     ASSERT_TRUE(WaitForNextBoard(game));
     StepSeconds(1.0f);

@@ -104,17 +104,20 @@ class HeadlessEngineTest : public ::testing::Test {
 // The whole game booted the way the program boots it, played with injected fingers.
 class HeadlessGameTest : public HeadlessEngineTest {
  protected:
-  // Boots like the program does, headless, with these levels and the first of them current.
-  void BootHeadless(std::vector<std::shared_ptr<Level>> levels) {
+  // Boots like the program does, headless, with these levels and the first of them current;
+  // with simulateAds > 0, ads go through the simulated ad screen of that many seconds (a start
+  // option, like the program's --simulate-ads: start-up sets it).
+  void BootHeadless(std::vector<std::shared_ptr<Level>> levels, float simulateAds = 0) {
     BootOptions options;
     options.headless = true;
+    options.simulateAds = simulateAds;
     BootGame(*engine, options);
     UseLevels(std::move(levels));
   }
 
   // Boots with these levels and waits for the game scene's board; null if it never came up.
-  Game* BootToBoard(std::vector<std::shared_ptr<Level>> levels) {
-    BootHeadless(std::move(levels));
+  Game* BootToBoard(std::vector<std::shared_ptr<Level>> levels, float simulateAds = 0) {
+    BootHeadless(std::move(levels), simulateAds);
     const bool up =
         engine->StepUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, kFrame, 600);
     if (!up) return nullptr;
