@@ -353,6 +353,8 @@ void Game::LoadScene(int index) {
 }
 
 void Game::MoveToNextLevel() {
+  // A level change already under way: advancing again would skip a level.
+  if (SceneManager::IsLoading()) return;
   const int i = Levels::LevelIndex();
   const int startWith = INTERSTITIAL_START_WITH;
   if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
@@ -414,12 +416,15 @@ void Game::RV_Failed() {
 }
 
 void Game::SkipLevel() {
+  if (SceneManager::IsLoading()) return;
   if (GameEvents* events = GameEvents::Instance()) events->onLevelSkipped.Invoke(Levels::LevelIndex());
   if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
   LoadGameScene();
 }
 
 void Game::ReloadThisLevel() {
+  // One reload, one restart logged, however often the button is tapped during the fade.
+  if (SceneManager::IsLoading()) return;
   if (GameEvents* events = GameEvents::Instance()) events->onLevelRestarted.Invoke(Levels::LevelIndex());
   LoadGameScene();
 }

@@ -151,7 +151,8 @@ bool UsesJoystick() { return Settings::Instance().useJoysticks; }
 
 // Switches the mode and plays it from its own stored level.
 void SwitchMode(PlayMode mode) {
-  if (Levels::Mode() == mode) return;
+  // While a load runs the switch would change the mode without the reload that shows it.
+  if (Levels::Mode() == mode || SceneManager::IsLoading()) return;
   Levels::SetMode(mode);
   if (SceneManager* loader = SceneManager::Instance()) loader->LoadScene(GAME_SCENE_INDEX);
 }

@@ -273,6 +273,38 @@ TEST_F(EndToEndShop, UnlockPaysOnceRunsTheHighlightAndTheReloadedCrowdWearsTheNe
   EXPECT_FALSE(Near(GameMaterials::TeamColor(1), chosenColor));
 }
 
+// Close tapped again while the reload it asked for runs: still one reload, logged once.
+TEST_F(EndToEndShop, CloseTappedTwiceAfterAnUnlockReloadsOnce) {
+  CoinsManager::SetCoins(300);
+  Game* game = BootToBoard(Levels(2));
+  ASSERT_NE(game, nullptr);
+  PanelSkins* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  TapButton(Find("ButtonUnlockRandom")->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([&] { return !shop->isUnlocking(); }, 6.0f));
+  Button* close = WaitFor("ButtonCloseSkins");
+  ASSERT_NE(close, nullptr);
+  Ref<Game> before(game);
+  TapButton(close);
+  ASSERT_TRUE(before) << "the reload takes a fade";
+  TapButton(close);
+  Step(10);
+  TapButton(close);
+  ASSERT_TRUE(WaitForNextBoard(before));
+  engine->StepFrames(60, kFrame);
+  int restarts = 0, quits = 0;
+  std::ifstream in(dir.path() / "analytics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    const std::string event = nlohmann::json::parse(line).value("event", "");
+    restarts += event == "level_restart";
+    quits += event == "level_quit";
+  }
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(Levels::LevelIndex(), 0);
+}
+
 TEST_F(EndToEndShop, TooFewCoinsShowsTheHintAndSpendsNothing) {
   CoinsManager::SetCoins(299);
   ASSERT_NE(BootToBoard(Levels(1)), nullptr);
