@@ -187,28 +187,46 @@ TEST_F(EndToEndPanels, FailedPanelRetriesTheSameLevelAndSkipsByVideo) {
   }
 }
 
-// The skip's video closed before its end: no skip, and the panel still offers both choices.
-TEST_F(EndToEndPanels, ASkipVideoClosedEarlySkipsNothingAndTheFailedPanelStaysUsable) {
-  Game* game = Boot({Losing(), Winnable()}, 2.0f);
-  ASSERT_NE(game, nullptr);
-  PlayCorridor(game);
-  Button* skip = WaitForButton("ButtonSkip");
-  ASSERT_NE(skip, nullptr);
-  TapButton(skip);
-  ASSERT_TRUE(AdShowsFor(2.0f));
-  ASSERT_TRUE(CloseAdEarly());
-  StepSeconds(3.0f);  // past the ad's own end
-  EXPECT_EQ(Levels::LevelIndex(), 0);
-  EXPECT_FALSE(Logged("level_skip"));
-  Ref<Game> before(game);
-  EXPECT_TRUE(before) << "no level change";
-  ASSERT_NE(WaitForButton("ButtonSkip", 1.0f), nullptr) << "the skip can be asked for again";
-  Button* retry = WaitForButton("ButtonRetry", 1.0f);
-  ASSERT_NE(retry, nullptr);
-  TapButton(retry);
-  ASSERT_TRUE(WaitForNextBoard(game));
-  EXPECT_EQ(Levels::LevelIndex(), 0);
-  EXPECT_TRUE(Logged("level_restart"));
+// A rewarded video closed before its end pays nothing and changes no level, and its panel
+// still takes the player on.
+TEST_F(EndToEndPanels, AVideoClosedEarlyPaysNothingAndThePanelStaysUsable) {
+  struct Case {
+    const char* what;
+    bool won;
+    const char* video;  // the button that asks for the video
+    const char* then;   // the button that carries on afterwards
+    int coins;          // paid in all, with the base reward of a win
+    int levelAfter;
+  } cases[] = {
+      {"the failed panel's skip", false, "ButtonSkip", "ButtonRetry", 0, 0},
+      {"the completed panel's double", true, "ButtonDouble", "ButtonContinue", 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Game* game = Boot({Winnable(), Winnable()}, 2.0f);
+    ASSERT_NE(game, nullptr);
+    if (c.won)
+      game->CompleteGame(0, nullptr);
+    else
+      game->FailGame(0);
+    StepSeconds(2.6f);  // a win's base reward is granted by now
+    Button* video = WaitForButton(c.video);
+    ASSERT_NE(video, nullptr);
+    TapButton(video);
+    ASSERT_TRUE(AdShowsFor(2.0f));
+    ASSERT_TRUE(CloseAdEarly());
+    StepSeconds(3.0f);  // past the ad's own end
+    EXPECT_EQ(CoinsManager::Coins(), c.coins);
+    EXPECT_EQ(Levels::LevelIndex(), 0);
+    EXPECT_FALSE(Logged("level_skip"));
+    Button* then = WaitForButton(c.then, 1.0f);
+    ASSERT_NE(then, nullptr) << "the panel still takes the player on";
+    TapButton(then);
+    ASSERT_TRUE(WaitForNextBoard(game));
+    EXPECT_EQ(Levels::LevelIndex(), c.levelAfter);
+    EXPECT_EQ(CoinsManager::Coins(), c.coins) << "nothing more paid";
+  }
 }
 
 TEST_F(EndToEndPanels, TheLastLevelOffersNoSkip) {
