@@ -1,6 +1,8 @@
 #include "levels/coins_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "frame/game_events.h"
 #include "levels/levels.h"
@@ -13,9 +15,27 @@ namespace hc {
 
 namespace {
 
-void Store(const char* key, int value) {
-  Prefs::SetInt(key, value);
+int Saturated(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, CoinsManager::MAX_COINS)); }
+
+void Store(const char* key, int64_t value) {
+  Prefs::SetInt(key, Saturated(value));
   Prefs::Flush();
+}
+
+// A balance as stored, held to 0 .. MAX_COINS. A negative one can only come from a damaged file
+// (the wallet never writes one): it is reported once per value, not at every read.
+int ReadBalance(const char* key) {
+  const int stored = Prefs::GetInt(key, 0);
+  if (stored < 0) {
+    static std::string reportedKey;
+    static int reportedValue = 0;
+    if (reportedKey != key || reportedValue != stored) {
+      reportedKey = key;
+      reportedValue = stored;
+      Log::Warning(Format("Stored \"{0}\" is negative ({1}); it reads as 0", key, stored));
+    }
+  }
+  return Saturated(stored);
 }
 
 // The element at index, the last one once the list runs out.
@@ -36,30 +56,52 @@ int Clamped(const std::vector<int>& list, int index, const char* what) {
 // ---------------------------------------------------------------------------------------------
 // wallet
 
-int CoinsManager::Coins() { return Prefs::GetInt(COINS_KEY, 0); }
+int CoinsManager::Coins() { return ReadBalance(COINS_KEY); }
 void CoinsManager::SetCoins(int value) { Store(COINS_KEY, value); }
-int CoinsManager::Diamonds() { return Prefs::GetInt(DIAMONDS_KEY, 0); }
+int CoinsManager::Diamonds() { return ReadBalance(DIAMONDS_KEY); }
 void CoinsManager::SetDiamonds(int value) { Store(DIAMONDS_KEY, value); }
 int CoinsManager::MysteryBoxLevel() { return Prefs::GetInt(MYSTERY_BOX_LEVEL_KEY, 0); }
-void CoinsManager::SetMysteryBoxLevel(int value) { Store(MYSTERY_BOX_LEVEL_KEY, value); }
+void CoinsManager::SetMysteryBoxLevel(int value) {
+  Prefs::SetInt(MYSTERY_BOX_LEVEL_KEY, value);
+  Prefs::Flush();
+}
 void CoinsManager::SetCoinsDirect(int value) { SetCoins(value); }
-void CoinsManager::AddCoinsDirect(int value) { SetCoins(Coins() + value); }
+void CoinsManager::AddCoinsDirect(int value) { Store(COINS_KEY, int64_t{Coins()} + value); }
 
 void CoinsManager::AddCoins(int coins) {
-  const int total = Coins() + coins;
-  SetCoins(total);
-  if (GameEvents::HasInstance()) GameEvents::Instance()->onCoinsChanged(total);
+  AddCoinsDirect(coins);
+  AnnounceCoins();
 }
 
-void CoinsManager::RemoveCoins(int coins) { AddCoins(-coins); }
+void CoinsManager::PayLevelRewardDirect(int levelIndex, int coins) {
+  Prefs::SetInt(COINS_KEY, Saturated(int64_t{Coins()} + coins));
+  Prefs::SetInt(Levels::PaidLevelIndexKey(), levelIndex);
+  Prefs::Flush();
+}
+
+void CoinsManager::PayLevelReward(int levelIndex, int coins) {
+  PayLevelRewardDirect(levelIndex, coins);
+  AnnounceCoins();
+}
+
+void CoinsManager::RemoveCoins(int coins) {
+  Store(COINS_KEY, int64_t{Coins()} - coins);
+  AnnounceCoins();
+}
 
 void CoinsManager::AddDiamonds(int diamonds) {
-  const int total = Diamonds() + diamonds;
-  SetDiamonds(total);
-  if (GameEvents::HasInstance()) GameEvents::Instance()->onDiamondsChanged(total);
+  Store(DIAMONDS_KEY, int64_t{Diamonds()} + diamonds);
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onDiamondsChanged(Diamonds());
 }
 
-void CoinsManager::RemoveDiamonds(int diamonds) { AddDiamonds(-diamonds); }
+void CoinsManager::RemoveDiamonds(int diamonds) {
+  Store(DIAMONDS_KEY, int64_t{Diamonds()} - diamonds);
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onDiamondsChanged(Diamonds());
+}
+
+void CoinsManager::AnnounceCoins() {
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onCoinsChanged(Coins());
+}
 
 // ---------------------------------------------------------------------------------------------
 // lifecycle

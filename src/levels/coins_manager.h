@@ -16,6 +16,8 @@ class CoinsManager : public SingletonComponent<CoinsManager> {
   static constexpr const char* COINS_KEY = "_coins";
   static constexpr const char* DIAMONDS_KEY = "_diamonds";
   static constexpr const char* MYSTERY_BOX_LEVEL_KEY = "_mysteryBoxLevel";
+  // Coins and diamonds saturate here (and at 0), whatever is added or stored.
+  static constexpr int MAX_COINS = 1000000000;
 
   // ---- fields (scene data)
   int defaultCoinsCount = 1000;  // stored; nothing reads it
@@ -36,7 +38,9 @@ class CoinsManager : public SingletonComponent<CoinsManager> {
   int REWARD_WATCH_ADD_DIAMONDS = 5;
   int REWARD_WATCH_ADD_COINS = 100;  // stored; nothing reads it
 
-  // ---- wallet: every write is flushed; these raise no event
+  // ---- wallet: every write is flushed; these raise no event. Reads and writes saturate at 0 and
+  // MAX_COINS; a negative stored balance (only a damaged file holds one) reads as 0, with a
+  // warning naming its key.
   static int Coins();
   static void SetCoins(int value);
   static int Diamonds();
@@ -55,6 +59,13 @@ class CoinsManager : public SingletonComponent<CoinsManager> {
   void RemoveCoins(int coins);
   void AddDiamonds(int diamonds);
   void RemoveDiamonds(int diamonds);
+
+  // ---- a won level's reward: the coins and the record that this level is paid
+  // (Levels::PaidLevelIndexKey) are one stored change, a single flush, so a kill keeps both or
+  // neither; the next start moves past a paid level (Levels::SettlePaidLevels) rather than
+  // paying it again. PayLevelReward announces the new total like AddCoins.
+  void PayLevelReward(int levelIndex, int coins);
+  static void PayLevelRewardDirect(int levelIndex, int coins);
 
   // ---- lifecycle: coin displays refresh at every level start
   void Awake() override;
@@ -93,6 +104,7 @@ class CoinsManager : public SingletonComponent<CoinsManager> {
   static const std::vector<int>& PRICES(ItemType type);
 
  private:
+  static void AnnounceCoins();
   void Subscribe();
   void Unsubscribe();
   void OnSceneLoaded(int sceneIndex);

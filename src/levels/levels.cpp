@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 
 #include "levels/coins_manager.h"
 #include "levels/items_manager.h"
@@ -80,7 +82,7 @@ void LevelsRecords::MarkLevel(int levelIndex, int actualLevelIndex, int stars) {
   }
   it->lastPlayedIndex = actualLevelIndex;
   it->maxScore = std::max(stars, it->maxScore);
-  it->totalScore += stars;
+  it->totalScore = static_cast<int32_t>(std::clamp<int64_t>(int64_t{it->totalScore} + stars, INT32_MIN, INT32_MAX));
   if (!IsLevelOfSet(levelIndex)) {
     Log::Error(Format("MarkLevel: level index {0} is outside the level set of {1} levels; not saved", levelIndex,
                       Levels::ActiveLevelSet().LevelCount()));
@@ -136,7 +138,8 @@ int LevelsRecords::GetPlayerCountByType(ItemType type, int index) { return Prefs
 
 void LevelsRecords::AddPlayerCountByType(ItemType type, int index) {
   const std::string key = PlayerCountKey(type, index);
-  Prefs::SetInt(key, Prefs::GetInt(key) + 1);
+  const int count = Prefs::GetInt(key);
+  Prefs::SetInt(key, count < std::numeric_limits<int>::max() ? count + 1 : count);
   Prefs::Flush();
 }
 
@@ -144,27 +147,57 @@ void LevelsRecords::AddPlayerCountByType(ItemType type, int index) {
 // stored progression
 
 namespace {
-const char* IndexKey() {
-  return Levels::Mode() == PlayMode::Maze ? Levels::MAZE_LEVEL_INDEX_KEY : Levels::LEVEL_INDEX_KEY;
+const char* IndexKey(PlayMode mode) {
+  return mode == PlayMode::Maze ? Levels::MAZE_LEVEL_INDEX_KEY : Levels::LEVEL_INDEX_KEY;
 }
-const char* LastIndexKey() {
-  return Levels::Mode() == PlayMode::Maze ? Levels::MAZE_LAST_LEVEL_INDEX_KEY : Levels::LAST_LEVEL_INDEX_KEY;
+const char* LastIndexKey(PlayMode mode) {
+  return mode == PlayMode::Maze ? Levels::MAZE_LAST_LEVEL_INDEX_KEY : Levels::LAST_LEVEL_INDEX_KEY;
+}
+const char* PaidKey(PlayMode mode) {
+  return mode == PlayMode::Maze ? Levels::MAZE_PAID_LEVEL_INDEX_KEY : Levels::PAID_LEVEL_INDEX_KEY;
+}
+const char* IndexKey() { return IndexKey(Levels::Mode()); }
+const char* LastIndexKey() { return LastIndexKey(Levels::Mode()); }
+
+// The index after `index` in a set of `count` levels: level 0 after the last one, and from any
+// index outside the set. Never computed past the int range.
+int NextIndex(int index, int count) { return index >= 0 && index < count - 1 ? index + 1 : 0; }
+
+void WriteLevelIndex(PlayMode mode, int value) {
+  Prefs::SetInt(IndexKey(mode), value);
+  Prefs::SetInt(LastIndexKey(mode), std::max(value, Prefs::GetInt(LastIndexKey(mode), 0)));
+  Prefs::DeleteKey(PaidKey(mode));
+  Prefs::Flush();
 }
 }  // namespace
 
 int Levels::LevelIndex() { return Prefs::GetInt(IndexKey(), 0); }
 
-void Levels::SetLevelIndex(int value) {
-  Prefs::SetInt(IndexKey(), value);
-  Prefs::SetInt(LastIndexKey(), std::max(value, LastLevelIndex()));
-  Prefs::Flush();
-}
+void Levels::SetLevelIndex(int value) { WriteLevelIndex(Mode(), value); }
 
 int Levels::LastLevelIndex() { return Prefs::GetInt(LastIndexKey(), 0); }
 
 void Levels::SetLastLevelIndex(int value) {
   Prefs::SetInt(LastIndexKey(), value);
   Prefs::Flush();
+}
+
+const char* Levels::PaidLevelIndexKey() { return PaidKey(Mode()); }
+
+void Levels::SettlePaidLevels() {
+  for (PlayMode mode : {PlayMode::Board, PlayMode::Maze}) {
+    if (!Prefs::HasKey(PaidKey(mode))) continue;
+    const int index = Prefs::GetInt(IndexKey(mode), 0);
+    if (Prefs::GetInt(PaidKey(mode), -1) != index) continue;
+    // The set is loaded only here, when there is a paid level to move past.
+    const LevelSet& set = mode == PlayMode::Maze ? LevelSet::CurrentMaze()
+                          : HasInstance()        ? Instance()->GetLevelSet()
+                                                 : LevelSet::Current();
+    const int next = NextIndex(index, set.LevelCount());
+    Log::Info(Format("Level {0} was paid but not moved past (the game closed on its result panel); level {1} is next",
+                     int64_t{index} + 1, next + 1));
+    WriteLevelIndex(mode, next);
+  }
 }
 
 int Levels::LevelsAfterMysteryBox() { return Prefs::GetInt(LEVELS_AFTER_MYSTERY_BOX_KEY, 0); }
@@ -236,8 +269,7 @@ int Levels::GetLevelIndex(const Level* level) const {
 }
 
 Level* Levels::AdvanceLevel() {
-  const int next = LevelIndex() + 1 < GetLevelSet().LevelCount() ? LevelIndex() + 1 : 0;
-  SetLevelIndex(next);
+  SetLevelIndex(NextIndex(LevelIndex(), GetLevelSet().LevelCount()));
   return GetLevel();
 }
 
@@ -275,7 +307,7 @@ void LevelName::OnEnable() {
 }
 
 void LevelName::SetLevel(int v) {
-  if (textLevel) textLevel(Format(format, v + 1));
+  if (textLevel) textLevel(Format(format, int64_t{v} + 1));
 }
 
 // ---------------------------------------------------------------------------------------------

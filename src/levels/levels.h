@@ -72,6 +72,9 @@ class Levels : public SingletonComponent<Levels> {
   static constexpr const char* LAST_BONUS_LEVEL_INDEX_KEY = "_lastBonusLevelIndex";
   static constexpr const char* MAZE_LEVEL_INDEX_KEY = "_mazeLevelIndex";
   static constexpr const char* MAZE_LAST_LEVEL_INDEX_KEY = "_mazeLevelIndexMax";
+  // The level index whose win is paid and not yet moved past (CoinsManager::PayLevelReward).
+  static constexpr const char* PAID_LEVEL_INDEX_KEY = "_paidLevelIndex";
+  static constexpr const char* MAZE_PAID_LEVEL_INDEX_KEY = "_mazePaidLevelIndex";
 
   // ---- the mode played: it picks the level set and the stored level index. Board at start.
   static PlayMode Mode() { return _mode; }
@@ -84,8 +87,9 @@ class Levels : public SingletonComponent<Levels> {
   int _SetLevelIndex = 0;
 
   // ---- stored progression
-  // Writing the level index also raises LastLevelIndex to it when higher. No range check: the
-  // level set is checked when a level is asked for.
+  // Writing the level index also raises LastLevelIndex to it when higher, and forgets the paid
+  // level (the index moved, so a win of whatever level is current now is paid afresh), in the
+  // same flush. No range check: the level set is checked when a level is asked for.
   static int LevelIndex();
   static void SetLevelIndex(int value);
   static int LastLevelIndex();
@@ -96,6 +100,12 @@ class Levels : public SingletonComponent<Levels> {
   static void SetLevelsAfterMysteryBox(int value);
   static int LastBonusLevelIndex();
   static void SetLastBonusLevelIndex(int value);
+  // The key of the mode played that records the paid level.
+  static const char* PaidLevelIndexKey();
+  // At start, in each mode: a level whose reward was stored but which was not moved past (the
+  // game was killed on its completed panel) counts as won and is moved past, so the next win
+  // pays the next level instead of this one a second time.
+  static void SettlePaidLevels();
 
   // The records, read from the store on first use and kept for the life of the program.
   static LevelsRecords& Records();
@@ -114,7 +124,8 @@ class Levels : public SingletonComponent<Levels> {
   Level* GetLevelByIndex(int levelIndex) const;
   // The index of that level in the set, or -1.
   int GetLevelIndex(const Level* level) const;
-  // Makes the next level current and returns it; after the last level play wraps to level 0.
+  // Makes the next level current and returns it; after the last level, or from an index outside
+  // the set, play goes to level 0.
   Level* AdvanceLevel();
 
   // ---- development commands

@@ -40,6 +40,8 @@ bool ApplyBootOptions(const BootOptions& options) {
       LevelSet::SetCurrent(std::move(set));
     }
   }
+  // Before a level asked for on the command line: that one is played whatever was paid.
+  Levels::SettlePaidLevels();
   if (options.level >= 0) {
     // An index beyond the set would be stored as the highest level reached for good.
     const int count = Levels::ActiveLevelSet().LevelCount();

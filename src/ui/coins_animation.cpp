@@ -42,7 +42,18 @@ void Show(Image& image, glm::vec2 point, float alpha) {
 
 void CoinsAnimation::Play(int32_t amount, std::function<void()> onEnd) {
   _onEnd = std::move(onEnd);
+  // Without images no coin flies, so none is held back.
+  if (!images.empty() && amount > 0) {
+    _inFlight += amount;
+    if (CoinsText* counter = coinsGeneral.Get()) counter->HoldBack(amount);
+  }
   StartRoutine(PlayCo(amount));
+}
+
+void CoinsAnimation::OnDisable() {
+  if (_inFlight <= 0) return;
+  if (CoinsText* counter = coinsGeneral.Get()) counter->Land(_inFlight);
+  _inFlight = 0;
 }
 
 Routine CoinsAnimation::PlayCo(int32_t amount) {
@@ -103,7 +114,9 @@ Routine CoinsAnimation::FlyCo(Ref<Image> image, int32_t share, glm::vec2 a, glm:
     elapsed += Time::deltaTime();
   }
   if (image) Show(*image, b, 0);
-  if (CoinsText* counter = coinsGeneral.Get()) counter->SetValue(counter->value + share);
+  const int32_t landed = std::clamp(share, 0, _inFlight);
+  _inFlight -= landed;
+  if (CoinsText* counter = coinsGeneral.Get()) counter->Land(landed);
 }
 
 }  // namespace hc

@@ -33,14 +33,21 @@ class CoinsAnimation : public Component {
   float timeBefore = 1;                    // seconds before the sound and the first take-off
   float timeAfter = 1;                     // seconds after the last possible landing
 
-  // Starts the effect for `amount` coins; onEnd runs once when it has faded out.
+  // Starts the effect for `amount` coins; onEnd runs once when it has faded out. The coins are
+  // held back on coinsGeneral from now until each lands.
   void Play(int32_t amount, std::function<void()> onEnd);
+  // Coins of every play still to land.
+  int32_t inFlight() const { return _inFlight; }
+
+  // Stopped mid-flight (hidden, or gone with the scene), the coins in the air land at once.
+  void OnDisable() override;
 
  private:
   Routine PlayCo(int32_t amount);
   Routine FlyCo(Ref<Image> image, int32_t share, glm::vec2 a, glm::vec2 b, float time, float delay);
 
   std::function<void()> _onEnd;
+  int32_t _inFlight = 0;
 };
 
 }  // namespace hc

@@ -1,5 +1,7 @@
 #include "ui/coins_text.h"
 
+#include <algorithm>
+
 #include "frame/game_events.h"
 #include "levels/coins_manager.h"
 #include "platform/core/format.h"
@@ -16,8 +18,12 @@ void CoinsText::OnEnable() {
   if (autoSetOnEnable && textCoins) SetValue(value);
 }
 
+void CoinsText::HoldBack(int32_t /*amount*/) {}
+
+void CoinsText::Land(int32_t amount) { SetValue(value + amount); }
+
 void Coins::OnEnable() {
-  SetValue(CoinsManager::Coins());
+  ShowBalance();
   if (GameEvents* events = GameEvents::Instance()) events->onCoinsChanged.AddListener(this, &Coins::OnCoinsChanged);
 }
 
@@ -25,6 +31,18 @@ void Coins::OnDisable() {
   if (GameEvents::HasInstance()) GameEvents::Instance()->onCoinsChanged.RemoveListener(this, &Coins::OnCoinsChanged);
 }
 
-void Coins::OnCoinsChanged(int /*coins*/) { SetValue(CoinsManager::Coins()); }
+void Coins::OnCoinsChanged(int /*coins*/) { ShowBalance(); }
+
+void Coins::HoldBack(int32_t amount) {
+  _heldBack += std::max(0, amount);
+  ShowBalance();
+}
+
+void Coins::Land(int32_t amount) {
+  _heldBack -= std::clamp(amount, 0, _heldBack);
+  ShowBalance();
+}
+
+void Coins::ShowBalance() { SetValue(std::max(0, CoinsManager::Coins() - _heldBack)); }
 
 }  // namespace hc

@@ -23,8 +23,16 @@ class CoinsText : public Component {
   // Stores the number and shows it through `format`.
   virtual void SetValue(int32_t v);
   void OnEnable() override;
+
+  // The coin fly-over's hooks. Coins about to fly here are held back (a plain counter ignores
+  // that), and each share that lands is counted in.
+  virtual void HoldBack(int32_t amount);
+  virtual void Land(int32_t amount);
 };
 
+// The balance it shows is the stored balance less the coins still flying to it, so however grants
+// and fly-overs overlap it never runs ahead of the balance and settles on it when the last coin
+// lands.
 class Coins : public CoinsText {
  public:
   // Shows the stored balance and starts following the hub's coin announcements.
@@ -33,6 +41,14 @@ class Coins : public CoinsText {
   void OnDisable() override;
   // The announced total is not trusted: the balance is read again.
   void OnCoinsChanged(int coins);
+
+  void HoldBack(int32_t amount) override;
+  void Land(int32_t amount) override;
+  int32_t heldBack() const { return _heldBack; }
+
+ private:
+  void ShowBalance();
+  int32_t _heldBack = 0;
 };
 
 }  // namespace hc

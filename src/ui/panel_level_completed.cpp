@@ -21,6 +21,9 @@ namespace {
 
 // Longest the move on waits for coins still in the air after the gathering step.
 constexpr float kLandingWaitLimit = 2.5f;
+// The reward card's pop when it shows a new amount: from this scale back to 1.
+constexpr float kPopScale = 1.25f;
+constexpr float kPopTime = 0.25f;
 
 void SetActive(const Ref<Button>& button, bool on) {
   if (Button* b = button.Get()) b->gameObject()->SetActive(on);
@@ -42,8 +45,9 @@ void PanelLevelCompleted::Awake() {
 void PanelLevelCompleted::OnEnable() {
   _didClaim = false;
   _didChangeLevel = false;
+  _continued = false;
+  _claimRunning = false;
   _coinsGiven = 0;
-  _coinsLandBy = 0;
   _levelIndex = Levels::LevelIndex();
   if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
   _coinsToGive = _initialCoinsGiven = GetBaseReward();
@@ -65,16 +69,18 @@ void PanelLevelCompleted::OnEnable() {
 }
 
 void PanelLevelCompleted::OnDisable() {
-  // The catch-all for a panel that goes away without its buttons (the game closed over it): the
-  // progress moves on once and no pending coin is lost.
+  // The catch-all for a panel that goes away without its buttons (the game closed over it): no
+  // pending coin is lost and the progress moves on once. The coins first: stored with the record
+  // that this level is paid, a kill between the two writes still moves past the level at the
+  // next start.
+  if (_coinsToGive > 0) {
+    CoinsManager::PayLevelRewardDirect(_levelIndex, _coinsToGive);
+    _coinsGiven += _coinsToGive;
+    _coinsToGive = 0;
+  }
   if (!_didChangeLevel) {
     if (Levels::HasInstance()) Levels::Instance()->AdvanceLevel();
     _didChangeLevel = true;
-  }
-  if (_coinsToGive > 0) {
-    CoinsManager::AddCoinsDirect(_coinsToGive);
-    _coinsGiven += _coinsToGive;
-    _coinsToGive = 0;
   }
 }
 
@@ -90,21 +96,16 @@ int32_t PanelLevelCompleted::GrantPending() {
   if (_coinsToGive <= 0) return 0;
   const int32_t amount = _coinsToGive;
   _coinsToGive = 0;
-  const int before = CoinsManager::Coins();
   if (CoinsManager* coins = CoinsManager::Instance())
-    coins->AddCoins(amount);
+    coins->PayLevelReward(_levelIndex, amount);
   else
-    CoinsManager::AddCoinsDirect(amount);
+    CoinsManager::PayLevelRewardDirect(_levelIndex, amount);
   _coinsGiven += amount;
+  // The counter showed the new balance with the coins event, in this same frame; the fly-over
+  // holds the amount back from it and counts it in as the coins land.
   if (CoinsAnimation* fly = coinsAnimation.Get()) {
-    // The counter jumped to the new balance with the coins event; it counts up again from the old
-    // one as the coins land.
-    if (CoinsText* counter = fly->coinsGeneral.Get()) counter->SetValue(before);
     fly->gameObject()->SetActive(true);
     fly->Play(amount, nullptr);
-    // The last coin leaves at most timeBefore + maxTime / 3 after the start and flies at most
-    // maxTime.
-    _coinsLandBy = std::max(_coinsLandBy, Time::time() + fly->timeBefore + fly->maxTime * (4.0f / 3.0f));
   }
   return amount;
 }
@@ -122,7 +123,15 @@ Routine PanelLevelCompleted::WaitAndGiveCoins(float delay) {
   if (CoinsText* text = textYouGot.Get()) reward = Ref<GameObject>(text->gameObject());
   co_await ScaleCo(reward, 1.0f, 1.2f, 0.25f);
   if (GrantPending() > 0) Sfx::Play(Sfx::SfxID::CoinsAdd);
-  StartRoutine(ScaleCo(reward, 1.2f, 0.0f, 0.125f));
+  // The amount stays on the card: the player sees what the level paid until it moves on.
+  StartRoutine(ScaleCo(reward, 1.2f, 1.0f, 0.125f));
+}
+
+void PanelLevelCompleted::ShowReward(int32_t amount) {
+  CoinsText* text = textYouGot.Get();
+  if (!text) return;
+  text->SetValue(amount);
+  StartRoutine(ScaleCo(Ref<GameObject>(text->gameObject()), kPopScale, 1.0f, kPopTime));
 }
 
 Routine PanelLevelCompleted::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
@@ -156,58 +165,80 @@ Routine PanelLevelCompleted::FadeCheerCo() {
 // --- the double claim ------------------------------------------------------------------------
 
 void PanelLevelCompleted::OnDouble() {
+  // After continue the level is on its way: an ad watched now could pay nothing.
+  if (_continued || _claimRunning || _didChangeLevel) return;
   SetActive(buttonDouble, false);
   REWARDED_VIDEO_SHOW();
 }
 
 void PanelLevelCompleted::REWARDED_VIDEO_SHOW() {
   SetInteractable(buttonContinue, false);
+  // Set before asking: an ad granted at once answers inside the call.
+  _claimRunning = true;
   AdManager* ads = AdManager::Instance();
   Ref<PanelLevelCompleted> self(this);
   if (!ads) {
     ON_REWARDER_FAILED();
     return;
   }
-  ads->ShowRewardedAd([self] { if (self) self->ON_REWARDER_SUCCESS(); },
-                      [self] { if (self) self->ON_REWARDER_FAILED(); }, AdManager::RV_DOUBLE_COINS,
-                      Levels::LevelIndex() + 1);
+  ads->ShowRewardedAd(
+      [self] {
+        if (self) self->ON_REWARDER_SUCCESS();
+      },
+      [self] {
+        if (self) self->ON_REWARDER_FAILED();
+      },
+      AdManager::RV_DOUBLE_COINS, Levels::LevelIndex() + 1);
 }
 
 void PanelLevelCompleted::ON_REWARDER_SUCCESS() {
+  if (!_claimRunning) return;  // one answer per claim
+  _claimRunning = false;
   _didClaim = true;
   // The claim raises the total to the double reward, counting what was already paid.
   _coinsToGive = std::max(0, GetDoubleReward() - _coinsGiven);
+  ShowReward(_coinsGiven + _coinsToGive);
   SetInteractable(buttonContinue, true);
   OnContinue();
 }
 
-void PanelLevelCompleted::ON_REWARDER_FAILED() { SetInteractable(buttonContinue, true); }
+void PanelLevelCompleted::ON_REWARDER_FAILED() {
+  if (!_claimRunning) return;
+  _claimRunning = false;
+  SetInteractable(buttonContinue, true);
+}
 
 // --- moving on -------------------------------------------------------------------------------
 
 void PanelLevelCompleted::OnContinue() {
-  if (_didChangeLevel) return;
+  // A claim's ad is showing: its answer moves on (or gives continue back).
+  if (_didChangeLevel || _continued || _claimRunning) return;
+  _continued = true;
   SetInteractable(buttonContinue, false);
+  SetInteractable(buttonDouble, false);
+  const CoinsAnimation* fly = coinsAnimation.Get();
   if (_coinsToGive > 0)
     StartRoutine(GatherAndMoveOn(0.5f));
-  else if (Time::time() < _coinsLandBy)
+  else if (fly && fly->inFlight() > 0)
     StartRoutine(LandAndMoveOn());
   else
     MoveToNextLevel();
 }
 
 Routine PanelLevelCompleted::LandAndMoveOn() {
-  // Coins of the automatic grant are still in the air: let them land on the counter first.
-  for (float waited = 0; Time::time() < _coinsLandBy && waited < kLandingWaitLimit; waited += Time::deltaTime())
+  // Coins are still in the air: let them land on the counter first.
+  for (float waited = 0; waited < kLandingWaitLimit; waited += Time::deltaTime()) {
+    const CoinsAnimation* fly = coinsAnimation.Get();
+    if (!fly || fly->inFlight() <= 0) break;
     co_await NextFrame();
+  }
+  while (_claimRunning) co_await NextFrame();
   MoveToNextLevel();
 }
 
 Routine PanelLevelCompleted::GatherAndMoveOn(float time) {
   SetInteractable(buttonContinue, false);
   SetInteractable(buttonDouble, false);
-  if (CoinsText* reward = textYouGot.Get())
-    if (Transform* group = reward->transform()->parent()) group->gameObject()->SetActive(false);
   const float gathering = time * 0.25f * 3.0f;
   co_await Wait(gathering);
   if (GrantPending() > 0) Sfx::Play(Sfx::SfxID::CoinsAdd);

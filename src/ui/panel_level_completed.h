@@ -4,11 +4,17 @@
 // when the panel is shown and ends when the controller reloads the scene.
 //
 // Paying: whatever the order of the automatic grant, a double claim and the continue button,
-// the level pays exactly the base reward, or exactly the double total after a successful claim,
-// once. Each grant pays what is pending at that moment, and a successful claim sets the pending
-// amount to the double total less what was already paid. Coins still pending when the panel
-// goes away (the game closed over it) are stored without the coins event, and the progress
+// and however late the claim's ad answers, the level pays exactly the base reward, or exactly the
+// double total after a successful claim, once. Each grant pays what is pending at that moment,
+// and a successful claim sets the pending amount to the double total less what was already paid.
+// Once continue is tapped no claim starts; a claim already running holds the move on until its
+// ad answers. Every payment stores the coins together with the record that this level is paid
+// (CoinsManager::PayLevelReward), so a kill keeps both or neither. Coins still pending when the
+// panel goes away (the game closed over it) are stored without the coins event, and the progress
 // moves on once in every case.
+//
+// The reward card keeps showing what the level pays: the base amount, then the double total for
+// the moment between a successful claim and the move on.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +54,7 @@ class PanelLevelCompleted : public Component {
   // --- state, for tests and the autoplay
   int32_t coinsToGive() const { return _coinsToGive; }
   int32_t coinsGiven() const { return _coinsGiven; }
+  bool isClaimRunning() const { return _claimRunning; }
   bool didChangeLevel() const { return _didChangeLevel; }
 
   // --- lifecycle
@@ -61,6 +68,8 @@ class PanelLevelCompleted : public Component {
   Routine GatherAndMoveOn(float time);
   Routine LandAndMoveOn();
   Routine ScaleCo(Ref<GameObject> target, float from, float to, float t);
+  // Shows an amount on the reward card with a short pop.
+  void ShowReward(int32_t amount);
   Routine FadeCheerCo();
   // Pays what is pending, plays the fly-over, and answers how much was paid.
   int32_t GrantPending();
@@ -70,8 +79,9 @@ class PanelLevelCompleted : public Component {
   bool _didClaim = false;
   bool _didChangeLevel = false;
   int32_t _initialCoinsGiven = 0;
-  int32_t _coinsGiven = 0;  // paid by this panel since it opened
-  float _coinsLandBy = 0;  // game time by which the coins of the last fly-over have landed
+  int32_t _coinsGiven = 0;     // paid by this panel since it opened
+  bool _continued = false;     // continue was tapped (or a claim succeeded): no claim starts now
+  bool _claimRunning = false;  // a claim's ad is showing and has not answered
 };
 
 }  // namespace hc

@@ -1,6 +1,7 @@
 // The game killed without warning (SIGKILL, as a phone kills an app) at random instants while it
-// plays by itself: after every kill the store still parses, progress never goes back, and the
-// next start is clean. HEADCOUNT_KILL_TRIALS sets the number of kills (30 by default).
+// plays by itself: after every kill the store still parses, progress never goes back, every won
+// level is paid exactly once, and the next start is clean. HEADCOUNT_KILL_TRIALS sets the number
+// of kills (30 by default).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ pid_t StartGame(const std::vector<std::string>& arguments, const fs::path& log) 
   posix_spawn_file_actions_destroy(&files);
   return error == 0 ? pid : -1;
 }
+
+// The base reward of a won level (the remote default "reward_level_completed").
+constexpr int kBaseReward = 20;
 
 int Trials() {
   const char* text = std::getenv("HEADCOUNT_KILL_TRIALS");
@@ -136,6 +140,12 @@ TEST(CrashSafety, KillsAtRandomInstantsNeverCorruptTheStoreNorMoveProgressBack) 
     ASSERT_TRUE(prefs && prefs->is_object()) << "the store parses after the kill: " << error;
     const int reached = prefs->value("_challengeLevelIndexMax", 0);
     EXPECT_GE(reached, highest) << "progress never goes back";
+    // Autoplay wins every level and takes the base reward: each level behind the current one was
+    // paid once, and the current one too when the store says so (killed before moving on).
+    const int index = prefs->value("_challengeLevelIndex", 0);
+    const bool currentPaid = prefs->contains("_paidLevelIndex") && (*prefs)["_paidLevelIndex"] == index;
+    EXPECT_EQ(prefs->value("_coins", 0), kBaseReward * (index + (currentPaid ? 1 : 0)))
+        << "coins are never paid twice nor lost, at level index " << index;
     highest = std::max(highest, reached);
   }
   EXPECT_GT(killedWhilePlaying, trials / 2) << "most kills land while the game runs";

@@ -24,6 +24,7 @@
 #include "services/ad_manager.h"
 #include "services/ad_screen.h"
 #include "test_support/game_harness.h"
+#include "ui/coins_animation.h"
 #include "ui/coins_text.h"
 #include "ui/panel_level_completed.h"
 #include "ui/panel_manager.h"
@@ -284,6 +285,156 @@ TEST_F(EndToEndPanels, AWinPaysExactlyOnceWhateverTheTimingOfTheTaps) {
   }
 }
 
+// What a player saw of the completed panel, frame by frame, from its opening to the next board.
+struct PanelWatch {
+  int coins = -1;                // the stored balance once the next board is up and every ad has ended
+  bool adShown = false;          // the rewarded ad screen came up
+  int counterAboveBalance = 0;   // frames on which the panel's counter showed more than the balance
+  std::string lastCounter;       // the counter's text on the panel's last frame
+  int balanceAtLastFrame = -1;   // the stored balance then
+  std::string rewardAfterGrant;  // the reward card's amount 0.5 s after the automatic grant, "" if hidden
+  std::string lastReward;        // the last amount the reward card showed before the panel went
+  float lastRewardShownFor = 0;  // for how long it showed, seconds
+  bool nextBoard = false;
+};
+
+// Plays one won level's completed panel with fingers: each tap lands at `at` seconds after the
+// panel opened, on the centre of the button's place whether or not the button shows then.
+class EndToEndCompletedPanel : public EndToEndPanels {
+ protected:
+  struct FingerTap {
+    const char* button;  // "double" or "continue"
+    float at;
+  };
+
+  PanelWatch Play(const std::vector<FingerTap>& taps, float adSeconds) {
+    PanelWatch w;
+    Game* game = Boot({Winnable(), Winnable()});
+    if (!game) return w;
+    // Start-up sets the ad length from its own options: set it for this game after.
+    AdManager::SetSimulatedAdSeconds(adSeconds);
+    game->CompleteGame(0, nullptr);
+    if (!RunUntil([this] { return Showing(kCompleted); }, 2.0f)) return w;
+    PanelLevelCompleted* panel = engine->world().Find(kCompleted)->GetComponent<PanelLevelCompleted>();
+    const Ref<PanelLevelCompleted> alive(panel);
+    const Ref<Button> dbl = panel->buttonDouble, next = panel->buttonContinue;
+    const Ref<CoinsText> counter = panel->coinsAnimation->coinsGeneral, reward = panel->textYouGot;
+    const Ref<Game> before(game);
+    std::vector<FingerTap> due = taps;
+    float t = 0, grantedAt = -1, shownSince = 0;
+    std::string shown;
+    while (t < 20.0f && !(!before && Game::HasInstance() && Game::Instance()->levelRoot())) {
+      for (auto it = due.begin(); it != due.end();) {
+        if (it->at > t) {
+          ++it;
+          continue;
+        }
+        const Ref<Button>& b = std::string(it->button) == "double" ? dbl : next;
+        if (b) {
+          const UiRect r = b->GetComponent<RectTransform>()->screenRect();
+          Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+          t += 2 * kFrame;
+        }
+        it = due.erase(it);
+      }
+      Step();
+      t += kFrame;
+      if (AdScreen::HasInstance() && AdScreen::Instance()->isShowing()) w.adShown = true;
+      if (!alive) continue;
+      if (grantedAt < 0 && CoinsManager::Coins() > 0) grantedAt = t;
+      const std::string now = RewardShown(reward);
+      if (now != shown) shown = now, shownSince = t;
+      if (grantedAt >= 0 && t - grantedAt < 0.5f) w.rewardAfterGrant = now;
+      if (!now.empty()) {
+        w.lastReward = now;
+        w.lastRewardShownFor = t - shownSince;
+      }
+      if (counter && counter->textCoins) {
+        w.lastCounter = counter->textCoins->text;
+        w.balanceAtLastFrame = CoinsManager::Coins();
+        if (std::stoi(w.lastCounter) > CoinsManager::Coins()) ++w.counterAboveBalance;
+      }
+    }
+    w.nextBoard = !before && Game::HasInstance() && Game::Instance()->levelRoot();
+    // A late answer of the ad must not pay anything more.
+    StepSeconds(adSeconds + 1.0f);
+    w.coins = CoinsManager::Coins();
+    return w;
+  }
+
+  // The reward card's amount as the player sees it, or "" when the card or the amount is hidden.
+  static std::string RewardShown(const Ref<CoinsText>& reward) {
+    if (!reward || !reward->gameObject()->activeInHierarchy() || !reward->textCoins) return "";
+    if (reward->transform()->lossyScale().x < 0.5f) return "";
+    return reward->textCoins->text;
+  }
+};
+
+// Continue and the double claim, tapped in either order, at any moment of the grant, with ads of
+// any length: the level pays the base or the double, once, and always moves on. Once continue is
+// tapped the claim no longer starts an ad; a claim already running holds the move on until the
+// ad answers.
+TEST_F(EndToEndCompletedPanel, ContinueAndDoubleInAnyOrderPayTheBaseOrTheDoubleOnce) {
+  struct Order {
+    const char* what;
+    std::vector<FingerTap> taps;
+    bool claims;  // the claim counts: 100 and an ad, else 20 and none
+  } orders[] = {
+      {"continue while the coins fly, then double", {{"continue", 2.6f}, {"double", 2.8f}}, false},
+      {"continue before the grant, then double", {{"continue", 2.05f}, {"double", 2.15f}}, false},
+      {"continue after the coins landed, then double at once", {{"continue", 4.5f}, {"double", 4.5f}}, false},
+      {"double before the grant, then continue", {{"double", 1.1f}, {"continue", 2.1f}}, true},
+      {"double while the coins fly, then continue", {{"double", 2.6f}, {"continue", 2.7f}}, true},
+      {"double after the coins landed", {{"double", 4.5f}}, true},
+  };
+  for (float adSeconds : {0.0f, 2.0f, 3.0f, 6.0f}) {
+    for (const Order& o : orders) {
+      SCOPED_TRACE(std::string(o.what) + ", ad of " + std::to_string(adSeconds) + " s");
+      Restart();
+      const PanelWatch w = Play(o.taps, adSeconds);
+      EXPECT_TRUE(w.nextBoard) << "the level moved on";
+      EXPECT_EQ(w.coins, o.claims ? 100 : 20);
+      EXPECT_EQ(Levels::LevelIndex(), 1);
+      if (adSeconds > 0) {
+        EXPECT_EQ(w.adShown, o.claims);
+      }
+    }
+  }
+}
+
+// The panel's counter never runs ahead of the stored balance, and it shows the balance when the
+// panel goes, even when a claim pays while the grant's coins are still landing.
+TEST_F(EndToEndCompletedPanel, TheCounterSettlesOnTheStoredBalance) {
+  const std::vector<FingerTap> claims[] = {
+      {{"double", 2.45f}}, {{"double", 2.6f}}, {{"double", 4.5f}}, {{"continue", 2.6f}}};
+  for (const auto& taps : claims) {
+    SCOPED_TRACE(std::string(taps[0].button) + " at " + std::to_string(taps[0].at));
+    Restart();
+    const PanelWatch w = Play(taps, 0.0f);
+    ASSERT_TRUE(w.nextBoard);
+    EXPECT_EQ(w.counterAboveBalance, 0) << "frames with the counter above the balance";
+    EXPECT_EQ(w.lastCounter, std::to_string(w.balanceAtLastFrame));
+  }
+}
+
+// The reward card keeps its amount after the grant, and a double claim shows the doubled amount
+// for a moment before the level moves on.
+TEST_F(EndToEndCompletedPanel, TheRewardCardKeepsTheAmountAndShowsTheDoubledOne) {
+  PanelWatch w = Play({{"continue", 4.5f}}, 0.0f);
+  ASSERT_TRUE(w.nextBoard);
+  EXPECT_EQ(w.rewardAfterGrant, "+20");
+  EXPECT_EQ(w.lastReward, "+20");
+  for (float adSeconds : {0.0f, 2.0f}) {
+    SCOPED_TRACE("ad of " + std::to_string(adSeconds) + " s");
+    Restart();
+    w = Play({{"double", 3.0f}}, adSeconds);
+    ASSERT_TRUE(w.nextBoard);
+    EXPECT_EQ(w.rewardAfterGrant, "+20");
+    EXPECT_EQ(w.lastReward, "+100");
+    EXPECT_GE(w.lastRewardShownFor, 0.5f) << "the doubled amount shows for a moment";
+  }
+}
+
 TEST_F(EndToEndPanels, ClosingTheGameOverTheCompletedPanelKeepsTheProgressAndTheCoins) {
   Game* game = Boot({Winnable(), Winnable()});
   ASSERT_NE(game, nullptr);
@@ -307,6 +458,62 @@ TEST_F(EndToEndPanels, ClosingTheGameOverTheCompletedPanelKeepsTheProgressAndThe
   ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
   EXPECT_EQ(Game::Instance()->levelIndex(), 1);
   EXPECT_EQ(CoinsManager::Coins(), 20);
+}
+
+// Killed on the completed panel at any instant: what the file holds then pays each level it
+// counts as won exactly once (the reward and the record that the level is paid are one write), and
+// the next start goes on past a paid level instead of paying it again.
+TEST_F(EndToEndPanels, AKillOnTheCompletedPanelNeverPaysTheLevelTwice) {
+  const std::filesystem::path store = dir.path() / Prefs::FILE_NAME;
+  auto paidFor = [](const nlohmann::json& file) {
+    const int index = file.value("_challengeLevelIndex", 0);
+    return index + (file.contains("_paidLevelIndex") && file["_paidLevelIndex"] == index ? 1 : 0);
+  };
+  Game* game = Boot({Winnable(), Winnable(), Winnable()});
+  ASSERT_NE(game, nullptr);
+  game->CompleteGame(0, nullptr);
+  ASSERT_TRUE(RunUntil([this] { return Showing(kCompleted); }, 2.0f));
+  std::string killedWith, torn;
+  for (int frame = 0; frame < 300; ++frame) {
+    Step();
+    std::ifstream in(store);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json file = nlohmann::json::parse(text);
+    if (torn.empty() && file.value("_coins", 0) != 20 * paidFor(file)) torn = text;
+    if (killedWith.empty() && file.value("_coins", 0) > 0) killedWith = text;
+  }
+  EXPECT_EQ(torn, "") << "a file whose coins disagree with the levels it counts as paid";
+  ASSERT_FALSE(killedWith.empty()) << "the grant was stored";
+  // The kill: no goodbye from the panel, the file as it stood right after the grant.
+  engine.reset();
+  Prefs::Close();
+  Levels::UnloadRecords();
+  std::ofstream(store, std::ios::trunc) << killedWith;
+
+  // Start again on the same levels, from what the file holds.
+  Prefs::Open(dir.path());
+  engine = std::make_unique<Engine>();
+  auto set = std::make_shared<LevelSet>();
+  set->levels = {Winnable(), Winnable(), Winnable()};
+  LevelSet::SetCurrent(set);
+  BootOptions options;
+  options.headless = true;
+  BootGame(*engine, options);
+  ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
+  StepSeconds(1.5f);
+  TapScreenCentre();
+  game = Game::Instance();
+  EXPECT_EQ(game->levelIndex(), 1) << "the paid level is not played again";
+  EXPECT_EQ(CoinsManager::Coins(), 20);
+  game->CompleteGame(0, nullptr);
+  ASSERT_TRUE(RunUntil([this] { return Showing(kCompleted); }, 2.0f));
+  Button* next = WaitForButton("ButtonContinue");
+  ASSERT_NE(next, nullptr);
+  StepSeconds(3.0f);
+  TapButton(next);
+  ASSERT_TRUE(WaitForNextBoard(game));
+  EXPECT_EQ(Levels::LevelIndex(), 2);
+  EXPECT_EQ(CoinsManager::Coins(), 40) << "two levels won, each paid once";
 }
 
 // On a tall phone with a notch, every control of the result panels stands inside the safe area

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "frame/game_events.h"
 #include "frame/game_systems_starter.h"
 #include "levels/candies_records.h"
@@ -48,12 +50,12 @@ TEST_F(CoinsTest, AddCoinsAnnouncesTheTotalAndTheDirectWritesStayQuiet) {
   EXPECT_EQ(OnDisk(CoinsManager::COINS_KEY), 170);
   EXPECT_EQ(heard->coins.size(), 1u) << "direct writes raise nothing";
 
-  // Removing does not check the balance; callers ask first.
+  // Removing does not check the balance (callers ask first), but the balance never goes below 0.
   EXPECT_TRUE(wallet->HasCoins(170));
   EXPECT_FALSE(wallet->HasCoins(171));
   wallet->RemoveCoins(200);
-  EXPECT_EQ(CoinsManager::Coins(), -30);
-  EXPECT_EQ(heard->coins.back(), -30);
+  EXPECT_EQ(CoinsManager::Coins(), 0);
+  EXPECT_EQ(heard->coins.back(), 0);
 
   wallet->AddDiamonds(9);
   wallet->RemoveDiamonds(4);
@@ -61,6 +63,64 @@ TEST_F(CoinsTest, AddCoinsAnnouncesTheTotalAndTheDirectWritesStayQuiet) {
   EXPECT_EQ(heard->diamonds, (std::vector<int>{9, 5}));
   EXPECT_TRUE(wallet->HasDiamonds(5));
   EXPECT_FALSE(wallet->HasDiamonds(6));
+}
+
+// Stored numbers at the edges: a balance saturates at MAX_COINS and at 0, whatever was stored
+// or added, and a negative stored balance (only a damaged file holds one) reads as 0 with a
+// warning naming its key.
+TEST_F(CoinsTest, TheWalletSaturatesAtItsLimits) {
+  constexpr int kMax = CoinsManager::MAX_COINS;
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* key;
+    int stored;
+    int read;  // what the wallet reads from it
+    int add;   // then added (negative: removed)
+    int after;
+    bool warns;
+  } cases[] = {
+      {CoinsManager::COINS_KEY, kIntMax - 5, kMax, 20, kMax, false},
+      {CoinsManager::COINS_KEY, kMax - 5, kMax - 5, 20, kMax, false},
+      {CoinsManager::COINS_KEY, 100, 100, kIntMax, kMax, false},
+      {CoinsManager::COINS_KEY, 100, 100, -kIntMax, 0, false},
+      {CoinsManager::COINS_KEY, -50, 0, 20, 20, true},
+      {CoinsManager::COINS_KEY, std::numeric_limits<int>::min(), 0, -1, 0, true},
+      {CoinsManager::DIAMONDS_KEY, kIntMax, kMax, 1, kMax, false},
+      {CoinsManager::DIAMONDS_KEY, -3, 0, 2, 2, true},
+  };
+  CoinsManager* wallet = CoinsManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(c.stored) + ", add " + std::to_string(c.add));
+    const bool coins = std::string(c.key) == CoinsManager::COINS_KEY;
+    Prefs::SetInt(c.key, c.stored);
+    LogCapture log;
+    EXPECT_EQ(coins ? CoinsManager::Coins() : CoinsManager::Diamonds(), c.read);
+    EXPECT_EQ(log.Contains(c.key, LogLevel::Warning), c.warns);
+    if (coins)
+      wallet->AddCoins(c.add);
+    else
+      wallet->AddDiamonds(c.add);
+    EXPECT_EQ(OnDisk(c.key), c.after);
+  }
+  CoinsManager::SetCoinsDirect(kIntMax);
+  EXPECT_EQ(OnDisk(CoinsManager::COINS_KEY), kMax);
+  CoinsManager::SetCoinsDirect(kMax);
+  CoinsManager::AddCoinsDirect(1);
+  EXPECT_EQ(OnDisk(CoinsManager::COINS_KEY), kMax);
+}
+
+// A won level's reward and the record that the level is paid go to the file in one write.
+TEST_F(CoinsTest, ALevelRewardIsStoredWithTheRecordThatTheLevelIsPaid) {
+  Levels::SetLevelIndex(4);
+  CoinsManager::SetCoinsDirect(30);
+  CoinsManager::Instance()->PayLevelReward(4, 20);
+  EXPECT_EQ(OnDisk(CoinsManager::COINS_KEY), 50);
+  EXPECT_EQ(OnDisk(Levels::PAID_LEVEL_INDEX_KEY), 4);
+  CoinsManager::PayLevelRewardDirect(4, 80);
+  EXPECT_EQ(OnDisk(CoinsManager::COINS_KEY), 130);
+  Levels::Instance()->AdvanceLevel();
+  EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 5);
+  EXPECT_TRUE(OnDisk(Levels::PAID_LEVEL_INDEX_KEY).is_null()) << "moving on forgets the paid level";
 }
 
 TEST_F(CoinsTest, AddCoinsWithoutAHubMakesNone) {

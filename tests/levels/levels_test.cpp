@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "levels/coins_manager.h"
@@ -81,6 +82,52 @@ TEST_F(LevelsTest, DevelopmentCommandsSetTheStoredIndices) {
   EXPECT_EQ(Levels::Records().ToJson().dump(),
             R"({"records":[{"levelIndex":0,"lastPlayedIndex":0,"maxScore":0,"totalScore":15}]})");
   EXPECT_TRUE(OnDisk(LevelsRecords::KEY).is_null()) << "replacing the cached records does not save them";
+}
+
+// A stored index at the ends of the int range moves on to the first level: the next index is
+// never computed past the range, so no wrapped-around number is ever stored or shown.
+TEST_F(LevelsTest, AdvanceFromAStoredIndexAtTheEndsOfTheRangeGoesToTheFirstLevel) {
+  for (int stored : {std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1,
+                     std::numeric_limits<int>::min(), -1, 29}) {
+    SCOPED_TRACE(stored);
+    Prefs::SetInt(Levels::LEVEL_INDEX_KEY, stored);
+    LogCapture log;
+    EXPECT_EQ(Levels::Instance()->AdvanceLevel(), LevelSet::Current().levels[0].get());
+    EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("-2147483648"), std::string::npos) << line.text;
+  }
+}
+
+// A level whose reward is stored but which was not moved past (the game was killed on its
+// completed panel) is moved past at the next start, so it is not paid twice; a paid level the
+// game already moved past changes nothing. Each mode keeps its own record.
+TEST_F(LevelsTest, APaidLevelThatWasNotMovedPastIsMovedPastAtStart) {
+  auto maze = std::make_shared<LevelSet>();
+  maze->levels = {std::make_shared<Level>(), std::make_shared<Level>()};
+  struct Case {
+    PlayMode mode;
+    int index, paid;
+    int after;
+  } cases[] = {
+      {PlayMode::Board, 4, 4, 5}, {PlayMode::Board, 29, 29, 0}, {PlayMode::Board, 5, 4, 5},
+      {PlayMode::Maze, 0, 0, 1},  {PlayMode::Maze, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.mode == PlayMode::Maze ? " maze" : " board"));
+    Levels::SetMode(c.mode);
+    Levels::SetLevelIndex(c.index);
+    Prefs::SetInt(Levels::PaidLevelIndexKey(), c.paid);
+    Prefs::Flush();
+    const char* key = c.mode == PlayMode::Maze ? Levels::MAZE_LEVEL_INDEX_KEY : Levels::LEVEL_INDEX_KEY;
+    Levels::SetMode(PlayMode::Board);
+    Restart();
+    LevelSet::SetCurrentMaze(maze);
+    Levels::SettlePaidLevels();
+    EXPECT_EQ(OnDisk(key), c.after);
+    Levels::SetMode(c.mode);
+    EXPECT_EQ(Levels::LevelIndex(), c.after);
+    Levels::SetMode(PlayMode::Board);
+  }
 }
 
 TEST_F(LevelsTest, StoredIndexOutsideAShrunkSetPlaysTheFirstLevel) {
@@ -233,6 +280,9 @@ TEST_F(LevelsTest, PlayerCountsAreKeptPerTypeAndIndex) {
   EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Colors, 3), 1);
   EXPECT_EQ(LevelsRecords::GetPlayerCountByType(ItemType::Hats, 4), 0);
   EXPECT_EQ(OnDisk("_PlayerCountByType_Hats_3"), 2);
+  Prefs::SetInt("_PlayerCountByType_Hats_3", std::numeric_limits<int>::max());
+  LevelsRecords::AddPlayerCountByType(ItemType::Hats, 3);
+  EXPECT_EQ(OnDisk("_PlayerCountByType_Hats_3"), std::numeric_limits<int>::max()) << "a count saturates";
 }
 
 // ---- LevelName
