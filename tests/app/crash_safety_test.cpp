@@ -49,6 +49,23 @@ pid_t StartGame(const std::vector<std::string>& arguments, const fs::path& log) 
 // The base reward of a won level (the remote default "reward_level_completed").
 constexpr int kBaseReward = 20;
 
+// The coins, and how far the levels are paid: the current level index, plus one when the
+// store records that level as paid.
+struct Wallet {
+  int coins = 0;
+  int index = 0;
+  int paidUpTo = 0;
+};
+
+Wallet WalletOf(const Json& prefs) {
+  Wallet w;
+  w.coins = prefs.value("_coins", 0);
+  w.index = prefs.value("_challengeLevelIndex", 0);
+  const bool paid = prefs.contains("_paidLevelIndex") && prefs["_paidLevelIndex"] == w.index;
+  w.paidUpTo = w.index + (paid ? 1 : 0);
+  return w;
+}
+
 int Trials() {
   const char* text = std::getenv("HEADCOUNT_KILL_TRIALS");
   return text && std::atoi(text) > 0 ? std::atoi(text) : 30;
@@ -114,8 +131,12 @@ TEST(CrashSafety, KillsAtRandomInstantsNeverCorruptTheStoreNorMoveProgressBack) 
   std::uniform_int_distribution<int> killAfterMs(20, std::max(100, 2 * firstLevelMs));
   const int trials = Trials();
   int highest = 0;
-  if (const std::optional<Json> prefs = ReadJsonFile(store.string()); prefs && prefs->is_object())
+  Wallet wallet;
+  if (const std::optional<Json> prefs = ReadJsonFile(store.string()); prefs && prefs->is_object()) {
     highest = prefs->value("_challengeLevelIndexMax", 0);
+    wallet = WalletOf(*prefs);
+  }
+  const int levelCount = static_cast<int>(levels.size());
   int killedWhilePlaying = 0;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -140,12 +161,14 @@ TEST(CrashSafety, KillsAtRandomInstantsNeverCorruptTheStoreNorMoveProgressBack) 
     ASSERT_TRUE(prefs && prefs->is_object()) << "the store parses after the kill: " << error;
     const int reached = prefs->value("_challengeLevelIndexMax", 0);
     EXPECT_GE(reached, highest) << "progress never goes back";
-    // Autoplay wins every level and takes the base reward: each level behind the current one was
-    // paid once, and the current one too when the store says so (killed before moving on).
-    const int index = prefs->value("_challengeLevelIndex", 0);
-    const bool currentPaid = prefs->contains("_paidLevelIndex") && (*prefs)["_paidLevelIndex"] == index;
-    EXPECT_EQ(prefs->value("_coins", 0), kBaseReward * (index + (currentPaid ? 1 : 0)))
-        << "coins are never paid twice nor lost, at level index " << index;
+    // Autoplay wins every level and takes the base reward: each level moved past since the last
+    // kill was paid once, and the current one too when the store says it is paid (killed before
+    // moving on; the next start moves past it without paying again).
+    const Wallet now = WalletOf(*prefs);
+    EXPECT_EQ(now.coins - wallet.coins, kBaseReward * ((now.paidUpTo - wallet.paidUpTo + levelCount) % levelCount))
+        << "coins are never paid twice nor lost: from " << wallet.coins << " coins at level index " << wallet.index
+        << " to " << now.coins << " at " << now.index;
+    wallet = now;
     highest = std::max(highest, reached);
   }
   EXPECT_GT(killedWhilePlaying, trials / 2) << "most kills land while the game runs";
