@@ -23,6 +23,7 @@
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
 #include "platform/core/format.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -41,13 +42,13 @@ struct GenerateOptions {
 // The rows to build, or nothing (with the reason logged) when they cannot be read.
 std::optional<std::vector<LevelRangeData>> ReadRows(const GenerateOptions& options) {
   if (!options.row.empty()) {
-    nlohmann::ordered_json json;
-    try {
-      json = nlohmann::ordered_json::parse(options.row);
-    } catch (const nlohmann::ordered_json::exception& e) {
-      Log::Error(Format("--row: not JSON: {0}", e.what()));
+    std::string reason;
+    std::optional<Json> parsed = ParseJson(options.row, &reason);
+    if (!parsed) {
+      Log::Error(Format("--row: not JSON: {0}", reason));
       return std::nullopt;
     }
+    const Json& json = *parsed;
     LevelRangeData row;
     LevelError error;
     if (!LevelRangeData::FromJson(json, row, error, "--row")) {

@@ -14,23 +14,25 @@
 #include <vector>
 
 #include "levels/level.h"
+#include "platform/core/json.h"
 
 namespace hc {
 
-// Parses text; on failure fills error (path, no field, the parser's reason) and returns false.
+// Parses text within the limits of every JSON we read (platform/core/json.h); on failure fills
+// error (path, no field, the parser's reason) and returns false.
 inline bool ParseJson(const std::string& text, const std::string& path, nlohmann::ordered_json& out,
                       LevelError& error) {
-  try {
-    out = nlohmann::ordered_json::parse(text);
-    return true;
-  } catch (const nlohmann::ordered_json::exception& e) {
-    std::string reason = e.what();
+  std::string reason;
+  std::optional<Json> parsed = ParseJson(text, &reason);
+  if (!parsed) {
     // "[json.exception.parse_error.101] parse error at line 1, ..." reads better without the tag.
     if (auto close = reason.find("] "); reason.starts_with("[json.exception") && close != std::string::npos)
       reason = reason.substr(close + 2);
     error = {path, "", reason};
     return false;
   }
+  out = std::move(*parsed);
+  return true;
 }
 
 inline nlohmann::ordered_json AbilitiesToJson(const std::vector<Abilities>& abilities) {

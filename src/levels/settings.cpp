@@ -100,7 +100,7 @@ Settings& Settings::Instance() {
     // A key holding no text reads as an empty record, which keeps every default.
     const std::string text = Prefs::GetString(FILE_NAME, "");
     std::string reason;
-    std::optional<Json> json = ParseJson(text.empty() ? "{}" : text, &reason);
+    std::optional<Json> json = ParseJson(text.empty() ? "{}" : text, &reason, MAX_RECORD_BYTES);
     Settings loaded;
     // Absent members keep their defaults (enabledSkins among them).
     if (json && FromJson(*json, loaded, reason)) {

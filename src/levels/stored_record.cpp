@@ -13,7 +13,7 @@ std::optional<Json> StoredRecord::Read(const std::string& key) {
   const std::string text = Prefs::GetString(key, "");
   if (text.empty()) return std::nullopt;
   std::string reason;
-  std::optional<Json> json = ParseJson(text, &reason);
+  std::optional<Json> json = ParseJson(text, &reason, MAX_RECORD_BYTES);
   if (!json) SetAside(key, reason);
   return json;
 }

@@ -1,14 +1,18 @@
 #pragma once
 // The preferences store: typed keys (int, float, string) in one JSON file in the data folder.
 // A flush writes a temporary file, syncs it and renames it over the old one, so a crash never
-// leaves a half-written store. A file that cannot be read is kept aside under a new name, logged
-// as an error, and the game goes on with defaults.
+// leaves a half-written store. A file that cannot be read at all (its syntax, its size, its
+// nesting, its number of keys) is kept aside under a new name, logged as an error, and the game
+// goes on with defaults. A key whose value is refused (a number no double holds, true, null, a
+// list or an object; at a read, a value its type cannot hold) is dropped alone with a warning
+// naming it, and the file as it was is copied aside once.
 //
 // One process at a time saves in a folder: opening takes an advisory lock on LOCK_FILE_NAME in
 // it. A folder that cannot be written, or one another instance holds, is reported once (with the
 // system's reason) when the store opens; the game goes on with the values it read, and nothing is
 // saved for the rest of the run.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +30,18 @@ class Prefs {
   static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
   // True while the open store writes its flushes (it holds the folder and can write in it).
   static bool Saves();
+  // Why progress cannot be saved this run, in the player's words ("the disk is full"): the first
+  // such reason since the store opened (a folder it cannot write, another instance, a failed
+  // flush), or empty.
+  static std::string SaveProblem();
+
+  // The largest file read, and the most keys it may hold (the game keeps a few dozen); a file
+  // past either is kept aside whole.
+  static constexpr size_t MAX_FILE_BYTES = 32u << 20;
+  static constexpr size_t MAX_KEYS = 1000000;
+  // Numbers no double holds that a file may carry (each is dropped with its key) before it is
+  // kept aside whole: each costs one more read of the file.
+  static constexpr int MAX_BAD_NUMBERS = 16;
 
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
