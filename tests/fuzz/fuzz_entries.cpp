@@ -128,7 +128,7 @@ void LevelsRecordsText(std::string_view input) {
 
 void UnlockablesText(std::string_view input) {
   QuietLog();
-  std::optional<Json> json = ParseJson(std::string(input));
+  std::optional<Json> json = ParseJson(std::string(input), nullptr, MAX_RECORD_BYTES);
   if (!json) return;
   std::string reason;
   std::optional<Unlockables> record = Unlockables::FromJson(*json, reason);
@@ -142,7 +142,7 @@ void UnlockablesText(std::string_view input) {
 
 void SettingsText(std::string_view input) {
   QuietLog();
-  std::optional<Json> json = ParseJson(std::string(input));
+  std::optional<Json> json = ParseJson(std::string(input), nullptr, MAX_RECORD_BYTES);
   if (!json) return;
   Settings settings;
   std::string reason;
