@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "test_support/temp_dir.h"
@@ -184,6 +187,109 @@ TEST(Prefs, AFlushThatFailsGivesTheReasonAndTemporaryNamesNeverRepeat) {
   std::filesystem::remove_all(dir.path() / Prefs::FILE_NAME);
   EXPECT_TRUE(Prefs::Flush());
   Prefs::Close();
+}
+
+// The files kept aside next to the store, by their text.
+std::vector<std::string> KeptAside(const std::filesystem::path& dir) {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("prefs.json.broken-")) texts.push_back(FileText(entry.path()));
+  return texts;
+}
+
+TEST(Prefs, AKeyWhoseValueIsRefusedIsDroppedAloneWithAWarningAndTheFileKeptAsideOnce) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> dropped;
+  };
+  const Case cases[] = {
+      {R"({"_coins": 5, "volume": 1e309, "name": "x"})", {"volume"}},
+      {R"({"_coins": 5, "a": -1e309, "b": [1e999, 2], "c": 1e400, "name": "x"})", {"a", "b", "c"}},
+      {R"({"_coins": 5, "big": 1)" + std::string(400, '0') + R"(, "name": "x"})", {"big"}},
+      {R"({"_coins": 5, "a": true, "b": null, "c": [1, 2], "d": {"e": 1}, "name": "x"})", {"a", "b", "c", "d"}},
+      {R"({"a": false, "_coins": 7, "_coins": 5, "name": "x", "a": 1e309})", {"a"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    {
+      std::ofstream out(dir.path() / Prefs::FILE_NAME, std::ios::binary);
+      out << c.text;
+    }
+    LogCapture log;
+    Prefs::Open(dir.path());
+    EXPECT_EQ(Prefs::GetInt("_coins"), 5) << c.text;
+    EXPECT_EQ(Prefs::GetString("name"), "x") << c.text;
+    for (const std::string& key : c.dropped) {
+      EXPECT_FALSE(Prefs::HasKey(key)) << c.text;
+      EXPECT_TRUE(log.Contains("\"" + key + "\"", LogLevel::Warning)) << key << " named in " << c.text;
+    }
+    EXPECT_EQ(KeptAside(dir.path()), std::vector<std::string>{c.text}) << "the file as it was, once";
+    ASSERT_TRUE(Prefs::Flush());
+    Prefs::Close();
+
+    // What was kept is saved; the next start has nothing to refuse.
+    LogCapture again;
+    Prefs::Open(dir.path());
+    EXPECT_EQ(Prefs::GetInt("_coins"), 5) << c.text;
+    for (const std::string& key : c.dropped) EXPECT_FALSE(Prefs::HasKey(key)) << c.text;
+    EXPECT_EQ(again.Count("Preferences"), 0) << c.text;
+    EXPECT_EQ(KeptAside(dir.path()).size(), 1u) << c.text;
+    Prefs::Close();
+  }
+}
+
+TEST(Prefs, AReadOfAValueItsTypeCannotHoldWarnsWithTheKeyAndKeepsTheFileAsideOnce) {
+  struct Case {
+    const char* value;
+    std::function<void()> read;
+  };
+  const Case cases[] = {
+      {R"("12")", [] { EXPECT_EQ(Prefs::GetInt("v", -1), -1); }},
+      {"2.5", [] { EXPECT_EQ(Prefs::GetInt("v", -1), -1); }},
+      {"3000000000", [] { EXPECT_EQ(Prefs::GetInt("v", -1), -1); }},
+      {"1e39", [] { EXPECT_EQ(Prefs::GetFloat("v", -1.0f), -1.0f); }},
+      {R"("0.5")", [] { EXPECT_EQ(Prefs::GetFloat("v", -1.0f), -1.0f); }},
+      {"12", [] { EXPECT_EQ(Prefs::GetString("v", "none"), "none"); }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string text = std::string(R"({"_coins": 5, "v": )") + c.value + "}";
+    {
+      std::ofstream out(dir.path() / Prefs::FILE_NAME, std::ios::binary);
+      out << text;
+    }
+    Prefs::Open(dir.path());
+    LogCapture log;
+    c.read();
+    c.read();
+    EXPECT_EQ(log.Count("\"v\""), 1) << c.value << ": warned once, naming the key";
+    EXPECT_EQ(Prefs::GetInt("_coins"), 5) << c.value;
+    EXPECT_EQ(KeptAside(dir.path()), std::vector<std::string>{text}) << c.value;
+    Prefs::Close();
+  }
+}
+
+// Opening costs the same for every key, so the largest store allowed opens; one key more and
+// the file is kept aside whole.
+TEST(Prefs, AStoreOfTheMostKeysOpensAndOneMoreIsKeptAsideWhole) {
+  for (const size_t keys : {Prefs::MAX_KEYS, Prefs::MAX_KEYS + 1}) {
+    TempDir dir;
+    {
+      std::ofstream out(dir.path() / Prefs::FILE_NAME, std::ios::binary);
+      out << "{";
+      for (size_t i = 0; i < keys; ++i) out << (i ? "," : "") << "\"" << i << "\":" << i;
+      out << "}";
+    }
+    LogCapture log;
+    Prefs::Open(dir.path());
+    const bool opens = keys <= Prefs::MAX_KEYS;
+    EXPECT_EQ(Prefs::GetInt(std::to_string(keys - 1), -1), opens ? static_cast<int>(keys - 1) : -1) << keys;
+    EXPECT_EQ(KeptAside(dir.path()).size(), opens ? 0u : 1u) << keys;
+    if (!opens) {
+      EXPECT_TRUE(log.Contains("more than 1000000 keys", LogLevel::Error));
+    }
+    Prefs::Close();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -54,6 +55,26 @@ class Values {
     _items.clear();
     _index.clear();
   }
+  // Room for about that many keys, so a large file is taken in without growing as it goes.
+  void Reserve(size_t keys) {
+    _items.reserve(keys);
+    _index.reserve(keys);
+  }
+  // Marks a key's value to be left out (reading a file: a later value of a repeated key was
+  // refused); DropMarked() then leaves all of them out at once.
+  void Mark(const std::string& key) {
+    auto at = _index.find(key);
+    if (at == _index.end()) return;
+    _items[at->second].second = Json(Json::value_t::discarded);
+    _marked = true;
+  }
+  void DropMarked() {
+    if (!_marked) return;
+    _marked = false;
+    std::erase_if(_items, [](const auto& item) { return item.second.is_discarded(); });
+    _index.clear();
+    for (size_t i = 0; i < _items.size(); ++i) _index.emplace(_items[i].first, i);
+  }
   // The store's file: one key a line, as an indent of one would write it.
   std::string Text() const {
     constexpr auto kReplace = Json::error_handler_t::replace;
@@ -71,6 +92,7 @@ class Values {
  private:
   std::vector<std::pair<std::string, Json>> _items;
   std::unordered_map<std::string, size_t> _index;
+  bool _marked = false;
 };
 
 struct Store {
@@ -159,7 +181,8 @@ std::string PlayerReason(int error) {
 class StoreReader {
  public:
   // Keys whose number an earlier pass found out of range, with the reason.
-  explicit StoreReader(const std::map<std::string, std::string>& outOfRange) : _outOfRange(outOfRange) {}
+  StoreReader(const std::map<std::string, std::string>& outOfRange, Values& into)
+      : _outOfRange(outOfRange), _values(into) {}
 
   // sax events
   bool null() { return Scalar(Json(), "null"); }
@@ -195,10 +218,6 @@ class StoreReader {
   const std::optional<Overflow>& overflow() const { return _overflow; }
   const std::string& error() const { return _error; }
   const std::vector<std::pair<std::string, std::string>>& refused() const { return _refused; }
-  void MoveInto(Values& values) {
-    for (auto& [key, value] : _items)
-      if (value) values.Set(key, std::move(*value));
-  }
 
  private:
   bool Fail(std::string reason) {
@@ -215,11 +234,7 @@ class StoreReader {
     } else if (refusedAs) {
       Refuse(std::string(refusedAs) + ", not a number or a text");
     } else {
-      auto [at, added] = _index.try_emplace(_key, _items.size());
-      if (added)
-        _items.emplace_back(_key, std::move(value));
-      else
-        _items[at->second].second = std::move(value);
+      _values.Set(_key, std::move(value));
     }
     return true;
   }
@@ -237,7 +252,7 @@ class StoreReader {
   // The member now read is dropped (and an earlier value of the same key with it: the last
   // value of a repeated key is the one that counts).
   void Refuse(std::string reason) {
-    if (auto at = _index.find(_key); at != _index.end()) _items[at->second].second.reset();
+    _values.Mark(_key);
     _refused.emplace_back(_key, std::move(reason));
   }
 
@@ -245,8 +260,7 @@ class StoreReader {
   int _depth = 0;
   size_t _keys = 0;
   std::string _key;
-  std::vector<std::pair<std::string, std::optional<Json>>> _items;
-  std::unordered_map<std::string, size_t> _index;
+  Values& _values;
   std::vector<std::pair<std::string, std::string>> _refused;
   std::optional<Overflow> _overflow;
   std::string _error;
@@ -255,10 +269,14 @@ class StoreReader {
 // Reads the file's text into the store, keeping every member that can be kept.
 void Load(Store& s, std::string text) {
   std::map<std::string, std::string> outOfRange;
+  // The shortest member of a store is "\"k\":0," (six bytes); most hold twice that or more.
+  const size_t expected = text.size() / 16;
   for (int pass = 0;; ++pass) {
-    StoreReader reader(outOfRange);
+    s.values.Clear();
+    s.values.Reserve(std::min(expected, Prefs::MAX_KEYS));
+    StoreReader reader(outOfRange, s.values);
     if (Json::sax_parse(text, &reader)) {
-      reader.MoveInto(s.values);
+      s.values.DropMarked();
       const auto& refused = reader.refused();
       constexpr size_t kNamed = 20;  // a file of nothing but refused keys does not flood the log
       for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
@@ -280,6 +298,7 @@ void Load(Store& s, std::string text) {
       outOfRange.emplace(overflow->key, "the number " + overflow->token + ", out of range");
       continue;
     }
+    s.values.Clear();
     KeepAside(s, reader.error());
     return;
   }
