@@ -22,6 +22,7 @@
 #include "ui/panel_level_failed.h"
 #include "ui/panel_manager.h"
 #include "ui/panel_skins.h"
+#include "ui/save_problem_notice.h"
 #include "ui/show_main_hud_on_gesture_any_key.h"
 #include "ui/take_screenshot.h"
 #include "ui/ui_mystery_box_progress.h"
@@ -222,6 +223,22 @@ CoinCounter AddCoinCounter(GameObject* parent) {
   return c;
 }
 
+// Under the title, one line on a dark pill when progress cannot be saved. The line is one of the
+// home view's own pieces, so the board makes room for it while it shows; the notice that shows it
+// sits beside it on an object of no size, which the board ignores.
+void AddSaveProblemNotice(GameObject* homeView) {
+  GameObject* line = AddUiBox(homeView, "SaveProblemLine", {0.5f, 0.0f}, {0, 372}, {1040, 72});
+  AddImage(line, UiSprite::kRoundedRect, UiLook::dim, 36)->raycastTarget = false;
+  GameObject* textBox = CreateUiObject("Line", line->transform());
+  textBox->GetComponent<RectTransform>()->Stretch(24, 0, 24, 0);
+  Text* text = AddLabel(textBox, "", 34, UiLook::white);
+  line->SetActive(false);
+  GameObject* holder = AddUiBox(homeView, "SaveProblemNotice", {0.5f, 0.0f}, {0, 372}, {0, 0});
+  SaveProblemNotice* notice = holder->AddComponent<SaveProblemNotice>();
+  notice->line = line;
+  notice->text = text;
+}
+
 GameObject* AddPanelRoot(GameObject* parent, const std::string& name) {
   GameObject* root = GameObject::CreateInactive(name, parent->transform());
   RectTransform* rect = root->AddComponent<RectTransform>();
@@ -256,6 +273,7 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
     balanceGo->AddComponent<ButtonStore>();
     AddHomeButtons(homeView);
     AddMysteryBoxProgress(homeView);
+    AddSaveProblemNotice(homeView);
     if (game) {
       // A touch that reaches the board (not a control) also leaves the home screen.
       ShowMainHudOngestureAnyKey* starter = homeView->AddComponent<ShowMainHudOngestureAnyKey>();

@@ -292,5 +292,53 @@ TEST(Prefs, AStoreOfTheMostKeysOpensAndOneMoreIsKeptAsideWhole) {
   }
 }
 
+// What the player is told once a run when progress cannot be saved, whatever the cause.
+TEST(Prefs, EachWayOfNotSavingGivesThePlayerOneReasonOnceARun) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir)> meet;  // opens the store and meets it
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"healthy",
+       [](const std::filesystem::path& dir) {
+         Prefs::Open(dir);
+         Prefs::Flush();
+       },
+       ""},
+      {"a folder that cannot be made",
+       [](const std::filesystem::path& dir) {
+         std::ofstream(dir / "file") << "x";
+         Prefs::Open(dir / "file" / "headcount");
+       },
+       "the data folder can't be written"},
+      {"a second instance",
+       [](const std::filesystem::path& dir) {
+         const int other = ::open((dir / Prefs::LOCK_FILE_NAME).c_str(), O_RDWR | O_CREAT, 0644);
+         ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+         Prefs::Open(dir);
+         ::close(other);
+       },
+       "the game is already open"},
+      {"a flush that fails",
+       [](const std::filesystem::path& dir) {
+         Prefs::Open(dir);
+         std::filesystem::create_directories(dir / Prefs::FILE_NAME / "inside");
+         Prefs::Flush();
+         std::filesystem::remove_all(dir / Prefs::FILE_NAME);
+         Prefs::Flush();  // it saves again; the run still met the problem
+       },
+       "the data folder can't be written"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.meet(dir.path());
+    EXPECT_EQ(Prefs::SaveProblem(), c.reason) << c.name;
+    EXPECT_EQ(Prefs::TakeSaveProblem(), c.reason) << c.name;
+    EXPECT_EQ(Prefs::TakeSaveProblem(), "") << c.name << ": once a run";
+    Prefs::Close();
+  }
+}
+
 }  // namespace
 }  // namespace hc

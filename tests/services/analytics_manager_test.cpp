@@ -3,9 +3,14 @@
 
 #include "services/analytics_manager.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +235,53 @@ TEST_F(AnalyticsTest, AWriteFailureIsAWarningNotACrash) {
   events->onLevelStarted.Invoke(0);
   AnalyticsManager::SendEvent("IN_001");
   EXPECT_TRUE(log.Contains("could not write", LogLevel::Warning));
+}
+
+// Analytics gives way to the store: in a folder it must not write, short of room or after a
+// failed write it stops for the run, with one line.
+TEST_F(AnalyticsTest, AnalyticsStopsWithOneLineWhereItWouldTakeTheStoresPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> meet;  // opens the store there
+  };
+  int other = -1;
+  const Case cases[] = {
+      {"a second instance",
+       [&](const std::filesystem::path& folder) {
+         other = ::open((folder / Prefs::LOCK_FILE_NAME).c_str(), O_RDWR | O_CREAT, 0644);
+         ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+         Prefs::Open(folder);
+       }},
+      {"too little room",
+       [](const std::filesystem::path& folder) {
+         Prefs::Open(folder);
+         AnalyticsSink::freeSpace = [](const std::filesystem::path&) { return std::uintmax_t{1} << 20; };
+       }},
+      {"a write that fails",
+       [](const std::filesystem::path& folder) {
+         Prefs::Open(folder);
+         std::filesystem::create_directory(folder / AnalyticsSink::FILE_NAME);
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = dir.path() / c.name;
+    std::filesystem::create_directories(folder);
+    Prefs::Close();
+    c.meet(folder);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) PlatformAnalytics::CustomEvent("after", {{"n", i}});
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder / AnalyticsSink::FILE_NAME)) << c.name << ": nothing written";
+    EXPECT_EQ(log.Count("no more analytics are written this run"), 1) << c.name;
+    AnalyticsSink::freeSpace = nullptr;
+    if (other >= 0) ::close(other);
+    other = -1;
+  }
+  // A folder of its own, with room, is written as before.
+  Prefs::Close();
+  Prefs::Open(dir.path());
+  PlatformAnalytics::CustomEvent("fresh");
+  ASSERT_FALSE(SentSoFar().empty());
+  EXPECT_EQ(SentSoFar().back().event, "fresh");
 }
 
 }  // namespace

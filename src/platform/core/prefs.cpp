@@ -104,6 +104,7 @@ struct Store {
   std::string noSaveReason;
   // The first reason this run, in the player's words, that progress could not be saved.
   std::string saveProblem;
+  bool saveProblemTaken = false;
   // The held advisory lock on the folder's lock file, or -1.
   int lockFd = -1;
   // A flush failed and was reported; the next failure stays quiet until one succeeds again.
@@ -348,6 +349,7 @@ void Prefs::Open(const std::filesystem::path& folder) {
   s.fullReported = false;
   s.refusedKeys.clear();
   s.saveProblem.clear();
+  s.saveProblemTaken = false;
   s.file = folder / FILE_NAME;
   bool heldElsewhere = false;
   s.noSaveReason = ClaimFolder(s, folder, heldElsewhere);
@@ -358,7 +360,7 @@ void Prefs::Open(const std::filesystem::path& folder) {
       Log::Warning(line);
     else
       Log::Error(line);
-    s.saveProblem = heldElsewhere ? "the game is already open in another window" : "the data folder can't be written";
+    s.saveProblem = heldElsewhere ? "the game is already open" : "the data folder can't be written";
   }
   if (!std::filesystem::exists(s.file)) return;
   std::string reason;
@@ -384,6 +386,12 @@ void Prefs::Close() {
 bool Prefs::IsOpen() { return S().open; }
 bool Prefs::Saves() { return S().open && S().noSaveReason.empty(); }
 std::string Prefs::SaveProblem() { return S().saveProblem; }
+std::string Prefs::TakeSaveProblem() {
+  Store& s = S();
+  if (s.saveProblemTaken || s.saveProblem.empty()) return "";
+  s.saveProblemTaken = true;
+  return s.saveProblem;
+}
 std::filesystem::path Prefs::FilePath() { return S().file; }
 
 bool Prefs::HasKey(const std::string& key) { return S().values.Contains(key); }

@@ -34,6 +34,9 @@ class Prefs {
   // such reason since the store opened (a folder it cannot write, another instance, a failed
   // flush), or empty.
   static std::string SaveProblem();
+  // The same, handed out once a run for the player's notice: empty after the first call that
+  // answered it, until the store opens again.
+  static std::string TakeSaveProblem();
 
   // The largest file read, and the most keys it may hold (the game keeps a few dozen); a file
   // past either is kept aside whole.

@@ -1,7 +1,9 @@
 #include "platform/services/analytics_sink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,10 +20,51 @@ std::filesystem::path AnalyticsSink::FilePath() {
   return Prefs::FilePath().parent_path() / FILE_NAME;
 }
 
+namespace {
+
+// The file the sink stopped writing this run (it stops once per data folder), or empty.
+std::filesystem::path& StoppedFor() {
+  static std::filesystem::path file;
+  return file;
+}
+
+std::uintmax_t FreeBytes(const std::filesystem::path& folder) {
+  if (AnalyticsSink::freeSpace) return AnalyticsSink::freeSpace(folder);
+  std::error_code ec;
+  const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+  return ec ? std::numeric_limits<std::uintmax_t>::max() : space.available;
+}
+
+// The room a flush of the store needs beside its file: the new file is whole before the old goes.
+std::uintmax_t RoomForTheStore() {
+  std::error_code ec;
+  const std::uintmax_t store = std::filesystem::file_size(Prefs::FilePath(), ec);
+  return std::max(AnalyticsSink::MIN_FREE_BYTES, ec ? 0 : 2 * store);
+}
+
+void Stop(const std::filesystem::path& file, const std::string& line) {
+  StoppedFor() = file;
+  Log::Warning(line + "; no more analytics are written this run");
+}
+
+}  // namespace
+
 bool AnalyticsSink::Append(const std::string& service, const std::string& event, const Json& params) {
   const std::filesystem::path file = FilePath();
   if (file.empty()) {
     Log::Warning(Format("Analytics: no data folder; \"{0}\" not written", event));
+    return false;
+  }
+  if (StoppedFor() == file) return false;
+  // Another instance's folder (its file is its own) or one that cannot be written.
+  if (!Prefs::Saves()) {
+    Stop(file, Format("Analytics: the preferences store does not save in {0}; \"{1}\" not written",
+                      file.parent_path().string(), event));
+    return false;
+  }
+  if (const std::uintmax_t free = FreeBytes(file.parent_path()); free < RoomForTheStore()) {
+    Stop(file, Format("Analytics: {0} bytes free in {1}, less than the store's flushes need; \"{2}\" not written", free,
+                      file.parent_path().string(), event));
     return false;
   }
   Json line = Json::object();
@@ -48,7 +91,7 @@ bool AnalyticsSink::Append(const std::string& service, const std::string& event,
     out.flush();
   }
   if (!out) {
-    Log::Warning(Format("Analytics: could not write \"{0}\" to {1}", event, file.filename().string()));
+    Stop(file, Format("Analytics: could not write \"{0}\" to {1}", event, file.filename().string()));
     return false;
   }
   return true;

@@ -7,8 +7,13 @@
 // Standard events of the platform service carry "standard":true among their params, and level
 // events their level number as "level", so they read apart from custom events of the same name.
 // The file is written and flushed at every line; past 1 MiB it is moved to "analytics.jsonl.1"
-// (replacing an older one) and a new file is begun. A line that cannot be written is a warning
-// in the developer log; nothing leaves the machine.
+// (replacing an older one) and a new file is begun. Nothing leaves the machine.
+//
+// Analytics never takes the room the player's progress needs: the sink stops writing for the rest
+// of the run (with one warning) when a line cannot be written or the free space in the data
+// folder falls under MIN_FREE_BYTES (or under twice the preferences file, if that is larger), and
+// it writes nothing in a folder the preferences store does not save in (another instance holds
+// it, or it cannot be written).
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +28,8 @@ class AnalyticsSink {
  public:
   static constexpr const char* FILE_NAME = "analytics.jsonl";
   static constexpr const char* OLD_FILE_NAME = "analytics.jsonl.1";
-  static constexpr std::uintmax_t MAX_FILE_BYTES = 1u << 20;  // rotate before passing 1 MiB
+  static constexpr std::uintmax_t MAX_FILE_BYTES = 1u << 20;   // rotate before passing 1 MiB
+  static constexpr std::uintmax_t MIN_FREE_BYTES = 16u << 20;  // left free for the store's flushes
 
   // The current level number written on every line; unset, lines carry 0.
   static inline std::function<int()> levelNumber;
@@ -32,6 +38,8 @@ class AnalyticsSink {
   static bool Append(const std::string& service, const std::string& event, const Json& params);
   // The file lines are appended to: in the preferences store's folder, or empty when none is open.
   static std::filesystem::path FilePath();
+  // The bytes free for the data folder (tests stand in for a full disk); unset, the system's.
+  static inline std::function<std::uintmax_t(const std::filesystem::path& folder)> freeSpace;
 };
 
 // The platform analytics service.

@@ -1,0 +1,22 @@
+#include "ui/save_problem_notice.h"
+
+#include "platform/core/prefs.h"
+#include "platform/ui/graphic.h"
+
+namespace hc {
+
+void SaveProblemNotice::Update() {
+  GameObject* shown = line.Get();
+  if (!shown || shown->activeSelf()) return;
+  const std::string problem = Prefs::TakeSaveProblem();
+  if (problem.empty()) return;
+  if (Text* t = text.Get()) t->text = PREFIX + problem;
+  shown->SetActive(true);
+}
+
+// Leaving the home view puts the line away for the rest of the run.
+void SaveProblemNotice::OnDisable() {
+  if (GameObject* shown = line.Get()) shown->SetActive(false);
+}
+
+}  // namespace hc
