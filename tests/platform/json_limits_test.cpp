@@ -14,6 +14,7 @@
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
+#include "levels/solution_table.h"
 #include "levels/stored_record.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
@@ -84,6 +85,12 @@ TEST(JsonLimits, DataFilesNestedTooDeepAreRefusedWithTheFileAndTheReason) {
     EXPECT_NE(set->errors[0].reason.find(kTooDeep), std::string::npos) << set->errors[0].reason;
     EXPECT_TRUE(log.Contains(kTooDeep, LogLevel::Error));
   }
+
+  TempDir dir;
+  std::ofstream(dir.path() / SolutionTable::FILE_NAME) << "{\"levels\":" + Nested(100000) + "}";
+  LogCapture log;
+  EXPECT_TRUE(SolutionTable::LoadBeside(dir.path() / "levelset.json").empty());
+  EXPECT_TRUE(log.Contains((dir.path() / SolutionTable::FILE_NAME).string() + ": " + kTooDeep, LogLevel::Warning));
 }
 
 // The preferences file: a file past the limits is kept aside whole and the game goes on.
