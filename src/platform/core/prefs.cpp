@@ -270,8 +270,9 @@ class StoreReader {
 // Reads the file's text into the store, keeping every member that can be kept.
 void Load(Store& s, std::string text) {
   std::map<std::string, std::string> outOfRange;
-  // The shortest member of a store is "\"k\":0," (six bytes); most hold twice that or more.
-  const size_t expected = text.size() / 16;
+  // A guess at the keys from the size (a member of a large store takes a few dozen bytes), so a
+  // large file is mostly taken in without the index growing; a wrong guess only costs growth.
+  const size_t expected = text.size() / 32;
   for (int pass = 0;; ++pass) {
     s.values.Clear();
     s.values.Reserve(std::min(expected, Prefs::MAX_KEYS));
