@@ -1,6 +1,7 @@
 #include "board/focus_pause.h"
 
 #include "audio/bgm.h"
+#include "frame/game_events.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/app_focus.h"
 #include "platform/core/engine.h"
@@ -26,6 +27,8 @@ void FocusPause::OnFocusChanged(bool focused) {
     if (_musicWasPlaying) music->Pause();
     Prefs::Flush();
     Log::Info("FocusPause: focus lost, the game waits");
+    // A level being played is found paused when the player comes back, not running on.
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onPauseRequested.Invoke();
     return;
   }
   if (!_paused) return;

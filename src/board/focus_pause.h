@@ -2,7 +2,8 @@
 // FocusPause: the game stops while the player is away. When the window loses the focus or the
 // app goes to the background, game time stops (time scale 0), the music pauses where it is and
 // the preferences store is flushed, since an app in the background may be killed without another
-// word. When the focus comes back the game goes on as it was.
+// word. A level being played also asks for the pause overlay, so the player comes back to it
+// paused. When the focus comes back game time and the music go on as they were.
 //
 // It lives on an object of its own that survives scene loads (StartFocusPause), and hears the
 // platform's AppFocus signal; a headless run has no window and so never pauses.

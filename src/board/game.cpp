@@ -160,7 +160,7 @@ void Game::OnItemChanged(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks
 
 void Game::Update() {
   if (Input::GetKeyDown(Key::kF1)) CompleteGame(0, nullptr);
-  if (Input::GetKeyDown(Key::kF2)) FailGame(0);
+  if (Input::GetKeyDown(Key::kF2)) FailGame(0, FailReason::Defeated);
   if (Input::GetKeyDown(Key::kF3)) ReloadThisLevel();
   if (Input::GetKeyDown(Key::kF4)) MoveToNextLevel();
 }
@@ -248,7 +248,7 @@ void Game::DecideOutcome() {
         break;
       }
       if (mob->teamId == 0) {
-        FailGame(0.5f);
+        FailGame(0.5f, FailReason::Defeated);
         if (fight && fight->isPlaying()) fight->Stop();
         break;
       }
@@ -319,13 +319,17 @@ Routine Game::CompleteGameCo(float t, Ref<Mob> winner) {
   Bgm::SetVolume(0.25f, 1.0f);
 }
 
-void Game::FailGame(float t) {
+void Game::FailGame(float t, FailReason reason) {
   Log::Info("FailGame: check !didFinish");
   if (_didFinishGame) return;
   Log::Info("FailGame: !didFinish");
   if (Input::GetKey(Key::kLeftShift)) return;
   _didFinishGame = true;
-  if (GameEvents* events = GameEvents::Instance()) events->onLevelFailed.Invoke(_levelIndex);
+  _failReason = reason;
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->levelFailReason = reason;
+    events->onLevelFailed.Invoke(_levelIndex);
+  }
   Sfx::Play(sfxFailed);
   if (!_FailGameCo.IsRunning()) _FailGameCo = StartRoutine(FailGameCo(t));
 }

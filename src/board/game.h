@@ -22,6 +22,7 @@
 #include "audio/sfx.h"
 #include "board/board_math.h"
 #include "board/board_state.h"
+#include "frame/fail_reason.h"
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
 #include "levels/level.h"
@@ -115,6 +116,8 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   bool DidStartGame() const { return _didStartGame; }
   bool DidPlayGame() const { return _didPlayGame; }
   bool DidFinishGame() const { return _didFinishGame; }
+  // Why the level was lost; None until it is.
+  FailReason failReason() const { return _failReason; }
   GameObject* GetGoalGo() const { return _targetTransform.Get(); }
   // The goal the maze compass points at; set by the scene that builds a maze.
   void SetGoalGo(GameObject* goal) { _targetTransform = goal; }
@@ -134,7 +137,8 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   // --- lifecycle and outcome
   void Play();
   void CompleteGame(float t, Mob* mob);
-  void FailGame(float t);
+  // Loses the level, for `reason` (the failed panel and analytics tell it).
+  void FailGame(float t, FailReason reason = FailReason::Defeated);
   void CheckLevelComplete();
   void MoveToNextLevel();
   void ReloadThisLevel();
@@ -277,6 +281,7 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   bool _didStartGame = false;
   bool _didPlayGame = false;
   bool _didFinishGame = false;
+  FailReason _failReason = FailReason::None;
   RoutineHandle _CompleteGameCo, _FailGameCo;
   // Fixed step at which the outcome is checked (a second after the last hit or arrival); -1: none.
   int64_t _levelCheckDue = -1;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "audio/sfx.h"
 #include "board/game.h"
 #include "frame/game_events.h"
+#include "frame/game_pause.h"
 #include "levels/levels.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -56,15 +58,19 @@ void TimeController::Start() {
 
 void TimeController::Update() {
   Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
-  if ((game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible) return;
+  if ((game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible || GamePause::Paused()) return;
+  const int shownBefore = static_cast<int>(timeLeft);
   timeLeft -= Time::deltaTime();
   if (timeLeft <= 0) {
     timeLeft = 0;
     updateTime(0);
-    if (game) game->FailGame(0);
+    if (game) game->FailGame(0, FailReason::TimeUp);
     return;
   }
-  updateTime(static_cast<int>(timeLeft));
+  const int shown = static_cast<int>(timeLeft);
+  // The last ten seconds are heard: a tick as the label turns to each of them, 00:09 to 00:00.
+  if (shown != shownBefore && shown < TICK_SECONDS) Sfx::Play(Sfx::SfxID::Tick);
+  updateTime(shown);
 }
 
 }  // namespace hc

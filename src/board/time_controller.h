@@ -1,7 +1,8 @@
 #pragma once
 // The level's countdown: runs while the player arranges the board, shows minutes and seconds
 // with a shrinking bar, and fails the level at zero. It stops when its object is hidden (the
-// start of the run), when the level ends, and pauses while time is frozen or a tutorial shows.
+// start of the run), when the level ends, and pauses while time is frozen, a tutorial shows or
+// the level is paused (frame/game_pause.h). In the last seconds it ticks once a second.
 
 #include <string>
 
@@ -18,6 +19,8 @@ class TimeController : public Component {
   Ref<Image> slider;
   float timeLeft = 0.0f;
   float timeTotal = 0.0f;
+  // The label ticks as it turns to each whole second below this one: the last ten seconds.
+  static constexpr int TICK_SECONDS = 10;
 
   // Redraws the label ("01:05") and the bar for whole seconds t.
   void updateTime(int t);

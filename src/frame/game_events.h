@@ -2,6 +2,7 @@
 // The event hub: one event per name, raised synchronously on the caller's stack. Parts raise
 // events here and listen here instead of holding references to each other.
 
+#include "frame/fail_reason.h"
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
 #include "levels/cell_coord.h"
@@ -17,13 +18,16 @@ enum class Tools : int;
 enum class Abilities : int;
 
 class GameEvents : public SingletonComponent<GameEvents> {
-public:
+ public:
   static constexpr const char* TYPE_NAME = "GameEvents";
 
   Event<int> onLevelReady;
   Event<int> onLevelStarted;
   Event<int> onLevelCompleted;
   Event<int> onLevelFailed;
+  // Why the level of the last onLevelFailed was lost: set just before it is raised, so its
+  // listeners may read it (the event keeps the one argument its many listeners take).
+  FailReason levelFailReason = FailReason::None;
   Event<int> onLevelSkipped;
   Event<int> onLevelRestarted;
   Event<ItemType, int> onItemChanged;
@@ -48,6 +52,9 @@ public:
   Event<Player*> onPlayerEndedPlaying;
   Event<Player*> onPlayerStartedPlaying;
   Event<Mob*> onMobCharactersChanged;
+  // Asks for the pause overlay (the pause buttons of both modes, the app losing the focus); it
+  // opens only while a level is being played with nothing else over it.
+  Event<> onPauseRequested;
 };
 
 }  // namespace hc

@@ -457,7 +457,7 @@ void RollerBall::diefromSpikes() {
   SetFlag("success", false);
   Trigger("complete");
   Sfx::Play(Sfx::SfxID::Hit);
-  if (Game* game = TheGame()) game->FailGame(1);
+  if (Game* game = TheGame()) game->FailGame(1, FailReason::Spikes);
   startRagdoll(glm::vec3(0, 1, 0) * 10.0f);
 }
 
@@ -475,7 +475,7 @@ void RollerBall::diefromFire(glm::vec3 firePos) {
   SetFlag("success", false);
   Trigger("complete");
   Sfx::Play(Sfx::SfxID::Hit);
-  if (Game* game = TheGame()) game->FailGame(1);
+  if (Game* game = TheGame()) game->FailGame(1, FailReason::Flames);
   startRagdoll({-3.0f * dx, 2.0f, -3.0f * dz});
 }
 
@@ -492,7 +492,7 @@ void RollerBall::diefromDrowning() {
     body->isKinematic = false;
   }
   ViewCamera = nullptr;
-  if (Game* game = TheGame()) game->FailGame(1);
+  if (Game* game = TheGame()) game->FailGame(1, FailReason::Drowned);
   _isDrowning = true;
   _fall = true;
   SetFlag("fall", true);

@@ -1,10 +1,12 @@
 #include "scenes/board_hud.h"
 
 #include "board/button_undo.h"
+#include "frame/game_events.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/ui_build.h"
 
 namespace hc {
 
@@ -35,6 +37,17 @@ GameObject* MakeUndoButton(Transform* gameplayView) {
   go->AddComponent<ButtonUndo>();
   go->SetActive(true);
   return go;
+}
+
+GameObject* MakePauseButton(Transform* gameplayView) {
+  // Reference pixels from the top right: under the hint button (140 pixels at x -16, y 40), on
+  // its centre line, and right of the timer, which ends 280 pixels from the right edge.
+  PillButton pause = AddRoundButton(gameplayView->gameObject(), "ButtonPause", {1.0f, 0.0f}, {-26, 200}, 120,
+                                    {1.0f, 1.0f, 1.0f, 0.85f}, UiSprite::kPause, kInk);
+  pause.button->onClick.AddListener(pause.button, 0, [] {
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onPauseRequested.Invoke();
+  });
+  return pause.object;
 }
 
 }  // namespace hc

@@ -9,5 +9,7 @@ class Transform;
 
 // The undo button, top left of the gameplay view, clear of the level label and the timer.
 GameObject* MakeUndoButton(Transform* gameplayView);
+// The pause button, top right under the hint button: it asks for the pause overlay.
+GameObject* MakePauseButton(Transform* gameplayView);
 
 }  // namespace hc

@@ -22,6 +22,7 @@
 #include "ui/panel_level_failed.h"
 #include "ui/panel_manager.h"
 #include "ui/panel_skins.h"
+#include "ui/pause_menu.h"
 #include "ui/save_problem_notice.h"
 #include "ui/show_main_hud_on_gesture_any_key.h"
 #include "ui/take_screenshot.h"
@@ -180,9 +181,11 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
 void BuildFailedPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, "Panel-Level-Failed");
   PanelLevelFailed* panel = root->AddComponent<PanelLevelFailed>();
-  AddTitle(root, "LEVEL FAILED", 460);
-  GameObject* heart = AddUiBox(root, "BrokenHeart", {0.5f, 0.0f}, {0, 760}, {260, 260});
-  AddImage(heart, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1})->raycastTarget = false;
+  // The title and the icon say why the level was lost; the panel sets both as it opens.
+  Text* title = AddTitle(root, "LEVEL FAILED", 460);
+  GameObject* reasonIcon = AddUiBox(root, "ReasonIcon", {0.5f, 0.0f}, {0, 760}, {260, 260});
+  Image* icon = AddImage(reasonIcon, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1});
+  icon->raycastTarget = false;
 
   GameObject* choice = AddFill(root, "ChoiceView");
   PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green, "RETRY",
@@ -202,6 +205,35 @@ void BuildFailedPanel(GameObject* parent) {
   panel->switcher = switcher;
   panel->buttonReload = retry.button;
   panel->buttonSkip = skip.button;
+  panel->title = title;
+  panel->icon = icon;
+}
+
+// "Panel-Pause": a tap anywhere resumes; the buttons resume, retry, go home or open the settings.
+void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
+  GameObject* root = AddPanelRoot(parent, PauseMenu::PANEL);
+  // Under everything else of the panel, so the buttons take their own taps.
+  GameObject* tapGo = AddFill(root, "TapToResume");
+  AddImage(tapGo, UiSprite::kNone, {0, 0, 0, 0});
+  Button* tap = tapGo->AddComponent<Button>();
+  tap->pressedScale = 1.0f;
+  AddTitle(root, "PAUSED", 460);
+  GameObject* icon = AddUiBox(root, "PauseIcon", {0.5f, 0.0f}, {0, 700}, {200, 200});
+  AddImage(icon, UiSprite::kPause, UiLook::white)->raycastTarget = false;
+  PillButton resume =
+      AddPillButton(root, "ButtonResume", {0.5f, 0.0f}, {0, 960}, {800, 176}, UiLook::green, "RESUME", UiSprite::kPlay);
+  PillButton retry = AddPillButton(root, "ButtonPauseRetry", {0.5f, 0.0f}, {0, 1180}, {800, 160}, UiLook::sky, "RETRY",
+                                   UiSprite::kRefresh);
+  PillButton home = AddPillButton(root, "ButtonPauseHome", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange, "HOME",
+                                  UiSprite::kHome);
+  PillButton settings = AddPillButton(root, "ButtonPauseSettings", {0.5f, 0.0f}, {0, 1580}, {800, 160},
+                                      {0.62f, 0.56f, 0.9f, 1.0f}, "SETTINGS", UiSprite::kGear);
+  menu->tapToResume = tap;
+  menu->buttonResume = resume.button;
+  menu->buttonRetry = retry.button;
+  menu->buttonHome = home.button;
+  menu->buttonSettings = settings.button;
+  menu->settingsPanel = PanelNames::Settings;
 }
 
 }  // namespace
@@ -299,6 +331,10 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   top->SetActive(false);
   BuildCompletedPanel(safe, safe, counter);
   BuildFailedPanel(safe);
+  // The pause overlay hears its requests on the canvas, which stays active. Its panel lies under
+  // the settings and the level select, which it opens over itself.
+  PauseMenu* pause = canvasGo->AddComponent<PauseMenu>();
+  BuildPausePanel(safe, pause);
   BuildShopPanel(safe);
   BuildSettingsPanel(safe);
   BuildLevelSelectPanel(safe);
@@ -306,8 +342,8 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   GameObject* managerGo = GameObject::CreateInactive(PanelManager::TYPE_NAME, canvasGo->transform());
   PanelManager* manager = managerGo->AddComponent<PanelManager>();
   manager->overlay = overlayGroup;
-  for (const char* name :
-       {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings, PanelNames::Levels})
+  for (const char* name : {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings,
+                           PanelNames::Levels, PauseMenu::PANEL})
     if (Transform* panel = safe->transform()->Find(name))
       manager->panels.emplace_back(panel->gameObject()->GetComponent<ShowHideAnimator>());
   managerGo->SetActive(true);

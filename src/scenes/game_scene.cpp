@@ -3,8 +3,6 @@
 // the home screen, tap to play).
 #include "scenes/game_scene.h"
 
-#include "levels/settings.h"
-
 #include "audio/game_audio.h"
 #include "board/button_start_simulation.h"
 #include "board/custom_camera_controller.h"
@@ -124,6 +122,7 @@ Hud MakeHud() {
   startGo->SetActive(true);
   hud.startButton = startGo;
   MakeUndoButton(play->transform());
+  MakePauseButton(play->transform());
   MakeHintHud(play);
   MakeFirstSlideHintHud(play);
   // Light: a fight is dozens of deaths, and the teams' colours must stay apart under it.

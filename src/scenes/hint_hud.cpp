@@ -88,6 +88,7 @@ void MakeHintHud(GameObject* gameplayView) {
   hint->hand = MakeHand(gameplayView, "HintHand");
   hint->message = text;
   hint->messageBox = messageGo;
+  hint->videoMark = videoGo;
   buttonGo->SetActive(true);
 }
 

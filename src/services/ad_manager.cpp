@@ -1,5 +1,6 @@
 #include "services/ad_manager.h"
 
+#include "frame/game_pause.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "services/ad_screen.h"
@@ -28,8 +29,11 @@ void AdManager::ShowRewardedAd(std::function<void()> onRewarded, std::function<v
                                const std::string& eventId) {
   _eventRewadredID = eventId;
   if (AdScreen* screen = SimulatedScreen()) {
+    AdShown();
+    Ref<AdManager> self(this);
     screen->SetRewardedID(eventId)->Show(
-        true, [onRewarded = std::move(onRewarded), onNotRewarded = std::move(onNotRewarded)](bool rewarded) {
+        true, [self, onRewarded = std::move(onRewarded), onNotRewarded = std::move(onNotRewarded)](bool rewarded) {
+          if (AdManager* ads = self.Get()) ads->AdGone();
           if (rewarded) {
             if (onRewarded) onRewarded();
           } else if (onNotRewarded) {
@@ -44,8 +48,11 @@ void AdManager::ShowRewardedAd(std::function<void()> onRewarded, std::function<v
 
 void AdManager::ShowVideoAd(std::function<void()> onClosed) {
   if (AdScreen* screen = SimulatedScreen()) {
+    AdShown();
+    Ref<AdManager> self(this);
     // Closed early (false) or watched to the end (true): either way the ad has closed.
-    screen->Show(false, [onClosed = std::move(onClosed)](bool) {
+    screen->Show(false, [self, onClosed = std::move(onClosed)](bool) {
+      if (AdManager* ads = self.Get()) ads->AdGone();
       if (onClosed) onClosed();
     });
     return;
@@ -53,6 +60,24 @@ void AdManager::ShowVideoAd(std::function<void()> onClosed) {
   Log::Warning("isInterstitialReady == FALSE");
   Log::Info("loadInterstitial");
   if (onClosed) onClosed();
+}
+
+void AdManager::AdShown() {
+  if (_adsShowing++ > 0) return;
+  GamePause::Hold(GamePause::kAd, true);
+  onAdShowing.Invoke(true);
+}
+
+void AdManager::AdGone() {
+  if (_adsShowing == 0 || --_adsShowing > 0) return;
+  GamePause::Hold(GamePause::kAd, false);
+  onAdShowing.Invoke(false);
+}
+
+void AdManager::OnDestroy() {
+  // An ad cut off with the service lets the level go on.
+  if (_adsShowing > 0) GamePause::Hold(GamePause::kAd, false);
+  _adsShowing = 0;
 }
 
 void RegisterAdTemplates() {

@@ -6,12 +6,14 @@
 // frames after the call, so callers guard against being destroyed meanwhile.
 //
 // Every request ends in exactly one callback: one of the two rewarded callbacks, or the
-// interstitial's close callback.
+// interstitial's close callback. While an ad screen is up the level is paused (frame/game_pause.h)
+// and onAdShowing tells who else wants to know.
 
 #include <functional>
 #include <string>
 
 #include "frame/singleton_component.h"
+#include "platform/core/event.h"
 
 namespace hc {
 
@@ -44,7 +46,18 @@ class AdManager : public SingletonComponent<AdManager> {
   // The event id of the last rewarded request.
   const std::string& eventRewardedId() const { return _eventRewadredID; }
 
+  // Whether an ad screen is up now.
+  bool isShowingAd() const { return _adsShowing > 0; }
+  // True when an ad screen comes up, false when it has gone (before the request's callback runs).
+  Event<bool> onAdShowing;
+
+  void OnDestroy() override;
+
  private:
+  // An ad screen coming up and going; the level waits in between.
+  void AdShown();
+  void AdGone();
+
   // The simulated screen for a request, with its length set; null when ads are not simulated.
   static class AdScreen* SimulatedScreen();
 
@@ -53,6 +66,7 @@ class AdManager : public SingletonComponent<AdManager> {
   std::function<void()> _onInterstitialClosed;
   std::string _eventRewadredID;
   bool _IsLoadingAds = false;
+  int _adsShowing = 0;
 
   static inline float _simulatedAdSeconds = 0.0f;
 };

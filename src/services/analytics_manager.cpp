@@ -83,14 +83,21 @@ void CustomLevelEvent(const char* event, int levelIndex) {
   });
 }
 
-// Level failed, skipped and restarted: the platform's standard event, then the app event.
-void StandardLevelEvent(const char* event, int levelIndex, void (*standard)(int)) {
+// Level failed, skipped and restarted: the platform's standard event, then the app event. A
+// failure said why carries the reason in both, after the parameters the events always had.
+void StandardLevelEvent(const char* event, int levelIndex, void (*standard)(int, const Json&),
+                        FailReason reason = FailReason::None) {
   Guarded([&] {
     const int n = levelIndex + 1;
     LogLine(Format(AnalyticsManager::GENERAL_EVENT_FORMAT, event, n));
-    standard(n);
+    Json extra = Json::object();
+    if (const std::string_view name = FailReasonName(reason); !name.empty())
+      extra[AnalyticsManager::PARAM_REASON] = std::string(name);
+    standard(n, extra);
     if (!AppEvents::IsInitialized()) AppEvents::Init();
-    AppEvents::LogEvent(event, {{AnalyticsManager::PARAM_LEVEL_NAME, std::to_string(n)}});
+    Json params{{AnalyticsManager::PARAM_LEVEL_NAME, std::to_string(n)}};
+    params.update(extra);
+    AppEvents::LogEvent(event, params);
   });
 }
 
@@ -101,7 +108,8 @@ void AnalyticsManager::OnLevelReady(int levelIndex) { CustomLevelEvent(EVENT_LEV
 void AnalyticsManager::OnLevelCompleted(int levelIndex) { CustomLevelEvent(EVENT_LEVEL_COMPLETE, levelIndex); }
 
 void AnalyticsManager::OnLevelFailed(int levelIndex) {
-  StandardLevelEvent(EVENT_LEVEL_FAILED, levelIndex, &PlatformAnalytics::LevelFail);
+  const FailReason reason = GameEvents::HasInstance() ? GameEvents::Instance()->levelFailReason : FailReason::None;
+  StandardLevelEvent(EVENT_LEVEL_FAILED, levelIndex, &PlatformAnalytics::LevelFail, reason);
 }
 void AnalyticsManager::OnLevelSkip(int levelIndex) {
   StandardLevelEvent(EVENT_LEVEL_SKIP, levelIndex, &PlatformAnalytics::LevelSkip);

@@ -24,6 +24,8 @@ class AnalyticsManager : public SingletonComponent<AnalyticsManager> {
   static constexpr const char* EVENT_LEVEL_SKIP = "level_skip";
   static constexpr const char* EVENT_LEVEL_RESTART = "level_restart";
   static constexpr const char* PARAM_LEVEL_NAME = "level_name";
+  // Why a level was lost, on "level_fail" (frame/fail_reason.h names the values).
+  static constexpr const char* PARAM_REASON = "reason";
   static constexpr const char* SHOP_ITEM_UNLOCKED_FMT = "Shop_ItemUnlocked_{1,0:D2}_{0,0:D3}";
   static constexpr const char* GENERAL_EVENT_FORMAT = "{0}_{1,0:D3}";
   static constexpr const char* SCREEN_EVENT_FORMAT = "SCREEN_{1}_{0,0:D3}";

@@ -146,15 +146,28 @@ void HintButton::OnDestroy() {
 void HintButton::OnClick() {
   const Game* game = SceneGame();
   if (!game || game->DidPlayGame()) return;
+  // Paid once, the hint is free for the rest of the level.
+  if (_paid) {
+    ShowHint();
+    return;
+  }
   AdManager* ads = AdManager::Instance();
   if (!ads) return;
   // A simulated ad answers frames later: the button may be gone by then.
   Ref<HintButton> self(this);
   ads->ShowRewardedAd(
       [self] {
-        if (self) self->ShowHint();
+        if (!self) return;
+        self->MarkPaid();
+        self->ShowHint();
       },
       nullptr, AdManager::RV_HINT, game->levelIndex() + 1);
+}
+
+void HintButton::MarkPaid() {
+  _paid = true;
+  // The video mark goes: the button costs nothing any more.
+  if (GameObject* mark = videoMark.Get()) mark->SetActive(false);
 }
 
 void HintButton::ShowHint() {
@@ -257,6 +270,9 @@ void FirstSlideHint::Update() {
     return;
   }
   _waiting = false;
+  // The clock waits while the hand teaches.
+  _shown = true;
+  if (GameEvents* events = GameEvents::Instance()) events->onTutorialShown.Invoke(true);
 }
 
 void FirstSlideHint::OnTileChanged(Tile* /*tile*/) {
@@ -272,6 +288,8 @@ void FirstSlideHint::OnTileChanged(Tile* /*tile*/) {
 void FirstSlideHint::Finish() {
   if (HintHand* h = hand.Get()) h->Hide();
   _waiting = false;
+  if (_shown && GameEvents::HasInstance()) GameEvents::Instance()->onTutorialShown.Invoke(false);
+  _shown = false;
   if (_subscribed && GameEvents::HasInstance())
     GameEvents::Instance()->onTileChanged.RemoveListener(this, &FirstSlideHint::OnTileChanged);
   _subscribed = false;

@@ -3,13 +3,14 @@
 // (after a rewarded video) and the first-run hint of the first level.
 //
 //   HintHand        a hand image that presses on a tile and drags it one cell, a few times over
-//   HintButton      one tap, one rewarded request ("RV_hint_{0:D3}" with the level number), one
-//                   hint: the next slide of a win from the board as it stands, or a short message
-//                   when no win is left, with the hand on the undo button (undo is the way
-//                   back); gone once the run starts
+//   HintButton      a rewarded request ("RV_hint_{0:D3}" with the level number) buys the hint
+//                   for the rest of the level: each tap from then on shows the next slide of a
+//                   win from the board as it stands, or a short message when no win is left,
+//                   with the hand on the undo button (undo is the way back); gone once the run
+//                   starts
 //   FirstSlideHint  on the first level, while the settings still ask for the tutorial: the hand
 //                   shows the first slide until the player has slid a tile, then the settings
-//                   record that the tutorial is done
+//                   record that the tutorial is done; the level's clock waits while it shows
 //
 // The hand works in screen pixels: the tile's centre projected by the main camera, and the
 // point one cell further in the slide's direction.
@@ -75,11 +76,14 @@ class HintButton : public Component {
   // UNDO_BUTTON_NAME is taken if there is one.
   Ref<GameObject> undoButton;
   static constexpr const char* UNDO_BUTTON_NAME = "ButtonUndo";
+  Ref<GameObject> videoMark;  // the mark that says a tap costs a video; hidden once paid
   SolverOptions solver{.maxSlides = 16, .stateLimit = kHintStateLimit, .countWinning = false};
 
   // What the last hint said.
   const HintAdvice& lastAdvice() const { return _advice; }
   int hintsShown() const { return _hintsShown; }
+  // Whether the hint of this level has been paid for.
+  bool paid() const { return _paid; }
 
   // The tap: asks for the rewarded video, and shows the hint when it was watched.
   void OnClick();
@@ -93,12 +97,14 @@ class HintButton : public Component {
 
  private:
   void ShowMessage(const std::string& text);
+  void MarkPaid();
   GameObject* MessageObject() const;
   void PointAtUndo();
 
   HintAdvice _advice;
   float _messageLeft = 0.0f;
   int _hintsShown = 0;
+  bool _paid = false;
   bool _subscribed = false;
 };
 
@@ -116,6 +122,7 @@ class FirstSlideHint : public Component {
   void Finish();
 
   bool _waiting = false;  // the board was not built yet when it started
+  bool _shown = false;    // the hand is up and the clock waits for it
   bool _subscribed = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
 #include "services/ad_manager.h"
 
@@ -16,8 +17,33 @@ void PanelLevelFailed::Awake() {
   if (Button* b = buttonReload.Get()) b->onClick.AddListener(this, &PanelLevelFailed::OnReload);
 }
 
+PanelLevelFailed::ReasonLook PanelLevelFailed::LookOf(FailReason reason) {
+  switch (reason) {
+    case FailReason::TimeUp:
+      return {"TIME'S UP", UiSprite::kClock, {1.0f, 0.66f, 0.36f, 1.0f}};
+    case FailReason::Defeated:
+      return {"DEFEATED", UiSprite::kSwords, {0.93f, 0.42f, 0.45f, 1.0f}};
+    case FailReason::Spikes:
+      return {"SPIKED", UiSprite::kSpikes, {0.72f, 0.70f, 0.86f, 1.0f}};
+    case FailReason::Flames:
+      return {"BURNED", UiSprite::kFlame, {1.0f, 0.52f, 0.25f, 1.0f}};
+    case FailReason::Drowned:
+      return {"DROWNED", UiSprite::kWaves, {0.45f, 0.72f, 0.98f, 1.0f}};
+    case FailReason::None:
+      break;
+  }
+  return {"LEVEL FAILED", UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1.0f}};
+}
+
 void PanelLevelFailed::OnEnable() {
   if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
+  const FailReason reason = Game::HasInstance() ? Game::Instance()->failReason() : FailReason::None;
+  const ReasonLook look = LookOf(reason);
+  if (Text* t = title.Get()) t->text = look.title;
+  if (Image* i = icon.Get()) {
+    i->sprite = look.icon;
+    i->color = look.color;
+  }
   SetButtonsInteractable(true);
   // The last level has no level after it to skip to.
   const bool last = Levels::LevelIndex() + 1 == Levels::ActiveLevelSet().LevelCount();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/game_pause.h"
 #include "platform/core/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -72,6 +73,8 @@ GameObject* PanelManager::Open(const std::string& title, bool alwaysAnimateOverl
   }
 
   _currentPanel = panel;
+  // A panel over the level holds it: the countdown and the crowds wait until it closes.
+  GamePause::Hold(GamePause::kPanel, true);
   object->SetActive(true);
   panel->SetBool(ShowHideAnimator::VISIBLE, true);
   onDialogsShown.Invoke();
@@ -92,6 +95,7 @@ void PanelManager::hidePanels() {
     SetOverlay(0, false);
   }
   _currentPanel.Reset();
+  GamePause::Hold(GamePause::kPanel, false);
 }
 
 Routine PanelManager::showPanelAndWait(std::string title) {
@@ -157,6 +161,10 @@ void PanelManager::SetOverlay(float alpha, bool active) {
 
 // ---------------------------------------------------------------------------------------------
 // lifecycle
+
+void PanelManager::OnDestroy() {
+  if (_currentPanel) GamePause::Hold(GamePause::kPanel, false);
+}
 
 void PanelManager::Start() {
   SetOverlay(0, false);

@@ -7,7 +7,8 @@
 // Only a close deactivates a panel, 0.25 s of real time after its hide began; a panel that stops
 // being current because another opens just loses "visible". A panel opened again inside that
 // 0.25 s stays up: the pending close is called off. Another panel opened inside it lets the close
-// put its own panel away but keeps the overlay shown. All fades run on real time.
+// put its own panel away but keeps the overlay shown. All fades run on real time. While a panel
+// is current the level is paused (frame/game_pause.h); game time runs on for the panels.
 //
 // Also here: ButtonClosePanel (a button that closes the current panel) and PanelMessage (a
 // message panel with a text, an OK button and a close button).
@@ -88,6 +89,7 @@ class PanelManager : public SingletonComponent<PanelManager> {
 
   // ---- lifecycle
   void Start() override;
+  void OnDestroy() override;
 
  private:
   GameObject* Open(const std::string& title, bool alwaysAnimateOverlay, bool haptic);

@@ -1,5 +1,6 @@
 // The game waits while the player is away: losing the focus stops game time, pauses the music
-// and flushes the store; getting it back lets everything go on.
+// and flushes the store; getting it back lets time and the music go on, and a level that was
+// being played waits on the pause overlay.
 
 #include "board/focus_pause.h"
 
@@ -16,6 +17,7 @@
 #include "platform/core/app_focus.h"
 #include "platform/core/prefs.h"
 #include "test_support/game_harness.h"
+#include "ui/pause_menu.h"
 
 namespace hc {
 namespace {
@@ -91,9 +93,14 @@ TEST_F(FocusPauseTest, FocusLostStopsTimeAndMusicAndFlushesFocusBackGoesOn) {
   EXPECT_EQ(Time::timeScale(), 0.0f);
   AppFocus::Report(true);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+  // The player comes back to the pause overlay: the level waits for them, game time runs on.
+  StepSeconds(0.5f);
+  EXPECT_TRUE(PauseMenu::IsPaused());
+  EXPECT_EQ(timer->timeLeft, frozen);
+  EXPECT_GT(Time::time(), gameTime);
+  FindObjectOfType<PauseMenu>()->Resume();
   StepSeconds(0.5f);
   EXPECT_LT(timer->timeLeft, frozen) << "running again";
-  EXPECT_GT(Time::time(), gameTime);
 }
 
 TEST_F(FocusPauseTest, ATimeScaleSetByAnotherWhileAwayIsLeftAlone) {

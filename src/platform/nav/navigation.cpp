@@ -282,8 +282,8 @@ void NavMeshBuild::Stages::Run() {
       break;
     case Next::Polygons:
       ok = rcBuildPolyMesh(&ctx, *scratch.contours, cfg.maxVertsPerPoly, *scratch.polys) &&
-           rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist,
-                                 cfg.detailSampleMaxError, *scratch.detail);
+           rcBuildPolyMeshDetail(&ctx, *scratch.polys, *scratch.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                 *scratch.detail);
       if (ok) Pack();
       next = Next::Over;
       break;
@@ -737,8 +737,8 @@ void NavigationSystem::RunStepListeners(int64_t step) {
   // added wait in _addedInStep, the ones removed are cleared in place. Each listener's object is
   // asked for a few ahead; what it is depends on the listener, so a few lines from its start.
   VisitAhead(
-      _stepListeners, [](const StepEntry& e) { Prefetch(e.listener, 4 * kCacheLine); }, kNothingAhead,
-      kNothingAhead, [step](const StepEntry& e) {
+      _stepListeners, [](const StepEntry& e) { Prefetch(e.listener, 4 * kCacheLine); }, kNothingAhead, kNothingAhead,
+      [step](const StepEntry& e) {
         if (FixedStepListener* listener = e.listener) listener->OnFixedStep(step);
       });
   _inStep = false;
@@ -751,10 +751,22 @@ void NavigationSystem::RunStepListeners(int64_t step) {
   _addedInStep.clear();
 }
 
+void NavigationSystem::SetHeld(bool held) {
+  if (held == _held) return;
+  _held = held;
+  if (held)
+    _heldSince = Time::timeAsDouble();
+  else
+    _heldSeconds += Time::timeAsDouble() - _heldSince;
+}
+
+double NavigationSystem::CrowdTime() const { return (_held ? _heldSince : Time::timeAsDouble()) - _heldSeconds; }
+
 void NavigationSystem::Simulate(float /*deltaTime*/) {
+  if (_held) return;
   // The steps are counted on the game clock rather than summed from frame times, so that the
   // crowd clock (the step number) and the game time never drift apart.
-  const int64_t target = StepsAt(Time::timeAsDouble());
+  const int64_t target = StepsAt(CrowdTime());
   if (target - _step > kMaxStepsPerFrame) _step = target - kMaxStepsPerFrame;
   for (bool first = true; _step < target; first = false) SimulateStep(++_step, first);
 }
@@ -830,7 +842,7 @@ void NavigationSystem::Render() {
   _shown.clear();
   if (!_crowd) return;
   // At a frame time of whole steps (60 frames a second, or a fixed step) nothing moves here.
-  const double ahead = Time::timeAsDouble() - static_cast<double>(_step) * kStep;
+  const double ahead = CrowdTime() - static_cast<double>(_step) * kStep;
   if (!(ahead > 1e-4)) return;
   const float seconds = static_cast<float>(std::min(ahead, kStep));
   for (NavMeshAgent* agent : _agents) {

@@ -10,9 +10,9 @@
 // agent re-places itself on the new surface where it stands. Notes on the build pipeline and on
 // the units are at the end of this file.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -200,6 +200,11 @@ class NavigationSystem : public EngineSystem {
 
   // The step being simulated while the listeners run; otherwise the last step simulated.
   int64_t step() const { return _step; }
+  // Holds the crowd still: while held no step runs (no listener, no agent moves) and the step
+  // count stands, while game time runs on. Let go, the steps go on from where they stood, so the
+  // time held never counts as crowd time.
+  void SetHeld(bool held);
+  bool held() const { return _held; }
   // Listeners run in ascending `order`, and in the order they were added within one order.
   // One added during a step runs from the next step; one removed during a step runs no more.
   void AddStepListener(FixedStepListener* listener, int order);
@@ -237,6 +242,8 @@ class NavigationSystem : public EngineSystem {
   void SimulateStep(int64_t step, bool firstOfFrame);
   void RunStepListeners(int64_t step);
   int FilterFor(int areaMask);
+  // Seconds of game time the crowd has run: game time less the time it was held.
+  double CrowdTime() const;
   bool FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, const dtQueryFilter& filter,
                    glm::vec3& nearest, unsigned int& polyRef) const;
   // Snaps a destination to the surface for an agent's filter. Remembers the last answer: every
@@ -249,6 +256,9 @@ class NavigationSystem : public EngineSystem {
   std::vector<NavMeshAgent*> _agents;
   std::vector<int> _filterMasks;  // area mask of each crowd filter slot in use
   int64_t _step = 0;              // see step()
+  bool _held = false;             // see SetHeld()
+  double _heldSince = 0;          // game time at which the hold began
+  double _heldSeconds = 0;        // game time held in all, up to the last release
   struct StepEntry {
     FixedStepListener* listener = nullptr;  // null once removed
     int order = 0;

@@ -346,6 +346,36 @@ float Sprite(int id, vec2 q, float line) {
     vec2 p = abs(q) - vec2(0.45);
     return sdBox(p, vec2(0.33), 0.1);
   }
+  if (id == 28) {  // clock: a rim, a dot and two hands at ten past twelve
+    float rim = abs(length(q) - 0.82) - 0.11;
+    float hands = Union(sdSegment(q, vec2(0.0), vec2(0.0, 0.52), 0.09), sdSegment(q, vec2(0.0), vec2(0.36, 0.12), 0.09));
+    return Union(rim, hands);
+  }
+  if (id == 29) {  // swords: two crossed blades, each with a guard and a grip at its lower end
+    float blades = Union(sdSegment(q, vec2(-0.45, -0.45), vec2(0.72, 0.72), 0.1),
+                         sdSegment(q, vec2(0.45, -0.45), vec2(-0.72, 0.72), 0.1));
+    vec2 p = vec2(-abs(q.x), q.y);  // both lower ends drawn as the left one
+    float guard = sdSegment(p, vec2(-0.7, -0.2), vec2(-0.2, -0.7), 0.08);
+    float grip = sdSegment(p, vec2(-0.5, -0.5), vec2(-0.82, -0.82), 0.09);
+    return Union(blades, Union(guard, grip));
+  }
+  if (id == 30) {  // spikes: three points on a base
+    float base = sdBox(q - vec2(0.0, -0.72), vec2(0.9, 0.14), 0.05);
+    vec2 p = vec2(abs(q.x), q.y);
+    float mid = sdTriangle(q, vec2(-0.32, -0.6), vec2(0.32, -0.6), vec2(0.0, 0.85)) - 0.03;
+    float side = sdTriangle(p, vec2(0.3, -0.6), vec2(0.9, -0.6), vec2(0.6, 0.4)) - 0.03;
+    return Union(base, Union(mid, side));
+  }
+  if (id == 31) {  // flame: a drop pointing up with a smaller tongue beside it
+    float body = Union(length(q - vec2(0.0, -0.35)) - 0.52, sdTriangle(q, vec2(-0.47, -0.2), vec2(0.47, -0.2), vec2(0.05, 0.92)));
+    float tongue = Union(length(q - vec2(0.5, -0.45)) - 0.28, sdTriangle(q, vec2(0.25, -0.4), vec2(0.76, -0.4), vec2(0.72, 0.25)));
+    return Union(body, tongue);
+  }
+  if (id == 32) {  // waves: two bands that rise and fall
+    float a = abs(q.y - 0.28 - 0.14 * sin(q.x * 5.5)) - 0.1;
+    float b = abs(q.y + 0.28 - 0.14 * sin(q.x * 5.5)) - 0.1;
+    return max(Union(a, b), abs(q.x) - 0.85);
+  }
   return -1.0;
 }
 

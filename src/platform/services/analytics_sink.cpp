@@ -101,6 +101,12 @@ bool AnalyticsSink::Append(const std::string& service, const std::string& event,
 
 namespace {
 
+Json Level(int levelNumber, const Json& extra) {
+  Json params{{"level", levelNumber}};
+  params.update(extra);
+  return params;
+}
+
 void Standard(const char* event, Json params) {
   params["standard"] = true;
   AnalyticsSink::Append(PlatformAnalytics::SERVICE, event, params);
@@ -112,9 +118,15 @@ void PlatformAnalytics::CustomEvent(const std::string& name, const Json& params)
   AnalyticsSink::Append(SERVICE, name, params);
 }
 
-void PlatformAnalytics::LevelFail(int levelNumber) { Standard(LEVEL_FAIL, {{"level", levelNumber}}); }
-void PlatformAnalytics::LevelSkip(int levelNumber) { Standard(LEVEL_SKIP, {{"level", levelNumber}}); }
-void PlatformAnalytics::LevelQuit(int levelNumber) { Standard(LEVEL_QUIT, {{"level", levelNumber}}); }
+void PlatformAnalytics::LevelFail(int levelNumber, const Json& extra) {
+  Standard(LEVEL_FAIL, Level(levelNumber, extra));
+}
+void PlatformAnalytics::LevelSkip(int levelNumber, const Json& extra) {
+  Standard(LEVEL_SKIP, Level(levelNumber, extra));
+}
+void PlatformAnalytics::LevelQuit(int levelNumber, const Json& extra) {
+  Standard(LEVEL_QUIT, Level(levelNumber, extra));
+}
 void PlatformAnalytics::ScreenVisit(const std::string& screenName) { Standard(SCREEN_VISIT, {{"screen", screenName}}); }
 
 // --- the app-events SDK ----------------------------------------------------------------------

@@ -52,10 +52,11 @@ class PlatformAnalytics {
   static constexpr const char* SCREEN_VISIT = "screen_visit";
 
   static void CustomEvent(const std::string& name, const Json& params = Json::object());
-  // Standard events: params {"level": n, "standard": true} or {"screen": name, "standard": true}.
-  static void LevelFail(int levelNumber);
-  static void LevelSkip(int levelNumber);
-  static void LevelQuit(int levelNumber);
+  // Standard events: params {"level": n, "standard": true} or {"screen": name, "standard": true};
+  // `extra` members, when given, come between the level and "standard".
+  static void LevelFail(int levelNumber, const Json& extra = Json::object());
+  static void LevelSkip(int levelNumber, const Json& extra = Json::object());
+  static void LevelQuit(int levelNumber, const Json& extra = Json::object());
   static void ScreenVisit(const std::string& screenName);
 };
 

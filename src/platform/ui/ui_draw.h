@@ -63,6 +63,11 @@ enum class UiSprite : uint8_t {
   kFigure,  // a crowd member seen from the front: a head over a rounded body (looks in the shop)
   kShirt,   // a T-shirt (the shop of looks)
   kGrid,    // two by two rounded squares (level select)
+  kClock,   // a clock face with two hands (time up)
+  kSwords,  // two crossed swords (a crowd defeated)
+  kSpikes,  // three spikes on a base
+  kFlame,   // a flame with a side tongue
+  kWaves,   // two wavy bands of water
   kCount
 };
 
