@@ -18,7 +18,9 @@
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "frame/game_events.h"
 #include "levels/settings.h"
+#include "maze/maze_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/app_focus.h"
 #include "platform/ui/button.h"
@@ -341,6 +343,47 @@ TEST_F(EndToEndPause, TheLastTenSecondsTick) {
       20.0f));
   EXPECT_EQ(ticksBefore, 0);
   EXPECT_EQ(ticks, 10);
+}
+
+}  // namespace
+}  // namespace hc
+
+namespace hc {
+namespace {
+
+// The maze shares the overlay and the reasons: its pause request holds its countdown, and its
+// countdown at zero reads as a time-up.
+class EndToEndPauseMaze : public HeadlessMazeTest {};
+
+TEST_F(EndToEndPauseMaze, TheMazeCountdownWaitsOnTheSameOverlayAndRunsOutAsATimeUp) {
+  Game* game = BootToMaze({MazeLevelFromRows({"G..",  //
+                                              "...",  //
+                                              "S.e"},
+                                             3)});
+  ASSERT_NE(game, nullptr);
+  TapScreenCentre();
+  TimeController* timer = game->timeController.Get();
+  ASSERT_NE(timer, nullptr);
+  GameEvents::Instance()->onPauseRequested.Invoke();
+  Step();
+  const float clock = timer->timeLeft;
+  StepSeconds(4.0f);
+  EXPECT_EQ(timer->timeLeft, clock);
+  EXPECT_FALSE(game->DidFinishGame());
+  GameObject* resume = engine->world().Find("ButtonResume");
+  ASSERT_NE(resume, nullptr) << "no pause overlay in the maze";
+  TapButton(resume->GetComponent<Button>());
+  ASSERT_TRUE(RunUntil([game] { return game->DidFinishGame(); }, 5.0f));
+  EXPECT_EQ(game->failReason(), FailReason::TimeUp);
+  ASSERT_TRUE(RunUntil([this] { return engine->world().Find("Panel-Level-Failed") != nullptr; }, 5.0f));
+  EXPECT_EQ(engine->world()
+                .Find("Panel-Level-Failed")
+                ->transform()
+                ->Find("Title")
+                ->gameObject()
+                ->GetComponentInChildren<Text>()
+                ->text,
+            "TIME'S UP");
 }
 
 }  // namespace

@@ -351,13 +351,14 @@ float Sprite(int id, vec2 q, float line) {
     float hands = Union(sdSegment(q, vec2(0.0), vec2(0.0, 0.52), 0.09), sdSegment(q, vec2(0.0), vec2(0.36, 0.12), 0.09));
     return Union(rim, hands);
   }
-  if (id == 29) {  // swords: two crossed blades, each with a guard and a grip at its lower end
-    float blades = Union(sdSegment(q, vec2(-0.45, -0.45), vec2(0.72, 0.72), 0.1),
-                         sdSegment(q, vec2(0.45, -0.45), vec2(-0.72, 0.72), 0.1));
+  if (id == 29) {  // swords: two crossed blades, each with a guard, a grip and a pommel at its lower end
+    float blades = Union(sdSegment(q, vec2(-0.42, -0.42), vec2(0.7, 0.7), 0.12),
+                         sdSegment(q, vec2(0.42, -0.42), vec2(-0.7, 0.7), 0.12));
     vec2 p = vec2(-abs(q.x), q.y);  // both lower ends drawn as the left one
-    float guard = sdSegment(p, vec2(-0.7, -0.2), vec2(-0.2, -0.7), 0.08);
-    float grip = sdSegment(p, vec2(-0.5, -0.5), vec2(-0.82, -0.82), 0.09);
-    return Union(blades, Union(guard, grip));
+    float guard = sdSegment(p, vec2(-0.72, -0.16), vec2(-0.16, -0.72), 0.09);
+    float grip = sdSegment(p, vec2(-0.45, -0.45), vec2(-0.74, -0.74), 0.08);
+    float pommel = length(p - vec2(-0.8, -0.8)) - 0.13;
+    return Union(blades, Union(guard, Union(grip, pommel)));
   }
   if (id == 30) {  // spikes: three points on a base
     float base = sdBox(q - vec2(0.0, -0.72), vec2(0.9, 0.14), 0.05);
