@@ -245,6 +245,15 @@ void FirstSlideHint::Start() {
     _subscribed = true;
   }
   _waiting = true;
+  // The clock waits for the lesson from its first frame, also while the board is still coming up.
+  SetTeaching(true);
+  TryShow(*game);
+}
+
+void FirstSlideHint::SetTeaching(bool on) {
+  if (on == _teaching) return;
+  _teaching = on;
+  if (GameEvents::HasInstance()) GameEvents::Instance()->onTutorialShown.Invoke(on);
 }
 
 void FirstSlideHint::OnDestroy() {
@@ -259,20 +268,21 @@ void FirstSlideHint::Update() {
     Finish();
     return;
   }
+  TryShow(*game);
+}
+
+void FirstSlideHint::TryShow(const Game& game) {
   // The board is built at the controller's first frame and the camera settles after it: show
-  // the hand once the tiles stand and nothing moves.
-  if (!_waiting || !game->DidStartGame() || game->tiles().empty() || game->isAnyTileMoving()) return;
-  const HintAdvice advice = AdviseNextSlide(*game);
-  HintHand* h = hand.Get();
-  if (advice.kind != HintAdvice::Kind::Slide || !h || !h->ShowSlide(*game, advice.move, 0)) {
-    // Nothing to show on this board; the lesson waits for a board that has one.
-    _waiting = false;
-    return;
-  }
+  // the hand once the board is up and nothing moves.
+  if (!_waiting || !game.DidStartGame() || game.isAnyTileMoving()) return;
   _waiting = false;
-  // The clock waits while the hand teaches.
-  _shown = true;
-  if (GameEvents* events = GameEvents::Instance()) events->onTutorialShown.Invoke(true);
+  const HintAdvice advice = game.tiles().empty() ? HintAdvice{} : AdviseNextSlide(game);
+  HintHand* h = hand.Get();
+  if (advice.kind != HintAdvice::Kind::Slide || !h || !h->ShowSlide(game, advice.move, 0)) {
+    // Nothing to show on this board; the lesson waits for a board that has one, and the clock
+    // does not wait for it.
+    SetTeaching(false);
+  }
 }
 
 void FirstSlideHint::OnTileChanged(Tile* /*tile*/) {
@@ -288,8 +298,7 @@ void FirstSlideHint::OnTileChanged(Tile* /*tile*/) {
 void FirstSlideHint::Finish() {
   if (HintHand* h = hand.Get()) h->Hide();
   _waiting = false;
-  if (_shown && GameEvents::HasInstance()) GameEvents::Instance()->onTutorialShown.Invoke(false);
-  _shown = false;
+  SetTeaching(false);
   if (_subscribed && GameEvents::HasInstance())
     GameEvents::Instance()->onTileChanged.RemoveListener(this, &FirstSlideHint::OnTileChanged);
   _subscribed = false;

@@ -120,9 +120,13 @@ class FirstSlideHint : public Component {
 
  private:
   void Finish();
+  // Shows the hand once the board is up, or lets the clock go when there is nothing to show.
+  void TryShow(const Game& game);
+  // Tells the clock whether the lesson holds it (the hub's onTutorialShown).
+  void SetTeaching(bool on);
 
-  bool _waiting = false;  // the board was not built yet when it started
-  bool _shown = false;    // the hand is up and the clock waits for it
+  bool _waiting = false;   // the board was not built yet when it started
+  bool _teaching = false;  // the lesson is on and the clock waits for it
   bool _subscribed = false;
 };
 

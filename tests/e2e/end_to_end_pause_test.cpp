@@ -296,15 +296,15 @@ TEST_F(EndToEndPause, TheFailedPanelAndTheEventTellWhy) {
   }
 }
 
-// The first level's hand holds the clock until the player has slid a tile.
+// The first level's hand holds the clock from the level's start until the player has slid a tile.
 TEST_F(EndToEndPause, TheFirstRunHandHoldsTheClock) {
   Game* game = Boot({CorridorLevel()}, true);
   ASSERT_NE(game, nullptr);
   HintHand* hand = engine->world().Find("FirstSlideHand")->GetComponent<HintHand>();
   ASSERT_TRUE(RunUntil([hand] { return hand->showing(); }, 2.0f)) << "no first-run hand";
-  const float clock = Timer(game)->timeLeft;
   StepSeconds(3.0f);
-  EXPECT_EQ(Timer(game)->timeLeft, clock);
+  const float clock = Timer(game)->timeLeft;
+  EXPECT_EQ(clock, Timer(game)->timeTotal) << "the clock ran before the hand or under it";
   SlideCorridorTile();
   StepSeconds(1.0f);
   EXPECT_LT(Timer(game)->timeLeft, clock - 0.9f);

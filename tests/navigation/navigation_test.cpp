@@ -117,7 +117,8 @@ TEST_F(NavigationTest, SurfaceKeepsTheAgentRadiusAwayFromDrops) {
 
 TEST_F(NavigationTest, AFlatFloorOfSlabsBuildsTheSameSurfaceAsOfWholeBoxes) {
   std::vector<NavMeshBuildSource> slabs;
-  for (auto [x, y] : RingCells()) slabs.push_back(NavMeshBuildSource::FloorSlab({4.0f * x - 2, -0.1f, 4.0f * y - 2}, {4, 0.2f, 4}));
+  for (auto [x, y] : RingCells())
+    slabs.push_back(NavMeshBuildSource::FloorSlab({4.0f * x - 2, -0.1f, 4.0f * y - 2}, {4, 0.2f, 4}));
   // Clipped to a volume around the floor, as the board builds it.
   const NavMeshBounds volume{{2, 0, 2}, {16, 6, 16}};
   auto whole = NavMeshBuilder::Build(Floor(RingCells()), NavMesh::GetDefaultSettings(), volume);
@@ -134,7 +135,8 @@ TEST_F(NavigationTest, AFlatFloorOfSlabsBuildsTheSameSurfaceAsOfWholeBoxes) {
     for (float x = -6; x <= 10; x += 0.5f)
       for (float z = -6; z <= 10; z += 0.5f) {
         NavMeshHit hit;
-        found.push_back(NavMesh::SamplePosition({x, 0.5f, z}, hit, 3, NavMesh::AllAreas) ? hit.position : glm::vec3(-99));
+        found.push_back(NavMesh::SamplePosition({x, 0.5f, z}, hit, 3, NavMesh::AllAreas) ? hit.position
+                                                                                         : glm::vec3(-99));
       }
     return found;
   };
@@ -353,6 +355,28 @@ TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
   engine.StepFrames(20, kDt);
   Time::SetTimeScale(1);
   EXPECT_EQ(agent->transform()->position(), held);
+}
+
+// Held, the crowd stands while game time runs on; let go, it steps on from where it stood, one
+// step a frame, rather than catching up the time it was held.
+TEST_F(NavigationTest, AHeldCrowdStandsWhileGameTimeRunsAndGoesOnFromWhereItStood) {
+  BuildRing();
+  NavMeshAgent* agent = MakeAgent({-2.5f, 0, -2});
+  agent->SetDestination({6.5f, 0, -2});
+  engine.StepFrames(20, kDt);
+  NavigationSystem* system = NavigationSystem::Get();
+  system->SetHeld(true);
+  const glm::vec3 held = agent->transform()->position();
+  const int64_t step = system->step();
+  const float gameTime = Time::time();
+  engine.StepFrames(60, kDt);
+  EXPECT_EQ(agent->transform()->position(), held);
+  EXPECT_EQ(system->step(), step);
+  EXPECT_GT(Time::time(), gameTime + 0.9f);
+  system->SetHeld(false);
+  engine.StepFrames(1, kDt);
+  EXPECT_EQ(system->step(), step + 1);
+  EXPECT_NE(agent->transform()->position(), held);
 }
 
 // At 120 frames a second the crowd steps on every other frame. The drawing sees the agent carried
