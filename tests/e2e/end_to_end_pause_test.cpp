@@ -207,6 +207,20 @@ TEST_F(EndToEndPause, ThePauseButtonHoldsTheClockAndTheCrowdsUntilResumed) {
   EXPECT_FALSE(PauseShowing());
 }
 
+// Any panel over a level holds it as the overlay does, and closing it lets the level go on.
+TEST_F(EndToEndPause, AnyPanelOverTheBoardHoldsTheClock) {
+  Game* game = Boot({CorridorLevel()});
+  ASSERT_NE(game, nullptr);
+  PanelManager* panels = PanelManager::Instance();
+  ASSERT_NE(panels->showPanel("Panel-Settings"), nullptr);
+  const float clock = Timer(game)->timeLeft;
+  StepSeconds(1.0f);
+  EXPECT_EQ(Timer(game)->timeLeft, clock);
+  panels->hidePanels();
+  StepSeconds(0.5f);
+  EXPECT_LT(Timer(game)->timeLeft, clock);
+}
+
 // The overlay's other ways out: retry and home leave the level for the game scene again, and the
 // settings opened from it come back to it when closed.
 TEST_F(EndToEndPause, TheOverlayRetriesGoesHomeAndComesBackFromTheSettings) {
