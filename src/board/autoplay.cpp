@@ -307,8 +307,13 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
   } else if (!game->DidPlayGame()) {
     run.detail = "the start button did not start the run";
   } else {
+    // The crowds walk their paths before they fight; a long path on a big board takes longer
+    // than any fight, so the wait grows with the longer half path.
+    const size_t cells = std::max(run.forecast.playerPath.size(), run.forecast.enemyPath.size());
+    const float stepSpeed = std::max(game->Speed * game->speedMultiplier, 0.1f);
+    const float timeout = resultTimeout + static_cast<float>(cells) * TILE_SIZE / stepSpeed;
     waited = 0.0f;
-    while (live && !_completed && !_failed && waited < resultTimeout) {
+    while (live && !_completed && !_failed && waited < timeout) {
       co_await NextFrame();
       waited += Time::deltaTime();
     }
@@ -322,7 +327,7 @@ Routine Autoplay::PlayLevelCo(Game* game, LevelRun& run) {
       run.detail = Format("forecast margin {0}, {1} left of the player's crowd, {2} forecast", run.forecast.margin,
                           left, run.forecast.playerLeft);
     } else {
-      run.detail = Format("no result within {0:F0} s", resultTimeout);
+      run.detail = Format("no result within {0:F0} s", timeout);
     }
   }
   // The hub lives with the scene; a new scene's hub never heard of autoplay.

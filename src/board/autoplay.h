@@ -49,7 +49,8 @@ class Autoplay : public Component {
   bool continueAfterResult = true;
   // Seconds of real time the result is left on screen before going on.
   float resultPause = 2.0f;
-  // Seconds of game time a level may take from the start button to its result.
+  // Seconds of game time a level may take from the start button to its result, beyond the time
+  // the crowds take to walk their paths at the game's step speed.
   float resultTimeout = 90.0f;
   SolverOptions solver;
   // Take the level set's stored solution where it still wins the board as it starts; off, every

@@ -38,20 +38,30 @@ BoardFraming::View BoardFraming::ViewNeeded() const {
   result.size = minimumSize;
   const Camera* camera = GetComponent<Camera>();
   if (!camera) return result;
+  result.nearPlane = _planesKept ? _nearPlane : camera->nearClipPlane;
+  result.farPlane = _planesKept ? _farPlane : camera->farClipPlane;
   // In the camera's own axes an orthographic view is a plain rectangle: find the box the points
   // take, then the view that holds it in the free band of the window.
   const glm::mat4 view = camera->worldToCameraMatrix();
   glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  // Depth along the camera's forward axis (view space looks down -z).
+  float nearest = std::numeric_limits<float>::max(), farthest = std::numeric_limits<float>::lowest();
   auto hold = [&](const glm::vec3& p) {
-    const glm::vec2 v(view * glm::vec4(p, 1.0f));
-    lo = glm::min(lo, v);
-    hi = glm::max(hi, v);
+    const glm::vec4 v = view * glm::vec4(p, 1.0f);
+    lo = glm::min(lo, glm::vec2(v));
+    hi = glm::max(hi, glm::vec2(v));
+    const float raised = -(view * glm::vec4(p + glm::vec3(0.0f, depthHeadroom, 0.0f), 1.0f)).z;
+    nearest = std::min({nearest, -v.z, raised});
+    farthest = std::max({farthest, -v.z, raised});
   };
   for (const glm::vec3& p : points) hold(p);
   for (const Ref<GameObject>& go : followed)
     if (const GameObject* target = go.Get(); target && target->activeInHierarchy())
       hold(target->transform()->position() + glm::vec3(0.0f, followedHeadroom, 0.0f));
   if (lo.x > hi.x) return result;
+  // A unit of slack each side, so a point on the bound is not clipped by rounding.
+  result.nearPlane = std::min(result.nearPlane, nearest - 1.0f);
+  result.farPlane = std::max(result.farPlane, farthest + 1.0f);
   const Insets insets = HudInsets();
   const float aspect = std::max(camera->aspect(), 1e-3f);
   const float keep = std::max(1.0f - margin, 0.1f);
@@ -67,9 +77,16 @@ BoardFraming::View BoardFraming::ViewNeeded() const {
 void BoardFraming::LateUpdate() {
   Camera* camera = GetComponent<Camera>();
   if (!camera || !camera->orthographic) return;
+  if (!_planesKept) {
+    _nearPlane = camera->nearClipPlane;
+    _farPlane = camera->farClipPlane;
+    _planesKept = true;
+  }
   const View v = ViewNeeded();
   camera->orthographicSize = v.size;
   camera->orthographicOffset = v.offset;
+  camera->nearClipPlane = v.nearPlane;
+  camera->farClipPlane = v.farPlane;
 }
 
 }  // namespace hc

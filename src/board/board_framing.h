@@ -38,14 +38,29 @@ class BoardFraming : public Component {
     float top = 0.0f, bottom = 0.0f;
   };
   Insets HudInsets() const;
-  // Size and offset of the orthographic view that hold every point in the free part.
+  // Height above the points that pieces standing on them reach (world units): the depth range
+  // of the view holds them too.
+  float depthHeadroom = 10.0f;
+
+  // Size and offset of the orthographic view that hold every point in the free part, and the
+  // clip planes that hold them in depth: the camera's own planes, widened where a point lies
+  // outside them. Sliding an orthographic view along its axis changes nothing on screen, so a
+  // board too deep for the camera's distance (the near rows of a tall board, or of any board
+  // while the camera follows a crowd to its far end) would otherwise be cut off and could not be
+  // picked.
   struct View {
     float size = 0.0f;
     glm::vec2 offset{0.0f};
+    float nearPlane = 0.0f, farPlane = 0.0f;
   };
   View ViewNeeded() const;
 
   void LateUpdate() override;
+
+ private:
+  // The camera's clip planes as set up, before the first widening.
+  bool _planesKept = false;
+  float _nearPlane = 0.0f, _farPlane = 0.0f;
 };
 
 }  // namespace hc

@@ -223,9 +223,13 @@ void Game::GenerateNavMesh(const std::vector<GameObject*>& spawnedTiles) {
 
   NavMeshBuildSettings settings = NavMesh::GetDefaultSettings();
   settings.agentClimb = 0.6f;
+  // The volume's centre is moved down to a multiple of a tenth of the floor's size, and the
+  // volume grows on the far side by what the centre moved, so it still holds the whole floor. A
+  // volume of the floor's own size would lose up to a tenth of it there: from 28 cells a side
+  // the last row and column, where the crowds could then never walk to meet.
   NavMeshBounds volume;
-  volume.size = bounds.size();
-  volume.center = Quantize(bounds.center(), volume.size * 0.1f);
+  volume.center = Quantize(bounds.center(), bounds.size() * 0.1f);
+  volume.size = 2.0f * (bounds.max - volume.center);
   NavMesh::RemoveAllNavMeshData();
   StopRoutine(_surfaceCo);
   _surfaceBuild.reset();

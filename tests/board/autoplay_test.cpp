@@ -66,5 +66,51 @@ TEST_F(AutoplayTest, SkipsALevelItCannotWinAndGoesOnToTheNext) {
   EXPECT_EQ(won.moves.size(), 3u);
 }
 
+// An open board: the user's crowd (4) in one corner and the enemy's (6) in the opposite one, a
+// +5 beside the user's crowd on the nearest row, to be slid onto the path; with `walls`, rows of
+// obstacles every other row leave a gap at alternate ends, so the path winds across the board.
+std::shared_ptr<Level> OpenBoard(int width, int height, int walls = 0) {
+  auto level = std::make_shared<Level>();
+  level->width = width;
+  level->height = height;
+  level->time = 120;
+  const CellCoord player{0, 0};
+  const CellCoord enemy = walls % 2 == 0 ? CellCoord{width - 1, height - 1} : CellCoord{0, height - 1};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (CellCoord(x, y) != player && CellCoord(x, y) != enemy) level->AddEntity({x, y}, LevelEntityType::Tile, 0);
+  level->AddEntity(player, LevelEntityType::TilePlayer, 0)->count = 4;
+  level->AddEntity(enemy, LevelEntityType::TileEnemy, 0)->count = 6;
+  level->AddEntity({1, 0}, LevelEntityType::Goal, 0)->count = 5;
+  for (int k = 0; k < walls; ++k) {
+    const int gap = k % 2 == 0 ? width - 1 : 0;
+    for (int x = 0; x < width; ++x)
+      if (x != gap) level->AddEntity({x, 2 * k + 1}, LevelEntityType::Obstacle, 0);
+  }
+  return level;
+}
+
+TEST_F(AutoplayTest, BoardsUpToTheLargestPlayOut) {
+  // Every size a board level may have, up to 64 cells a side: the crowds walk the whole board,
+  // meet and fight, and the level is decided. The winding board's crowds walk some 320 cells
+  // each, longer than any fight takes.
+  struct Case {
+    int width, height, walls;
+  };
+  const Case cases[] = {{28, 28, 0}, {40, 40, 0}, {64, 64, 0}, {64, 3, 0}, {3, 64, 0}, {40, 29, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", " << c.walls << " walls");
+    TearDown();
+    SetUp();
+    Autoplay* autoplay = Boot({OpenBoard(c.width, c.height, c.walls)});
+    autoplay->continueAfterResult = false;
+    // A coarse step keeps the long walks quick; the crowds step on their own fixed clock.
+    ASSERT_TRUE(engine->StepUntil([&] { return !autoplay->runs().empty(); }, 0.05f, 6000));
+    const Autoplay::LevelRun& run = autoplay->runs().front();
+    EXPECT_EQ(run.outcome, Autoplay::Outcome::Completed) << run.detail;
+    EXPECT_TRUE(run.forecast.win);
+  }
+}
+
 }  // namespace
 }  // namespace hc

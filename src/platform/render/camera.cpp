@@ -36,7 +36,9 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::projectionMatrix() const {
   const float a = aspect();
-  const float n = std::max(1e-4f, nearClipPlane);
+  // An orthographic view may reach behind its eye (a board framed from close up with a tall
+  // view); a perspective one needs a near plane in front of it.
+  const float n = orthographic ? nearClipPlane : std::max(1e-4f, nearClipPlane);
   const float f = std::max(n + 1e-3f, farClipPlane);
   if (orthographic) {
     const float h = orthographicSize;
