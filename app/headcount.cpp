@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +16,15 @@
 #include <vector>
 
 #include "board/autoplay.h"
+#include "cli_checks.h"
+#include "levels/level_set.h"
 #include "maze/maze_autoplay.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
+#include "platform/core/window.h"
 #include "platform/render/render_system.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
@@ -39,6 +43,8 @@ constexpr double kMaxFrameTime = 0.1;
 
 struct Options {
   bool headless = false;
+  bool verbose = false;
+  bool quiet = false;
   double fixedDt = 0;
   int frames = 0;
   bool autoplay = false;
@@ -53,6 +59,38 @@ struct Options {
   std::string flicks;
 };
 
+// The stop signal that arrived (SIGINT, SIGTERM), 0 while none has: the loop ends at the next
+// frame, the store is flushed and the program exits as after its last frame.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+  // A second one while the first is handled stops the program at once, as without a handler.
+  if (g_stopSignal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  g_stopSignal = signal;
+}
+
+// Installed before the window: SDL leaves a handler it finds in place, so windowed and headless
+// runs stop the same way.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+// A window needs a display to open on. Without one SDL falls back to a driver that draws
+// nowhere, and the game would run unseen until killed; an explicitly chosen driver is taken as
+// meant (the tests' offscreen runs).
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +101,10 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   Options o;
   CLI::App app{"Headcount"};
+  app.set_version_flag("--version", "headcount " HEADCOUNT_VERSION, "Print the version and exit");
   app.add_flag("--headless", o.headless, "No window and no sound device");
+  CLI::Option* verboseFlag = app.add_flag("-v,--verbose", o.verbose, "Log the debug lines too");
+  app.add_flag("-q,--quiet", o.quiet, "Log warnings and errors only")->excludes(verboseFlag);
   // The real clock is capped at kMaxFrameTime per frame; a fixed step above it would throw the
   // simulation forward by more than any frame may, so it is refused rather than quietly cut.
   app.add_option(
@@ -79,7 +120,8 @@ int main(int argc, char** argv) {
             } catch (const std::exception&) {
               value = -1;
             }
-            if (!(value > 0.0 && value <= kMaxFrameTime))
+            // The game steps in single precision: a step too small for it is a step of 0.
+            if (!(value > 0.0 && value <= kMaxFrameTime && static_cast<float>(value) > 0.0f))
               return hc::Format(
                   "--fixed-dt must be more than 0 and at most {0} seconds (a frame is never longer), "
                   "not {1}",
@@ -88,24 +130,47 @@ int main(int argc, char** argv) {
           },
           "SECONDS"));
   app.add_option("--frames", o.frames, "Quit after this many frames; 0 (the default) runs until the window is closed")
-      ->check(CLI::NonNegativeNumber);
+      ->check(hc::WholeNumberAtLeast(0));
   app.add_flag("--autoplay", o.autoplay, "Solve each level, press start and go on through the panels");
-  app.add_option("--level", o.level, "Make this level index current before start-up")->check(CLI::NonNegativeNumber);
+  app.add_option("--level", o.level, "Make this level index current before start-up")->check(hc::WholeNumberAtLeast(0));
   app.add_option("--levelset", o.levelset, "Play another level set file");
-  app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics");
-  app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
-  app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit");
+  app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics")->check(hc::NonEmptyPath());
+  app.add_option("--seed", o.seed, "Seed of the random source")->check(hc::WholeNumberAtLeast(0));
+  app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit (needs a window)");
   app.add_flag("--stats", o.stats, "Print frame timings, the worst frame, draw calls and peak memory");
   app.add_option("--simulate-ads", o.simulateAds,
                  "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(hc::SecondsMoreThanZero());
   app.add_option("--flicks", o.flicks,
                  "Maze mode: flick these dashes (U, R, D, L; T taps the tool slot) after the home view, then stop")
       ->check([](const std::string& v) {
         return v.find_first_not_of("URDLT") == std::string::npos ? std::string() : std::string("use U, R, D, L and T");
       });
   app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
-  CLI11_PARSE(app, argc, argv);
+  if (const int status = hc::ParseCommandLine(app, argc, argv); status >= 0) return status;
+  if (o.headless && !o.screenshot.empty()) {
+    std::fprintf(stderr, "--screenshot needs a window: a --headless run draws nothing to write\n");
+    return hc::kUsageError;
+  }
+  hc::Log::SetMinimumLevel(o.verbose ? hc::LogLevel::Debug : o.quiet ? hc::LogLevel::Warning : hc::LogLevel::Info);
+
+  if (!o.headless && !HasDisplay()) {
+    hc::Log::Error(
+        "No display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless to play "
+        "without a window");
+    return 1;
+  }
+  // A level set that cannot be played is refused before anything starts: playing another set
+  // instead would pass for a run of the one asked for.
+  std::shared_ptr<hc::LevelSet> levelSet;
+  if (!o.levelset.empty()) {
+    levelSet = hc::LevelSet::LoadFile(o.levelset);
+    if (levelSet->LevelCount() == 0) {
+      hc::Log::Error(hc::Format("Level set {0} has no playable level; not started", o.levelset));
+      return 1;
+    }
+  }
+  CatchStopSignals();
 
   const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
   hc::Prefs::Open(dataDir);
@@ -119,9 +184,14 @@ int main(int argc, char** argv) {
   boot.headless = o.headless;
   boot.level = o.level;
   boot.levelSet = o.levelset;
+  boot.levelSetData = std::move(levelSet);
   boot.simulateAds = static_cast<float>(o.simulateAds);
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   hc::BootGame(engine, boot);
+  if (!o.headless && !(hc::Window::Current() && hc::Window::Current()->isOpen())) {
+    hc::Log::Error("No window could be opened (the reason is above); run with --headless to play without a window");
+    return 1;
+  }
   {
     // The frame that builds the first board takes some 4 MB of heap beyond what the splash
     // holds; touched now and kept (the trim threshold above), they cost that frame no faults.
@@ -147,7 +217,7 @@ int main(int argc, char** argv) {
   double firstGameFrameMs = -1;
 
   auto last = Clock::now();
-  for (int frame = 0; !engine.quitRequested() && (o.frames == 0 || frame < o.frames); ++frame) {
+  for (int frame = 0; !engine.quitRequested() && g_stopSignal == 0 && (o.frames == 0 || frame < o.frames); ++frame) {
     float dt;
     if (o.fixedDt > 0) {
       dt = static_cast<float>(o.fixedDt);
@@ -206,6 +276,7 @@ int main(int argc, char** argv) {
     if (getrusage(RUSAGE_SELF, &usage) == 0)
       std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
+  if (g_stopSignal != 0) hc::Log::Info(g_stopSignal == SIGINT ? "Stopped by SIGINT" : "Stopped by SIGTERM");
   hc::Prefs::Flush();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_checks.h"
 #include "level_tools.h"
 #include "levels/level_generator.h"
 #include "levels/level_set.h"
@@ -94,6 +95,16 @@ int RunGenerate(const GenerateOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"Headcount level tools"};
   app.require_subcommand(1);
+  // -v and -q may follow the subcommand too.
+  app.fallthrough();
+  app.set_version_flag("--version", "headcount-levels " HEADCOUNT_VERSION, "Print the version and exit");
+  bool verbose = false, quiet = false;
+  CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Log the debug lines too");
+  app.add_flag("-q,--quiet", quiet, "Log warnings and errors only")->excludes(verboseFlag);
+  // Before any subcommand runs (they run as the line is parsed).
+  app.parse_complete_callback([&] {
+    Log::SetMinimumLevel(verbose ? LogLevel::Debug : quiet ? LogLevel::Warning : LogLevel::Info);
+  });
   int result = 0;
 
   GenerateOptions generate;
@@ -107,12 +118,14 @@ int main(int argc, char** argv) {
                    R"(One range row as JSON instead of the set's rows, e.g. {"length": 2, "width": 9, "height": 9})")
       ->excludes(levelSetOption);
   generateCommand->add_option("--seed", generate.seed, "Seed of the random source, to repeat a run");
-  generateCommand->add_option("--solvable", generate.solvable,
-                              "Generate each level again, up to this many times, until the maze solver wins it");
+  generateCommand
+      ->add_option("--solvable", generate.solvable,
+                   "Generate each level again, up to this many times, until the maze solver wins it")
+      ->check(WholeNumberAtLeast(0));
   generateCommand->callback([&] { result = RunGenerate(generate); });
   // solve, show and verify: the board tools (level_tools.cpp)
   hc::AddLevelToolCommands(app, result);
 
-  CLI11_PARSE(app, argc, argv);
+  if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
   return result;
 }

@@ -11,6 +11,7 @@
 
 #include "board/board_solver.h"
 #include "board/known_solutions.h"
+#include "cli_checks.h"
 #include "level_playback.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
@@ -34,10 +35,10 @@ struct SearchLimits {
 
 void AddLimitOptions(CLI::App* command, SearchLimits& limits) {
   command->add_option("--max-slides", limits.maxSlides, "Longest slide sequence tried")
-      ->check(CLI::NonNegativeNumber)
+      ->check(WholeNumberAtLeast(0))
       ->capture_default_str();
   command->add_option("--states", limits.stateLimit, "Most arrangements looked at per level")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumberAtLeast(1))
       ->capture_default_str();
 }
 
@@ -221,7 +222,7 @@ int RunVerify(const VerifyCommand& command) {
   std::optional<std::vector<fs::path>> files = ListedLevelFiles(setFile);
   if (!files) return 1;
   if (files->empty()) {
-    std::printf("%s lists no level\n", setFile.string().c_str());
+    Log::Error(Format("{0} lists no level", setFile.string()));
     return 1;
   }
   // The solutions worked out when the set was built: a level they still solve is not searched

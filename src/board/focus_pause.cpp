@@ -26,7 +26,7 @@ void FocusPause::OnFocusChanged(bool focused) {
     _musicWasPlaying = music && music->isPlaying();
     if (_musicWasPlaying) music->Pause();
     Prefs::Flush();
-    Log::Info("FocusPause: focus lost, the game waits");
+    Log::Debug("FocusPause: focus lost, the game waits");
     // A level being played is found paused when the player comes back, not running on.
     if (GameEvents::HasInstance()) GameEvents::Instance()->onPauseRequested.Invoke();
     return;
@@ -38,7 +38,7 @@ void FocusPause::OnFocusChanged(bool focused) {
   if (Time::timeScale() == 0.0f) Time::SetTimeScale(_timeScaleBefore);
   if (_musicWasPlaying) Bgm::Resume();
   _musicWasPlaying = false;
-  Log::Info("FocusPause: focus back, the game goes on");
+  Log::Debug("FocusPause: focus back, the game goes on");
 }
 
 FocusPause* StartFocusPause() {

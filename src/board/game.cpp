@@ -131,7 +131,7 @@ Routine Game::StartCo() {
       Log::Error("Game: no level of the set can be played");
       co_return;
     }
-    Log::Info("Game: showing the next level instead");
+    Log::Debug("Game: showing the next level instead");
     levels->AdvanceLevel();
     LoadScene(GAME_CHALLENGE_LEVEL_INDEX);
     co_return;
@@ -314,15 +314,15 @@ Routine Game::CompleteGameCo(float t, Ref<Mob> winner) {
     camera->FollowOffset = targetOffset;
     face(1);
   }
-  Log::Info(Format("Game: show {0}", kPanelCompleted));
+  Log::Debug(Format("Game: show {0}", kPanelCompleted));
   onShowPanel.Invoke(kPanelCompleted);
   Bgm::SetVolume(0.25f, 1.0f);
 }
 
 void Game::FailGame(float t, FailReason reason) {
-  Log::Info("FailGame: check !didFinish");
+  Log::Debug("FailGame: check !didFinish");
   if (_didFinishGame) return;
-  Log::Info("FailGame: !didFinish");
+  Log::Debug("FailGame: !didFinish");
   if (Input::GetKey(Key::kLeftShift)) return;
   _didFinishGame = true;
   _failReason = reason;
@@ -337,7 +337,7 @@ void Game::FailGame(float t, FailReason reason) {
 Routine Game::FailGameCo(float t) {
   co_await Wait(t);
   co_await Wait(1.0f);
-  Log::Info(Format("Game: show {0}", kPanelFailed));
+  Log::Debug(Format("Game: show {0}", kPanelFailed));
   onShowPanel.Invoke(kPanelFailed);
 }
 

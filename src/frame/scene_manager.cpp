@@ -16,9 +16,9 @@ std::string CallerText(const std::source_location& where) {
 
 void SceneManager::LoadScene(int levelIndex, std::source_location caller) {
   const std::string trace = CallerText(caller);
-  Log::Info(Format("Loading Scene With Index {0} [{1}]...", levelIndex, trace));
+  Log::Debug(Format("Loading Scene With Index {0} [{1}]...", levelIndex, trace));
   if (_LoadSceneAsyncCo.IsRunning()) {
-    Log::Info(Format("Canceling consecutive scene launches {0} [{1}]...", levelIndex, trace));
+    Log::Debug(Format("Canceling consecutive scene launches {0} [{1}]...", levelIndex, trace));
     return;
   }
   _LoadSceneAsyncCo = StartRoutine(LoadSceneAsyncCo(levelIndex));

@@ -121,13 +121,13 @@ class LevelGeneration {
     PlaceTrapHoles();
     _level.EndIndexing();
 
-    Log::Info(Format("Spikes: {0} / {1}", _spikes.size(), _level.spikes));
-    Log::Info(Format("Sliding doors: {0} / {1}", _sliding.size() / 2, _level.slidingDoors));
-    Log::Info(Format("Laser walls: {0} / {1}", _lasers.size() / 2, _level.laserWalls));
-    Log::Info(Format("Flame thrower walls: {0} / {1}", _flameCount, _level.flameThrowerWalls));
-    Log::Info(Format("Hole traps: {0} / {1}", _holes.size(), _level.trapHoles));
-    Log::Info(Format("Collectibles: {0} / {1}", _energyCount, _level.collectibles));
-    Log::Info(Format("Tools: {0} / {1}", _toolCount, _level.powerUps));
+    Log::Debug(Format("Spikes: {0} / {1}", _spikes.size(), _level.spikes));
+    Log::Debug(Format("Sliding doors: {0} / {1}", _sliding.size() / 2, _level.slidingDoors));
+    Log::Debug(Format("Laser walls: {0} / {1}", _lasers.size() / 2, _level.laserWalls));
+    Log::Debug(Format("Flame thrower walls: {0} / {1}", _flameCount, _level.flameThrowerWalls));
+    Log::Debug(Format("Hole traps: {0} / {1}", _holes.size(), _level.trapHoles));
+    Log::Debug(Format("Collectibles: {0} / {1}", _energyCount, _level.collectibles));
+    Log::Debug(Format("Tools: {0} / {1}", _toolCount, _level.powerUps));
   }
 
  private:

@@ -76,7 +76,7 @@ std::string RemoteConfig::GetString(const std::string& name) {
   return *text;
 }
 
-void RemoteConfig::DebugLog(const std::string& text) { Log::Info(text); }
+void RemoteConfig::DebugLog(const std::string& text) { Log::Debug(text); }
 void RemoteConfig::DebugLogError(const std::string& text) { Log::Error(text); }
 void RemoteConfig::DebugLogWarning(const std::string& text) { Log::Warning(text); }
 

@@ -200,7 +200,7 @@ void ToolPickup::OnTriggerEnter(Collider* other) {
 }
 
 void ToolsController::OnClick(const PointerEventData& pointer) {
-  Log::Info(Format("CLICK: {0}", pointer.pointerId));
+  Log::Debug(Format("CLICK: {0}", pointer.pointerId));
   ToolSlot* main = slotMain.Get();
   if (!main) return;
   Image* area = main->hotArea.Get();

@@ -29,8 +29,8 @@ void InstallPlatform(Engine& engine, bool headless) {
 bool ApplyBootOptions(const BootOptions& options) {
   bool ok = true;
   Levels::SetMode(options.mode);
-  if (!options.levelSet.empty()) {
-    std::shared_ptr<LevelSet> set = LevelSet::LoadFile(options.levelSet);
+  if (options.levelSetData || !options.levelSet.empty()) {
+    std::shared_ptr<LevelSet> set = options.levelSetData ? options.levelSetData : LevelSet::LoadFile(options.levelSet);
     if (set->LevelCount() == 0) {
       Log::Error(Format("Level set {0} has no playable level; playing the shipped levels", options.levelSet.string()));
       ok = false;

@@ -4,12 +4,14 @@
 // bootstrap scene.
 
 #include <filesystem>
+#include <memory>
 
 #include "levels/levels.h"
 
 namespace hc {
 
 class Engine;
+class LevelSet;
 
 struct BootOptions {
   bool headless = true;
@@ -17,6 +19,8 @@ struct BootOptions {
   std::filesystem::path levelSet;   // another level set file, empty for the shipped one
   PlayMode mode = PlayMode::Board;  // the mode the home view opens in; level and levelSet are its
   float simulateAds = 0;            // seconds of the simulated ad screen; 0 grants ads at once
+  // The set of levelSet already read, when the caller has checked it; the file is not read again.
+  std::shared_ptr<LevelSet> levelSetData;
 };
 
 // Adds the window and render systems, input and the UI, and the audio system.

@@ -42,7 +42,7 @@ void AdManager::ShowRewardedAd(std::function<void()> onRewarded, std::function<v
         });
     return;
   }
-  Log::Info("Reawrd video not available");
+  Log::Debug("Reawrd video not available");
   if (onRewarded) onRewarded();
 }
 
@@ -58,7 +58,7 @@ void AdManager::ShowVideoAd(std::function<void()> onClosed) {
     return;
   }
   Log::Warning("isInterstitialReady == FALSE");
-  Log::Info("loadInterstitial");
+  Log::Debug("loadInterstitial");
   if (onClosed) onClosed();
 }
 

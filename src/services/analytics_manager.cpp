@@ -17,7 +17,7 @@ Json AnalyticsManager::LevelParams(int levelNumber) { return Json{{PARAM_LEVEL_N
 
 namespace {
 
-void LogLine(const std::string& displayName) { Log::Info(AnalyticsManager::LOG_PREFIX + displayName); }
+void LogLine(const std::string& displayName) { Log::Debug(AnalyticsManager::LOG_PREFIX + displayName); }
 
 // One handler's work: a failing service call becomes a warning and skips the rest of the block.
 template <typename F>

@@ -85,12 +85,12 @@ void PanelLevelFailed::REWARDED_VIDEO_SHOW() {
 }
 
 void PanelLevelFailed::ON_REWARDER_SUCCESS() {
-  Log::Info(Format("PanelLevelFailed: ON_REWARDER_SUCCESS at level index {0}", Levels::LevelIndex()));
+  Log::Debug(Format("PanelLevelFailed: ON_REWARDER_SUCCESS at level index {0}", Levels::LevelIndex()));
   if (Game* game = Game::Instance()) game->SkipLevel();
 }
 
 void PanelLevelFailed::ON_REWARDER_FAILED() {
-  Log::Info(Format("PanelLevelFailed: ON_REWARDER_FAILED at level index {0}", Levels::LevelIndex()));
+  Log::Debug(Format("PanelLevelFailed: ON_REWARDER_FAILED at level index {0}", Levels::LevelIndex()));
   // No skip: the choice comes back, or the player would be left looking at the busy view.
   if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
   SetButtonsInteractable(true);

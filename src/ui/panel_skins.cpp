@@ -483,9 +483,9 @@ int PanelSkins::GetFirstUnlockableInList(ItemType itemType, int targetIndex) con
   const int locked = items ? static_cast<int>(items->GetAllItemsLockedByType(itemType).size()) : 0;
   auto steps = kStepsByLocked.find(locked);
   int a = GetFirstUnlockableInList(itemType);
-  Log::Info(Format("First Unlockable (idx1): {0}", a));
+  Log::Debug(Format("First Unlockable (idx1): {0}", a));
   if (steps == kStepsByLocked.end()) {
-    Log::Info(Format("Final (idx1) == {0}", a));
+    Log::Debug(Format("Final (idx1) == {0}", a));
     return a;
   }
   const int n = SlotsInPlay(itemType);
@@ -493,16 +493,16 @@ int PanelSkins::GetFirstUnlockableInList(ItemType itemType, int targetIndex) con
     int b = a;
     for (int s = 0; s < steps->second; ++s) {
       b = GetPrevUnlockableInList(itemType, b);
-      Log::Info(Format("    Prev (idx2): {0}", b));
+      Log::Debug(Format("    Prev (idx2): {0}", b));
     }
     if (b == targetIndex) {
-      Log::Info(Format("    Prev (idx2) == target == {0}", b));
+      Log::Debug(Format("    Prev (idx2) == target == {0}", b));
       break;
     }
     a = GetNextUnlockableInList(itemType, a);
-    Log::Info(Format("    Next Unlockable (idx1) == {0}", a));
+    Log::Debug(Format("    Next Unlockable (idx1) == {0}", a));
   }
-  Log::Info(Format("Final (idx1) == {0}", a));
+  Log::Debug(Format("Final (idx1) == {0}", a));
   return a;
 }
 

@@ -208,7 +208,7 @@ TEST_F(CoinsTest, RewardsGrowWithTheAbsoluteLevelIndex) {
 TEST_F(CoinsTest, RemoteConfigAnswersFromItsDefaults) {
   LogCapture log;
   EXPECT_EQ(RemoteConfig::GetInt(RemoteConfig::k_watch_add_coins_reward), 50);
-  EXPECT_TRUE(log.Contains("GetInt(watch_add_coins_reward) = 50", LogLevel::Info));
+  EXPECT_TRUE(log.Contains("GetInt(watch_add_coins_reward) = 50", LogLevel::Debug));
   EXPECT_EQ(RemoteConfig::GetInt(RemoteConfig::k_reward_level_completed), 20);
   EXPECT_EQ(RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed), 100);
   EXPECT_EQ(RemoteConfig::GetIntList(RemoteConfig::k_price_unlock_skin),
@@ -236,7 +236,7 @@ TEST_F(CoinsTest, RemoteConfigIsReadyAtStart) {
   EXPECT_FALSE(config->isInitialized);
   engine->Step(0.02f);
   EXPECT_TRUE(config->isInitialized);
-  EXPECT_TRUE(log.Contains("[Remote Config] RemoteConfig configured and ready!", LogLevel::Info));
+  EXPECT_TRUE(log.Contains("[Remote Config] RemoteConfig configured and ready!", LogLevel::Debug));
 }
 
 // ---- candies

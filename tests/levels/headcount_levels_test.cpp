@@ -87,5 +87,46 @@ TEST(HeadcountLevels, RefusesBadInput) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(HeadcountLevels, UsageErrorsExitTwoWithAReadableReasonAndTheVersionIsPrinted) {
+  TempDir dir;
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* said;  // in what the program printed, on either stream
+  };
+  const Case cases[] = {
+      {"--version", 0, "headcount-levels "},
+      {"", 2, "subcommand"},
+      {"solve --states 0", 2, "--states: must be a whole number, 1 or more, not 0"},
+      {"solve --max-slides -1", 2, "--max-slides: must be a whole number, 0 or more, not -1"},
+      {"generate --seed 1", 2, "--out"},
+      {"solve --no-such-flag", 2, "--no-such-flag"},
+      {"-v -q solve", 2, "--quiet"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunProgram(LevelsTool(), c.arguments, dir.path(), ProgramOutput::IntoLog);
+    EXPECT_EQ(run.exitCode, c.status) << c.arguments << ": " << run.log;
+    EXPECT_NE(run.log.find(c.said), std::string::npos) << c.arguments << ": " << run.log;
+  }
+}
+
+TEST(HeadcountLevels, VerboseAndQuietSetWhichLinesTheLogShows) {
+  TempDir dir;
+  const std::string row = Quoted(R"({"length": 1, "width": 5, "height": 5})");
+  struct Case {
+    const char* flags;
+    bool info, debug;
+  };
+  // "Seed" is an info line, the generator's piece counts are debug lines.
+  const Case cases[] = {{"", true, false}, {"-v", true, true}, {"--quiet", false, false}};
+  for (const Case& c : cases) {
+    const ToolRun run = Generate(
+        dir, std::string(c.flags) + " --out " + Quoted((dir.path() / "out").string()) + " --row " + row + " --seed 3");
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("[info] Seed 3") != std::string::npos, c.info) << c.flags << ": " << run.log;
+    EXPECT_EQ(run.log.find("[debug] Spikes: ") != std::string::npos, c.debug) << c.flags << ": " << run.log;
+  }
+}
+
 }  // namespace
 }  // namespace hc

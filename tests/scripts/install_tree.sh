@@ -32,7 +32,8 @@ if [ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/headcount.png" | od 
 fi
 export SDL_AUDIODRIVER=dummy
 cd "$elsewhere"
-"$prefix/bin/headcount" --headless --fixed-dt 0.0166 --frames 240 --autoplay --data-dir "$elsewhere/data" \
+# --verbose: the analytics lines that show the level began are debug lines.
+"$prefix/bin/headcount" --headless --verbose --fixed-dt 0.0166 --frames 240 --autoplay --data-dir "$elsewhere/data" \
   >"$elsewhere/game.log" 2>&1 || status=1
 if ! grep -q "level_begin_001" "$elsewhere/game.log" || grep -qi "error" "$elsewhere/game.log"; then
   echo "install_tree: the installed game did not start its first level cleanly:" >&2

@@ -37,12 +37,12 @@ TEST_F(AdManagerTest, GrantsAtOnceInsideTheCall) {
   ads->ShowRewardedAd([&] { ++rewarded; }, [&] { ++notRewarded; }, AdManager::RV_SKIP, 4);
   EXPECT_EQ(rewarded, 1);
   EXPECT_EQ(notRewarded, 0);
-  EXPECT_TRUE(log.Contains("Reawrd video not available", LogLevel::Info));
+  EXPECT_TRUE(log.Contains("Reawrd video not available", LogLevel::Debug));
 
   ads->ShowVideoAd([&] { ++closed; });
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(log.Contains("isInterstitialReady == FALSE", LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("loadInterstitial", LogLevel::Info));
+  EXPECT_TRUE(log.Contains("loadInterstitial", LogLevel::Debug));
 
   // Missing callbacks are allowed.
   ads->ShowRewardedAd(nullptr, nullptr, "RV_x");

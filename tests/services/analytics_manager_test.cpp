@@ -84,7 +84,7 @@ TEST_F(AnalyticsTest, LevelStartedReachesBothServicesWithTheLevelNumber) {
   const Json params{{"level_name", "1"}};
   EXPECT_EQ(SentSoFar(),
             (std::vector<Sent>{{"analytics", "level_begin", params}, {"app_events", "level_begin", params}}));
-  EXPECT_TRUE(log.Contains("Analytics: level_begin_001", LogLevel::Info));
+  EXPECT_TRUE(log.Contains("Analytics: level_begin_001", LogLevel::Debug));
 
   // Every line is a whole record: service, event, params, the current level number, a time.
   const std::vector<Json> lines = ReadLines(File());

@@ -57,7 +57,7 @@ void Haptics::Trigger(Pulse pulse) {
   // Said once: every hit of a fight would repeat it.
   if (!g_toldNoController) {
     g_toldNoController = true;
-    Log::Info("Haptics: no game controller that can rumble; pulses are skipped");
+    Log::Debug("Haptics: no game controller that can rumble; pulses are skipped");
   }
 }
 

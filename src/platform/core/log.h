@@ -1,5 +1,9 @@
 #pragma once
-// Developer log: info, warning and error lines. Tests install a sink to read what was logged.
+// Developer log: debug, info, warning and error lines. Debug lines trace the game's inner steps
+// and the values it reads from its store; info lines say what a run did; warnings and errors say
+// what went wrong. The default sink writes every line to stderr, warnings and errors with the
+// seconds since the program started in front (a monotonic clock), so a fault can be placed in a
+// long run. Tests install a sink to read what was logged.
 
 #include <functional>
 #include <string>
@@ -8,12 +12,13 @@
 
 namespace hc {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
-public:
+ public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
@@ -21,13 +26,15 @@ public:
 
   // Replaces the sink; an empty sink restores the default (stderr).
   static void SetSink(Sink sink);
-  // Lines below this level are dropped before they reach the sink.
+  // Lines below this level are dropped before they reach the sink (Info unless set).
   static void SetMinimumLevel(LogLevel level);
+  static LogLevel MinimumLevel();
 };
 
-// Collects every line logged while it lives; restores the default sink afterwards.
+// Collects every line logged while it lives, of every level, debug included; restores the default
+// sink and the minimum level afterwards.
 class LogCapture {
-public:
+ public:
   struct Line {
     LogLevel level;
     std::string text;
@@ -44,8 +51,9 @@ public:
   int Count(std::string_view text) const;
   void Clear() { _lines.clear(); }
 
-private:
+ private:
   std::vector<Line> _lines;
+  LogLevel _minimum;
 };
 
 }  // namespace hc

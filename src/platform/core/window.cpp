@@ -23,6 +23,14 @@ Window::Window(WindowConfig config) : _config(std::move(config)) {
     return;
   }
   _sdlVideo = true;
+  // Without a display SDL settles for a driver that draws into memory; unless one was asked for
+  // by name (SDL_VIDEODRIVER, as the tests do), a window there would run unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && !(chosen && *chosen) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    Log::Error(std::string("No window: no display was found (SDL fell back to its ") + driver + " video driver)");
+    return;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -45,6 +45,9 @@ class Window {
   // False when the window or its GL context could not be made (the reason is logged) and for
   // headless windows; the renderer then runs its null backend.
   bool hasContext() const { return _glContext != nullptr; }
+  // True when a window was made (with or without a context); false for headless windows, and
+  // when no display was found (SDL would otherwise fall back to a driver that shows nothing).
+  bool isOpen() const { return _window != nullptr; }
   bool headless() const { return _config.headless; }
 
   // Pumps SDL events: quit, resize, then every event to the listeners.
