@@ -49,7 +49,7 @@ bool PauseMenu::Open() {
   if (_leaving || !panels || !InPlay() || panels->HasAnyPanelOpened() || GamePause::Holds(GamePause::kAd)) return false;
   GamePause::Hold(GamePause::kPlayer, true);
   panels->showPanel(PANEL);
-  Log::Info("PauseMenu: paused");
+  Log::Debug("PauseMenu: paused");
   return true;
 }
 
@@ -64,7 +64,7 @@ void PauseMenu::Resume() {
   if (!IsPaused() || _leaving) return;
   GamePause::Hold(GamePause::kPlayer, false);
   if (PanelManager* panels = PanelManager::Instance()) panels->hidePanels();
-  Log::Info("PauseMenu: resumed");
+  Log::Debug("PauseMenu: resumed");
 }
 
 void PauseMenu::Leave() {
