@@ -261,6 +261,8 @@ void Game::DecideOutcome() {
 void Game::CompleteGame(float t, Mob* mob) {
   if (_didFinishGame || Input::GetKey(Key::kLeftShift)) return;
   _didFinishGame = true;
+  // The level map shows a level as won once it has a record; stars are not scored yet.
+  Levels::MarkLevelWon(_levelIndex, 0);
   if (GameEvents* events = GameEvents::Instance()) events->onLevelCompleted.Invoke(_levelIndex);
   for (Player* leader : _players)
     if (Mob* crowd = leader->mob.Get())

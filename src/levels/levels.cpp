@@ -28,9 +28,10 @@ bool IsLevelOfSet(int levelIndex) { return levelIndex >= 0 && levelIndex < Level
 
 }  // namespace
 
-LevelsRecords LevelsRecords::Load() {
+LevelsRecords LevelsRecords::Load(const char* key) {
   LevelsRecords store;
-  std::optional<Json> json = StoredRecord::Read(KEY);
+  store.key = key;
+  std::optional<Json> json = StoredRecord::Read(key);
   if (!json) return store;
   std::string reason;
   try {
@@ -47,7 +48,7 @@ LevelsRecords LevelsRecords::Load() {
     reason = e.what();
   }
   if (!reason.empty()) {
-    StoredRecord::SetAside(KEY, reason);
+    StoredRecord::SetAside(key, reason);
     store.records.clear();
   }
   return store;
@@ -65,7 +66,7 @@ Json LevelsRecords::ToJson() const {
   return j;
 }
 
-void LevelsRecords::Save() const { StoredRecord::Write(KEY, ToJson()); }
+void LevelsRecords::Save() const { StoredRecord::Write(key, ToJson()); }
 
 const LevelRecord* LevelsRecords::Find(int levelIndex) const {
   for (const LevelRecord& r : records)
@@ -169,6 +170,21 @@ void WriteLevelIndex(PlayMode mode, int value) {
   Prefs::DeleteKey(PaidKey(mode));
   Prefs::Flush();
 }
+const char* ReplayReturnKey(PlayMode mode) {
+  return mode == PlayMode::Maze ? Levels::MAZE_REPLAY_RETURN_INDEX_KEY : Levels::REPLAY_RETURN_INDEX_KEY;
+}
+const char* ReplayReturnKey() { return ReplayReturnKey(Levels::Mode()); }
+// The stored return index of a replay, -1 when none runs.
+int ReplayReturnIndex() { return Prefs::GetInt(ReplayReturnKey(), -1); }
+
+// The level that follows `index` when it is won or skipped: where play stood before a replay
+// (which that ends), else the next one. Written by the caller.
+int NextAfter(PlayMode mode, int index, int count) {
+  const int back = Prefs::GetInt(ReplayReturnKey(mode), -1);
+  if (back < 0) return NextIndex(index, count);
+  Prefs::DeleteKey(ReplayReturnKey(mode));
+  return back;
+}
 }  // namespace
 
 int Levels::LevelIndex() { return Prefs::GetInt(IndexKey(), 0); }
@@ -193,7 +209,7 @@ void Levels::SettlePaidLevels() {
     const LevelSet& set = mode == PlayMode::Maze ? LevelSet::CurrentMaze()
                           : HasInstance()        ? Instance()->GetLevelSet()
                                                  : LevelSet::Current();
-    const int next = NextIndex(index, set.LevelCount());
+    const int next = NextAfter(mode, index, set.LevelCount());
     Log::Info(Format("Level {0} was paid but not moved past (the game closed on its result panel); level {1} is next",
                      int64_t{index} + 1, next + 1));
     WriteLevelIndex(mode, next);
@@ -215,11 +231,57 @@ void Levels::SetLastBonusLevelIndex(int value) {
 }
 
 LevelsRecords& Levels::Records() {
-  if (!_LevelsRecords) _LevelsRecords = LevelsRecords::Load();
-  return *_LevelsRecords;
+  const bool maze = Mode() == PlayMode::Maze;
+  std::optional<LevelsRecords>& records = maze ? _MazeLevelsRecords : _LevelsRecords;
+  if (!records) records = LevelsRecords::Load(maze ? LevelsRecords::MAZE_KEY : LevelsRecords::KEY);
+  return *records;
 }
 
-void Levels::UnloadRecords() { _LevelsRecords.reset(); }
+void Levels::UnloadRecords() {
+  _LevelsRecords.reset();
+  _MazeLevelsRecords.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the level map
+
+int Levels::ReachedLevelIndex() {
+  const int count = ActiveLevelSet().LevelCount();
+  return std::min(std::max(LastLevelIndex(), LevelIndex()), count - 1);
+}
+
+bool Levels::IsLevelReached(int levelIndex) { return levelIndex >= 0 && levelIndex <= ReachedLevelIndex(); }
+
+bool Levels::IsLevelWon(int levelIndex) { return Records().Find(levelIndex) != nullptr; }
+
+int Levels::LevelStars(int levelIndex) {
+  const LevelRecord* record = Records().Find(levelIndex);
+  return record ? std::clamp(record->maxScore, 0, 3) : 0;
+}
+
+bool Levels::IsReplaying() { return ReplayReturnIndex() >= 0; }
+
+int Levels::ProgressLevelIndex() {
+  const int back = ReplayReturnIndex();
+  return back >= 0 ? back : LevelIndex();
+}
+
+bool Levels::ChooseLevel(int levelIndex) {
+  if (!IsLevelReached(levelIndex)) return false;
+  const int progress = ProgressLevelIndex();
+  if (levelIndex == progress) {
+    Prefs::DeleteKey(ReplayReturnKey());
+  } else {
+    Prefs::SetInt(ReplayReturnKey(), progress);
+  }
+  SetLevelIndex(levelIndex);  // flushes
+  return true;
+}
+
+void Levels::MarkLevelWon(int levelIndex, int stars) {
+  // The play index of the record is how far the player had come, which grows play after play.
+  Records().MarkLevel(levelIndex, LastLevelIndex(), stars);
+}
 
 LevelSet& Levels::ActiveLevelSet() {
   if (HasInstance()) return Instance()->GetLevelSet();
@@ -269,7 +331,7 @@ int Levels::GetLevelIndex(const Level* level) const {
 }
 
 Level* Levels::AdvanceLevel() {
-  SetLevelIndex(NextIndex(LevelIndex(), GetLevelSet().LevelCount()));
+  SetLevelIndex(NextAfter(Mode(), LevelIndex(), GetLevelSet().LevelCount()));
   return GetLevel();
 }
 

@@ -31,15 +31,19 @@ struct LevelRecord {
 class LevelsRecords {
  public:
   static constexpr const char* KEY = "__LEVELS_RECORDS";
+  // The maze mode's records, apart from the board's: each mode numbers its levels from 0.
+  static constexpr const char* MAZE_KEY = "__MAZE_LEVELS_RECORDS";
   static constexpr const char* PLAYER_COUNT_KEY = "_PlayerCountByType_{0}_{1}";
   // Level indices FindBestLevel never picks (the first levels teach the game).
   static const std::vector<int> LevelsToExcludeFromGeneration;
 
   std::vector<LevelRecord> records;
+  // The preferences key the records are read from and saved under.
+  std::string key = KEY;
 
   // Reads the stored records; an absent or empty text is an empty store, and one that cannot be
   // read is set aside (see stored_record.h) and read as an empty store.
-  static LevelsRecords Load();
+  static LevelsRecords Load(const char* key = KEY);
   void Save() const;
   Json ToJson() const;
 
@@ -75,6 +79,10 @@ class Levels : public SingletonComponent<Levels> {
   // The level index whose win is paid and not yet moved past (CoinsManager::PayLevelReward).
   static constexpr const char* PAID_LEVEL_INDEX_KEY = "_paidLevelIndex";
   static constexpr const char* MAZE_PAID_LEVEL_INDEX_KEY = "_mazePaidLevelIndex";
+  // While a level chosen again from the level map is played: the level index play goes back to
+  // afterwards. Absent (or negative) otherwise.
+  static constexpr const char* REPLAY_RETURN_INDEX_KEY = "_replayReturnLevelIndex";
+  static constexpr const char* MAZE_REPLAY_RETURN_INDEX_KEY = "_mazeReplayReturnLevelIndex";
 
   // ---- the mode played: it picks the level set and the stored level index. Board at start.
   static PlayMode Mode() { return _mode; }
@@ -107,8 +115,31 @@ class Levels : public SingletonComponent<Levels> {
   // pays the next level instead of this one a second time.
   static void SettlePaidLevels();
 
-  // The records, read from the store on first use and kept for the life of the program.
+  // The records of the mode played, read from the store on first use and kept for the life of
+  // the program.
   static LevelsRecords& Records();
+
+  // ---- the level map
+  // The highest level the player may choose: the highest index ever made current (or the
+  // current one, should a development command have left it higher), within the set; -1 for an
+  // empty set.
+  static int ReachedLevelIndex();
+  static bool IsLevelReached(int levelIndex);
+  // Won: the level has a record (a win marks it).
+  static bool IsLevelWon(int levelIndex);
+  // The best stars of the level's record, 0..3; 0 without a record.
+  static int LevelStars(int levelIndex);
+  // Whether the level played was chosen again from the level map, away from where play stands.
+  static bool IsReplaying();
+  // The level linear play stands on: where play returns after a replay; LevelIndex otherwise.
+  static int ProgressLevelIndex();
+  // Makes a reached level current, to be played: a level behind where play stands is a replay
+  // (the level after it is where play stood, and no other level changes); choosing that level
+  // itself ends the replay. A level not reached (or outside the set) is refused: false, and
+  // nothing is stored.
+  static bool ChooseLevel(int levelIndex);
+  // Notes a win of a level in its record, keeping the best stars.
+  static void MarkLevelWon(int levelIndex, int stars);
   // Forgets the kept records, so the next use reads the store again (after the store was reopened).
   static void UnloadRecords();
 
@@ -125,7 +156,8 @@ class Levels : public SingletonComponent<Levels> {
   // The index of that level in the set, or -1.
   int GetLevelIndex(const Level* level) const;
   // Makes the next level current and returns it; after the last level, or from an index outside
-  // the set, play goes to level 0.
+  // the set, play goes to level 0. After a replay, the level play stood on before it becomes
+  // current again.
   Level* AdvanceLevel();
 
   // ---- development commands
@@ -137,6 +169,7 @@ class Levels : public SingletonComponent<Levels> {
 
  private:
   static inline std::optional<LevelsRecords> _LevelsRecords;
+  static inline std::optional<LevelsRecords> _MazeLevelsRecords;
   static inline PlayMode _mode = PlayMode::Board;
 };
 

@@ -1,11 +1,12 @@
-// The settings panel and the level select as scene data: a card of five switches with the way
-// to the level select, a restart and a rate button under them; and a grid of every level.
+// The settings panel and the level map as scene data: a card of five switches with the way to
+// the level map, a restart and a rate button under them; and a scrolled grid of every level.
 #include "crowds/pool_system.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/front_end_panels.h"
 #include "scenes/ui_build.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kLevelSlot = "LevelSelectSlot";
 constexpr float kRowHeight = 150;
+constexpr float kSlotSize = 160;
 constexpr glm::vec4 kTrackOff{0.78f, 0.77f, 0.85f, 1.0f};
 
 // A switch: a pill track, green with the knob on the right when on, grey with it on the left.
@@ -57,16 +59,55 @@ Toggle* AddSettingRow(GameObject* card, const std::string& name, const std::stri
   return AddSwitch(rowGo, name, {0, 0});
 }
 
+// One slot of the level map: a rounded body with the level's number; a gold rim behind it on
+// the current level, a check badge once won with the best stars under the number, a padlock
+// while locked. Everything sits on a face the refusal bump shakes.
 GameObject* BuildLevelSlot(Transform* parent) {
   GameObject* root = GameObject::CreateInactive(kLevelSlot, parent);
-  root->AddComponent<RectTransform>()->sizeDelta = {150, 150};
-  Image* body = AddImage(root, UiSprite::kRoundedRect, UiLook::sky, 36);
+  root->AddComponent<RectTransform>()->sizeDelta = {kSlotSize, kSlotSize};
+  GameObject* face = CreateUiObject("Face", root->transform());
+  face->GetComponent<RectTransform>()->Stretch();
+  GameObject* rim = CreateUiObject("Current", face->transform());
+  rim->GetComponent<RectTransform>()->Stretch(-12, -12, -12, -12);
+  AddImage(rim, UiSprite::kRoundedRect, UiLook::gold, 48)->raycastTarget = false;
+  GameObject* bodyGo = CreateUiObject("Body", face->transform());
+  bodyGo->GetComponent<RectTransform>()->Stretch();
+  Image* body = AddImage(bodyGo, UiSprite::kRoundedRect, UiLook::sky, 40);
+  GameObject* number = CreateUiObject("Number", face->transform());
+  number->GetComponent<RectTransform>()->Stretch(0, 0, 0, 24);
+  Text* label = AddLabel(number, "1", 76, UiLook::white, 5);
+
+  GameObject* lock = AddUiBox(face, "Locked", {1.0f, 1.0f}, {6, 6}, {64, 64});
+  AddImage(lock, UiSprite::kCircle, UiLook::white)->raycastTarget = false;
+  GameObject* lockIcon = CreateUiObject("Icon", lock->transform());
+  lockIcon->GetComponent<RectTransform>()->Stretch(14, 12, 14, 14);
+  AddImage(lockIcon, UiSprite::kLock, UiLook::ink)->raycastTarget = false;
+
+  GameObject* won = AddUiBox(face, "Won", {1.0f, 0.0f}, {10, -10}, {64, 64});
+  AddImage(won, UiSprite::kCircle, UiLook::white)->raycastTarget = false;
+  GameObject* check = CreateUiObject("Icon", won->transform());
+  check->GetComponent<RectTransform>()->Stretch(12, 12, 12, 12);
+  AddImage(check, UiSprite::kCheck, UiLook::green)->raycastTarget = false;
+
   Button* button = root->AddComponent<Button>();
   button->targetGraphic = body;
-  GameObject* number = CreateUiObject("Number", root->transform());
-  number->GetComponent<RectTransform>()->Stretch();
-  AddLabel(number, "1", 72, UiLook::white, 5);
   root->AddComponent<SimpleGridSlot>();
+  LevelMapSlot* slot = root->AddComponent<LevelMapSlot>();
+  slot->face = face->GetComponent<RectTransform>();
+  slot->body = body;
+  slot->number = label;
+  slot->lockMark = lock;
+  slot->currentMark = rim;
+  slot->wonMark = won;
+  slot->colorOpen = UiLook::sky;
+  slot->colorWon = UiLook::green;
+  slot->colorCurrent = UiLook::orange;
+  for (int i = 0; i < LevelMapSlot::MAX_STARS; ++i) {
+    GameObject* star = AddUiBox(face, "Star", {0.5f, 1.0f}, {(i - 1) * 40.0f, -14}, {38, 38});
+    Image* image = AddImage(star, UiSprite::kStar, UiLook::gold);
+    image->raycastTarget = false;
+    slot->stars.emplace_back(image);
+  }
   return root;
 }
 
@@ -113,19 +154,33 @@ void BuildLevelSelectPanel(GameObject* parent) {
   if (!Templates::Has(kLevelSlot)) Templates::Register(kLevelSlot, BuildLevelSlot);
   GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
   AddTitle(root, "LEVELS", 320);
-  GameObject* card = AddCard(root, 530, {940, 820});
-  PillButton close =
-      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
-  close.object->AddComponent<ButtonClosePanel>();
-  GameObject* grid = AddUiBox(card, "LevelsGrid", {0.5f, 0.0f}, {0, 60}, {840, 700});
+  GameObject* card = AddCard(root, 530, {940, 1180});
+  GameObject* header = AddUiBox(card, "Progress", {0.5f, 0.0f}, {0, 58}, {640, 80});
+  Text* progress = AddLabel(header, "LEVEL 1", 52, {0.55f, 0.52f, 0.66f, 1});
+
+  // The map scrolls inside the card and is clipped to it. The clear backdrop makes the gaps
+  // between the slots take a drag too.
+  GameObject* view = CreateUiObject("LevelsView", card->transform());
+  view->GetComponent<RectTransform>()->Stretch(24, 116, 24, 28);
+  AddImage(view, UiSprite::kNone, {1, 1, 1, 0});
+  ScrollRect* scroll = view->AddComponent<ScrollRect>();
+  GameObject* grid = CreateUiObject("LevelsGrid", view->transform());
+  scroll->content = grid->GetComponent<RectTransform>();
   GridLayout* layout = grid->AddComponent<GridLayout>();
   layout->columns = 4;
-  layout->cellSize = {150, 150};
+  layout->cellSize = {kSlotSize, kSlotSize};
   layout->spacing = {46, 40};
   Spawner* spawner = grid->AddComponent<Spawner>();
   spawner->templateName = kLevelSlot;
+
+  // After the view, so that it draws over the map and takes its taps first.
+  PillButton close =
+      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+  close.object->AddComponent<ButtonClosePanel>();
   LevelSelectGUI* gui = root->AddComponent<LevelSelectGUI>();
   gui->levelsSpawner = spawner;
+  gui->scroll = scroll;
+  gui->textProgress = progress;
 }
 
 }  // namespace hc

@@ -25,6 +25,7 @@ float PingPong(float t, float length) {
 void UIMysteryBoxProgress::Start() {
   _built = true;
   const int level = Levels::LevelIndex();
+  const int progress = Levels::ProgressLevelIndex();
   const int first = (level / GROUP_SIZE) * GROUP_SIZE;
   for (int i = 1; i <= GROUP_SIZE; ++i) {
     GameObject* object = Templates::Instantiate(numberTemplate, transform());
@@ -34,7 +35,9 @@ void UIMysteryBoxProgress::Start() {
     UIMysteryBoxProgressNumber* marker = object->GetComponent<UIMysteryBoxProgressNumber>();
     if (!marker) continue;
     // Levels behind the player take colorNext; the current one and those ahead take colorDone.
-    if (Image* inner = marker->imageInner.Get()) inner->color = number - 1 < level ? colorNext : colorDone;
+    // A level played again from the level map leaves the player where they stood: the levels
+    // behind that place keep their colour.
+    if (Image* inner = marker->imageInner.Get()) inner->color = number - 1 < progress ? colorNext : colorDone;
     if (Text* label = marker->text.Get()) label->text = Format("{0}", number);
     if (number == level + 1) {
       _boxes.push_back(marker->root);

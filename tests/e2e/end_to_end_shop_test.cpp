@@ -516,6 +516,7 @@ TEST_F(EndToEndSettings, PanelsAndHudRootsKeepToTheSafeArea) {
 TEST_F(EndToEndLevelSelect, TappingLevelThreePlaysItAndStoresIt) {
   Game* game = BootToBoard(Levels(5));
   ASSERT_NE(game, nullptr);
+  Levels::SetLastLevelIndex(4);  // all five reached: only a reached level can be chosen
   TapButton(WaitFor("ButtonLevelSelect"));
   ASSERT_NE(WaitFor("LevelSelectSlot"), nullptr);
   GameObject* third = nullptr;

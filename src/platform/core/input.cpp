@@ -15,9 +15,10 @@ namespace {
 
 // What arrives between two input phases, in order.
 struct Queued {
-  enum class Kind : uint8_t { kPointer, kKeyDown, kKeyUp, kFocusLost };
+  enum class Kind : uint8_t { kPointer, kKeyDown, kKeyUp, kFocusLost, kWheel };
   Kind kind = Kind::kPointer;
   PointerEvent pointer;
+  WheelEvent wheel;
   Key key = Key::kCount;
 };
 
@@ -28,6 +29,7 @@ constexpr int kNoPointer = -1;
 struct InputState {
   std::vector<Queued> queue;
   std::vector<PointerEvent> frameEvents;
+  std::vector<WheelEvent> frameWheel;
   glm::vec2 position{0.0f};
   int heldPointer = kNoPointer;
   bool downThisFrame = false;
@@ -51,6 +53,13 @@ void Enqueue(PointerEvent::Kind kind, glm::vec2 px, int pointerId) {
   Queued q;
   q.kind = Queued::Kind::kPointer;
   q.pointer = PointerEvent{kind, px, pointerId};
+  State().queue.push_back(q);
+}
+
+void EnqueueWheel(glm::vec2 px, glm::vec2 notches) {
+  Queued q;
+  q.kind = Queued::Kind::kWheel;
+  q.wheel = WheelEvent{px, notches};
   State().queue.push_back(q);
 }
 
@@ -171,10 +180,12 @@ bool Input::pointerHeld() { return State().heldPointer != kNoPointer; }
 bool Input::GetPointerDown() { return State().downThisFrame; }
 bool Input::GetPointerUp() { return State().upThisFrame; }
 const std::vector<PointerEvent>& Input::frameEvents() { return State().frameEvents; }
+const std::vector<WheelEvent>& Input::frameWheelEvents() { return State().frameWheel; }
 
 void Input::InjectPointerDown(glm::vec2 px) { Enqueue(PointerEvent::Kind::kDown, px, 0); }
 void Input::InjectPointerMove(glm::vec2 px) { Enqueue(PointerEvent::Kind::kMove, px, 0); }
 void Input::InjectPointerUp(glm::vec2 px) { Enqueue(PointerEvent::Kind::kUp, px, 0); }
+void Input::InjectWheel(glm::vec2 px, glm::vec2 notches) { EnqueueWheel(px, notches); }
 
 bool Input::GetKey(Key key) { return key != Key::kCount && State().held[Index(key)]; }
 bool Input::GetKeyDown(Key key) { return key != Key::kCount && State().down[Index(key)]; }
@@ -212,6 +223,22 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       if (event.motion.which == SDL_TOUCH_MOUSEID) return;
       Enqueue(PointerEvent::Kind::kMove, MouseToPixels(event.motion.windowID, event.motion.x, event.motion.y), 0);
       return;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      glm::vec2 notches(event.wheel.preciseX, event.wheel.preciseY);
+#else
+      glm::vec2 notches(float(event.wheel.x), float(event.wheel.y));
+#endif
+      // "Natural" scrolling reports the turn the other way round: undo that, the view applies it.
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+      EnqueueWheel(MouseToPixels(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY), notches);
+#else
+      EnqueueWheel(glm::vec2(-1.0f), notches);  // placed at the pointer when taken
+#endif
+      return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -248,6 +275,7 @@ void Input::Reset() {
   InputState& s = State();
   s.queue.clear();
   s.frameEvents.clear();
+  s.frameWheel.clear();
   s.position = glm::vec2(0.0f);
   s.heldPointer = kNoPointer;
   s.downThisFrame = s.upThisFrame = false;
@@ -273,6 +301,7 @@ void InputSystem::BeginFrame() {
   }
   InputState& s = State();
   s.frameEvents.clear();
+  s.frameWheel.clear();
   s.downThisFrame = s.upThisFrame = false;
   s.down.fill(false);
   s.up.fill(false);
@@ -289,6 +318,12 @@ void InputSystem::BeginFrame() {
         if (s.held[Index(q.key)]) s.up[Index(q.key)] = true;
         s.held[Index(q.key)] = false;
         break;
+      case Queued::Kind::kWheel: {
+        WheelEvent w = q.wheel;
+        if (w.position.x < 0) w.position = s.position;
+        if (w.notches != glm::vec2(0.0f)) s.frameWheel.push_back(w);
+        break;
+      }
       case Queued::Kind::kFocusLost:
         for (size_t k = 0; k < kKeyCount; ++k) {
           if (s.held[k]) s.up[k] = true;

@@ -14,6 +14,9 @@
 // window's pump and before the UI event system routes them; an injection made during a frame is
 // therefore seen in the next frame's input phase.
 //
+// The mouse wheel is a stream of its own (Input::frameWheelEvents): each turn of the wheel, in
+// notches, at the pointer position of the moment, queued and taken with the pointer stream.
+//
 // Keys are the few the game reads for development (F1 to F4, F9, Left Shift) plus Escape, Space
 // and the arrows and WASD that drive the named axes "Horizontal" and "Vertical".
 
@@ -58,6 +61,14 @@ struct PointerEvent {
   int pointerId = 0;         // 0 for the mouse, 1 + SDL finger order for touches; injected: 0
 };
 
+// One turn of the mouse wheel (or a two-finger scroll on a touchpad) as the frame saw it.
+struct WheelEvent {
+  glm::vec2 position{0.0f};  // screen pixels, where the pointer was
+  // Notches turned: y > 0 away from the user (the content should move down, towards its top),
+  // x > 0 to the right. Touchpads give fractions.
+  glm::vec2 notches{0.0f};
+};
+
 class Input {
  public:
   // --- pointer -------------------------------------------------------------------------------
@@ -78,6 +89,12 @@ class Input {
   static void InjectPointerMove(glm::vec2 px);
   static void InjectPointerUp(glm::vec2 px);
 
+  // --- wheel ---------------------------------------------------------------------------------
+  // The wheel turns taken in this frame's input phase, in arrival order.
+  static const std::vector<WheelEvent>& frameWheelEvents();
+  // Queues a turn of the wheel at a screen point for the next input phase.
+  static void InjectWheel(glm::vec2 px, glm::vec2 notches);
+
   // --- keys ----------------------------------------------------------------------------------
   static bool GetKey(Key key);      // held
   static bool GetKeyDown(Key key);  // went down this frame
@@ -94,8 +111,8 @@ class Input {
   static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
   // --- sources -------------------------------------------------------------------------------
-  // Turns one SDL event into pointer or key input (mouse buttons and motion, finger down, motion
-  // and up, key down and up, focus loss). Other events are ignored.
+  // Turns one SDL event into pointer, wheel or key input (mouse buttons, motion and wheel, finger
+  // down, motion and up, key down and up, focus loss). Other events are ignored.
   static void HandleSdlEvent(const SDL_Event& event);
 
   // Forgets everything queued and held (a new engine, a lost window focus).

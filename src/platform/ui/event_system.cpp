@@ -90,6 +90,12 @@ void EventSystem::BeginFrame() {
       if (!_enabled) break;  // a handler switched the system off
     }
   }
+  if (_enabled) {
+    for (const WheelEvent& e : Input::frameWheelEvents()) {
+      RouteWheel(e);
+      if (!_enabled) break;
+    }
+  }
   std::erase_if(_receivers, [](const Receiver& r) { return r.receiver == nullptr; });
 }
 
@@ -122,6 +128,19 @@ void EventSystem::Route(const PointerEvent& event) {
       OnUp(event);
       break;
   }
+}
+
+void EventSystem::RouteWheel(const WheelEvent& event) {
+  GameObject* hit = HitObject(event.position);
+  if (!hit) return;
+  Component* target = FindHandler<IScrollHandler>(hit);
+  auto* handler = dynamic_cast<IScrollHandler*>(target);
+  if (!handler) return;
+  PointerEventData data;
+  data.position = event.position;
+  data.pointerEnter = hit;
+  data.scrollDelta = event.notches;
+  handler->OnScroll(data);
 }
 
 void EventSystem::OnDown(const PointerEvent& event) {

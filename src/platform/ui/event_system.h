@@ -13,6 +13,9 @@
 //   up     The press target gets OnPointerUp; then, when the press never became a drag and the
 //          release is over the same click target (for scene receivers: anywhere), OnPointerClick;
 //          a drag ends with OnEndDrag.
+// A turn of the mouse wheel goes, after the frame's pointer events, to the nearest running
+// IScrollHandler at or above the topmost UI graphic under the pointer (hit as a press would be);
+// over no UI, or with no handler above the hit, nobody gets it.
 // A control that is not interactable still catches the pointer (a tap on a greyed-out button
 // never reaches the board under it); the control itself ignores the event. What cannot be seen
 // or is put away catches nothing (see ui_system.h): a subtree whose groups are transparent or
@@ -39,6 +42,7 @@ struct PointerEventData {
   bool dragging = false;               // the press has become a drag
   GameObject* pointerEnter = nullptr;  // the object hit under the pointer now (null: none)
   GameObject* pointerPress = nullptr;  // the object hit when the pointer went down
+  glm::vec2 scrollDelta{0.0f};         // OnScroll only: wheel notches (see WheelEvent)
 };
 
 // One interface per event kind, so that an event climbs to the nearest object that handles that
@@ -72,6 +76,12 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
 // Every kind at once with empty defaults: the shape of a scene receiver (the board's touch
@@ -141,6 +151,7 @@ class EventSystem : public EngineSystem {
   };
 
   void Route(const PointerEvent& event);
+  void RouteWheel(const WheelEvent& event);
   void OnDown(const PointerEvent& event);
   void OnMove(const PointerEvent& event);
   void OnUp(const PointerEvent& event);
