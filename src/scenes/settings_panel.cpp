@@ -7,6 +7,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/front_end_panels.h"
 #include "scenes/ui_build.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kLevelSlot = "LevelSelectSlot";
 constexpr float kRowHeight = 150;
 constexpr float kSlotSize = 160;
+constexpr float kLevelsCardTop = 530;        // canvas units from the top
+constexpr float kLevelsCardBottomGap = 210;  // canvas units left under the card
 constexpr glm::vec4 kTrackOff{0.78f, 0.77f, 0.85f, 1.0f};
 
 // A switch: a pill track, green with the knob on the right when on, grey with it on the left.
@@ -154,7 +157,13 @@ void BuildLevelSelectPanel(GameObject* parent) {
   if (!Templates::Has(kLevelSlot)) Templates::Register(kLevelSlot, BuildLevelSlot);
   GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
   AddTitle(root, "LEVELS", 320);
-  GameObject* card = AddCard(root, 530, {940, 1180});
+  // The card runs from under the title to near the bottom edge, so a taller screen shows more
+  // of the map.
+  GameObject* card = AddCard(root, kLevelsCardTop, {940, 1180});
+  RectTransform* cardRect = card->GetComponent<RectTransform>();
+  cardRect->anchorMin = {0.5f, 0.0f};
+  cardRect->anchorMax = {0.5f, 1.0f};
+  cardRect->sizeDelta.y = -(kLevelsCardTop + kLevelsCardBottomGap);
   GameObject* header = AddUiBox(card, "Progress", {0.5f, 0.0f}, {0, 58}, {640, 80});
   Text* progress = AddLabel(header, "LEVEL 1", 52, {0.55f, 0.52f, 0.66f, 1});
 
@@ -163,6 +172,9 @@ void BuildLevelSelectPanel(GameObject* parent) {
   GameObject* view = CreateUiObject("LevelsView", card->transform());
   view->GetComponent<RectTransform>()->Stretch(24, 116, 24, 28);
   AddImage(view, UiSprite::kNone, {1, 1, 1, 0});
+  // Of 200 slots a handful show: the others are skipped (a slot's badges and rim reach at most
+  // 16 units past it).
+  view->AddComponent<RectMask>()->cullMargin = 24;
   ScrollRect* scroll = view->AddComponent<ScrollRect>();
   GameObject* grid = CreateUiObject("LevelsGrid", view->transform());
   scroll->content = grid->GetComponent<RectTransform>();

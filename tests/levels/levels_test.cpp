@@ -385,3 +385,66 @@ TEST_F(LevelsTest, TheMazeModeKeepsItsOwnLevelIndexAndLevelSet) {
 
 }  // namespace
 }  // namespace hc
+
+namespace hc {
+namespace {
+
+// Level 7 of 30 reached: the map chooses levels 1 to 7 only, and a replay moves nothing stored
+// but the level index, until play returns to level 7.
+TEST_F(LevelsTest, TheLevelMapChoosesReachedLevelsAndAReplayReturnsWherePlayStood) {
+  Levels* levels = Levels::Instance();
+  Levels::SetLevelIndex(6);
+  for (int refused : {7, 29, 30, -1}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(Levels::ChooseLevel(refused));
+    EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 6);
+    EXPECT_TRUE(OnDisk(Levels::REPLAY_RETURN_INDEX_KEY).is_null());
+  }
+
+  ASSERT_TRUE(Levels::ChooseLevel(2));
+  ASSERT_TRUE(Levels::ChooseLevel(4)) << "a later level, still reached";
+  EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 4);
+  EXPECT_EQ(OnDisk(Levels::LAST_LEVEL_INDEX_KEY), 6);
+  EXPECT_EQ(OnDisk(Levels::REPLAY_RETURN_INDEX_KEY), 6);
+  Restart();
+  EXPECT_TRUE(Levels::IsReplaying()) << "a replay outlives the program";
+  EXPECT_EQ(Levels::Instance()->AdvanceLevel(), LevelSet::Current().levels[6].get());
+  EXPECT_FALSE(Levels::IsReplaying());
+  EXPECT_TRUE(OnDisk(Levels::REPLAY_RETURN_INDEX_KEY).is_null());
+
+  // Choosing the level play stands on ends a replay; the next level follows it as usual.
+  ASSERT_TRUE(Levels::ChooseLevel(3));
+  ASSERT_TRUE(Levels::ChooseLevel(6));
+  EXPECT_FALSE(Levels::IsReplaying());
+  Levels::Instance()->AdvanceLevel();
+  EXPECT_EQ(Levels::LevelIndex(), 7);
+
+  // Past the last level play wraps to the first and goes on from there, every level reached.
+  Levels::SetLevelIndex(29);
+  levels = Levels::Instance();
+  levels->AdvanceLevel();
+  EXPECT_EQ(Levels::ReachedLevelIndex(), 29);
+  levels->AdvanceLevel();
+  EXPECT_EQ(Levels::LevelIndex(), 1);
+}
+
+TEST_F(LevelsTest, AWinMarksTheLevelOfItsOwnModeAndKeepsTheBestStars) {
+  auto maze = std::make_shared<LevelSet>();
+  maze->levels = {std::make_shared<Level>(), std::make_shared<Level>()};
+  LevelSet::SetCurrentMaze(maze);
+  Levels::MarkLevelWon(1, 2);
+  Levels::MarkLevelWon(1, 1);
+  EXPECT_TRUE(Levels::IsLevelWon(1));
+  EXPECT_EQ(Levels::LevelStars(1), 2);
+  EXPECT_FALSE(Levels::IsLevelWon(0));
+  Levels::SetMode(PlayMode::Maze);
+  EXPECT_FALSE(Levels::IsLevelWon(1)) << "the maze's level 2 is not the board's";
+  Levels::MarkLevelWon(0, 3);
+  EXPECT_EQ(OnDisk(LevelsRecords::MAZE_KEY),
+            R"({"records":[{"levelIndex":0,"lastPlayedIndex":0,"maxScore":3,"totalScore":3}]})");
+  Levels::SetMode(PlayMode::Board);
+  EXPECT_FALSE(Levels::IsLevelWon(0));
+}
+
+}  // namespace
+}  // namespace hc

@@ -134,6 +134,40 @@ TEST_F(InputTest, MouseAndTouchMakeOnePointerStream) {
   EXPECT_EQ(Input::frameEvents()[0].pointerId, 0);
 }
 
+TEST_F(InputTest, SdlWheelTurnsArriveAtThePointerForOneFrame) {
+  struct Case {
+    const char* what;
+    float preciseY;
+    Uint32 direction, which;
+    std::vector<glm::vec2> expected;
+  } cases[] = {
+      {"a notch away from the user", 1, SDL_MOUSEWHEEL_NORMAL, 0, {{0, 1}}},
+      {"half a notch, flipped by natural scrolling", 0.5f, SDL_MOUSEWHEEL_FLIPPED, 0, {{0, -0.5f}}},
+      {"a touch posing as the mouse", 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = c.which;
+    e.wheel.y = static_cast<Sint32>(c.preciseY);
+    e.wheel.preciseY = c.preciseY;
+    e.wheel.direction = c.direction;
+    e.wheel.mouseX = 300;
+    e.wheel.mouseY = 700;
+    Input::HandleSdlEvent(e);
+    Step();
+    std::vector<glm::vec2> notches;
+    for (const WheelEvent& w : Input::frameWheelEvents()) {
+      EXPECT_EQ(w.position, glm::vec2(300, 700));
+      notches.push_back(w.notches);
+    }
+    EXPECT_EQ(notches, c.expected);
+    Step();
+    EXPECT_TRUE(Input::frameWheelEvents().empty());
+  }
+}
+
 TEST_F(InputTest, SdlKeysIgnoreRepeatsAndReleaseOnFocusLoss) {
   Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT));
   Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F2));

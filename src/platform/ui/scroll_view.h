@@ -16,7 +16,14 @@
 namespace hc {
 
 // Clips the drawing and the hit testing of everything under its object to its rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+ public:
+  // When 0 or more: an object under the mask whose rectangle, grown by this many canvas units on
+  // every side, lies wholly outside the mask is skipped with everything under it, neither drawn
+  // nor hit tested. For content that stays within that margin of its own rectangles (the slots
+  // of a long scrolled list), so that what is scrolled away costs nothing. Negative: no culling.
+  float cullMargin = -1;
+};
 
 class ScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:

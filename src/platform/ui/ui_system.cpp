@@ -24,7 +24,14 @@ struct Inherited {
   bool takesInput = true;  // visible, interactable and not on its way out
   bool clipped = false;
   UiRect clip;
+  float cullMargin = -1;  // screen pixels; culling under a mask when 0 or more
 };
+
+// Whether a rectangle grown by a margin reaches into another.
+bool Reaches(const UiRect& r, float margin, const UiRect& into) {
+  return r.x - margin < into.xMax() && r.xMax() + margin > into.x && r.y - margin < into.yMax() &&
+         r.yMax() + margin > into.y;
+}
 
 void Visit(const Transform* t, const UiFrame& parentFrame, Inherited in, Walk& walk) {
   GameObject* object = t->gameObject();
@@ -54,6 +61,7 @@ void Visit(const Transform* t, const UiFrame& parentFrame, Inherited in, Walk& w
   } else if (rect) {
     frame = rect->FrameIn(parentFrame);
   }
+  if (rect && in.cullMargin >= 0 && !Reaches(frame.screen(), in.cullMargin, in.clip)) return;
 
   if (rect) {
     for (const auto& component : object->components()) {
@@ -74,6 +82,7 @@ void Visit(const Transform* t, const UiFrame& parentFrame, Inherited in, Walk& w
     UiRect r = frame.screen();
     in.clip = in.clipped ? UiRect::Intersect(in.clip, r) : r;
     in.clipped = true;
+    if (mask->cullMargin >= 0) in.cullMargin = mask->cullMargin * frame.scale.y;
     if (walk.list) walk.list->PushClip(r);
   }
   for (const Transform* child : t->children()) Visit(child, frame, in, walk);

@@ -6,7 +6,8 @@
 // order (an object before its children, children in sibling order). Inactive objects and their
 // children are skipped; a disabled graphic is skipped but its children still draw. A subtree
 // whose groups multiply to opacity 0 draws nothing. Objects with a RectMask clip everything
-// under them (PushClip / PopClip around their children).
+// under them (PushClip / PopClip around their children), and a mask with a cull margin skips
+// the objects under it that lie wholly outside it.
 //
 // The same walk serves hit testing (UiHitTest), so what is hit is exactly what is seen on top.
 // Hit testing also leaves out every subtree that is not there for the player to touch: one whose
