@@ -133,6 +133,8 @@ void LevelSelectGUI::Refresh() {
 void LevelSelectGUI::OnLevelSelect(SimpleGridSlot* slot) {
   // The first choice loads its level; taps while the scene changes must not store another.
   if (!slot || _chosen) return;
+  // A finger that stopped the map's coast was catching it, not choosing.
+  if (ScrollRect* view = scroll.Get(); view && view->pressCaughtCoast()) return;
   const int level = slot->GetUserData<int>();
   if (level < 0 || level >= Levels::ActiveLevelSet().LevelCount()) {
     Log::Warning(Format("Level select: no level {0} in the set", level + 1));

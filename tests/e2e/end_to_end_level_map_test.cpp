@@ -136,7 +136,8 @@ class EndToEndLevelMap : public HeadlessMazeTest {
     std::string records;
     friend bool operator==(const Stored&, const Stored&) = default;
     friend void PrintTo(const Stored& s, std::ostream* os) {
-      *os << "level index " << s.index << ", reached " << s.reached << ", records " << s.records;
+      *os << "level index " << s.index << ", reached " << s.reached << ", " << s.records.size()
+          << " characters of records";
     }
   };
   static Stored StoredProgress() {
@@ -237,14 +238,14 @@ TEST_F(EndToEndLevelMap, EarlierLevelsReplayWithoutMovingProgressAndLaterOnesRef
 // The map scrolls by drag, flick and wheel inside its card, and a slot scrolled out of the card
 // takes no tap even where it would lie on the screen.
 TEST_F(EndToEndLevelMap, ScrollsByDragFlickAndWheelAndSlotsOutsideTheCardTakeNoTap) {
-  Game* game = BootWithProgress(PlayMode::Board, 40);
+  Game* game = BootWithProgress(PlayMode::Board, 120);
   ASSERT_NE(game, nullptr);
   const Stored start = StoredProgress();
   OpenMap();
   const UiRect card = CardRect();
   const glm::vec2 middle = Centre(card);
 
-  // Opened on level 41, slots lie above the card, over the title and the top buttons, and below
+  // Opened on level 121, slots lie above the card, over the title and the top buttons, and below
   // it: a tap on the part of a slot that lies outside the card chooses nothing.
   int tried = 0;
   for (int i = 0; i < kLevels; ++i) {
@@ -289,8 +290,31 @@ TEST_F(EndToEndLevelMap, ScrollsByDragFlickAndWheelAndSlotsOutsideTheCardTakeNoT
   Step(10);
   const float coasting = SlotRect(0).y;
   EXPECT_LT(coasting, released - 20.0f) << "the map coasts on";
-  ASSERT_TRUE(RunUntil([&] { return !View()->isCoasting(); }, 5.0f));
-  EXPECT_LT(SlotRect(0).y, coasting);
+  Step(5);
+  EXPECT_LT(SlotRect(0).y, coasting) << "and on";
+  ASSERT_TRUE(RunUntil([&] { return !View()->isCoasting(); }, 5.0f)) << "until it stops";
+
+  // A finger put down on the coasting map stops it there, and chooses nothing.
+  View()->SetOffset({0, 0});
+  Swipe(middle, {0, -160});
+  Step(5);
+  ASSERT_TRUE(View()->isCoasting());
+  int target = -1;  // a reached level in the middle of the view, where the finger lands
+  const UiRect shown = View()->GetComponent<RectTransform>()->screenRect();
+  for (int i = 0; i <= 120 && target < 0; ++i)
+    if (SlotRect(i).y > shown.y + shown.height * 0.4f) target = i;
+  ASSERT_GE(target, 0);
+  const glm::vec2 finger = Centre(SlotRect(target));
+  Ref<Game> before(game);
+  Input::InjectPointerDown(finger);
+  Step();
+  const float caught = SlotRect(0).y;
+  EXPECT_FALSE(View()->isCoasting());
+  Input::InjectPointerUp(finger);
+  StepSeconds(0.5f);
+  EXPECT_EQ(SlotRect(0).y, caught);
+  EXPECT_EQ(StoredProgress(), start);
+  ASSERT_TRUE(before) << "no level was loaded";
 
   // The wheel: one notch towards the user moves the map up by a step, away from the user down.
   const float beforeWheel = SlotRect(0).y;

@@ -93,7 +93,25 @@ void ScrollRect::Awake() {
   Layout();
 }
 
+void ScrollRect::WatchPress() {
+  // Presses reach the controls under the finger, not the view: it learns of them here, in the
+  // frame they begin, before coasting on.
+  EventSystem* events = EventSystem::Current();
+  GameObject* pressed = events && events->pressActive() ? events->currentPressObject() : nullptr;
+  if (pressed == _press.Get()) return;
+  _press = pressed;
+  _caught = false;
+  if (!pressed || !isCoasting()) return;
+  for (const Transform* t = pressed->transform(); t; t = t->parent()) {
+    if (t != transform()) continue;
+    _velocity = glm::vec2(0.0f);
+    _caught = true;
+    return;
+  }
+}
+
 void ScrollRect::Update() {
+  WatchPress();
   const float dt = Time::unscaledDeltaTime();
   if (_dragging) {
     if (dt > 0) _velocity += (_frameTravel / dt - _velocity) * kVelocityWeight;

@@ -9,6 +9,9 @@
 // between 0 and the content's overhang: there is no overscroll. Coasting runs on real time, so
 // it goes on while the game is paused.
 //
+// A finger put down on the view while it coasts stops it there; that press is a catch, and the
+// controls in the view can ask for it (pressCaughtCoast) so that it does not count as a tap.
+//
 // The view carries a RectMask (added when missing): what lies outside it neither draws nor
 // takes the pointer, so a control scrolled out of the view cannot be pressed.
 
@@ -56,6 +59,8 @@ class ScrollRect : public Component,
   glm::vec2 velocity() const { return _velocity; }
   bool isDragging() const { return _dragging; }
   bool isCoasting() const { return !_dragging && _velocity != glm::vec2(0.0f); }
+  // True from a press that stopped the coast until the frame after its release.
+  bool pressCaughtCoast() const { return _caught; }
 
   void OnBeginDrag(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
@@ -70,11 +75,14 @@ class ScrollRect : public Component,
   glm::vec2 Clamp(glm::vec2 offset) const;
   float CanvasScale() const;
   void Layout();
+  void WatchPress();
 
   glm::vec2 _offset{0.0f};
   glm::vec2 _velocity{0.0f};     // while dragging: the smoothed finger speed; after: coasting
   glm::vec2 _frameTravel{0.0f};  // canvas units dragged during this frame
   bool _dragging = false;
+  Ref<GameObject> _press;  // the object of the press seen last frame
+  bool _caught = false;
 };
 
 }  // namespace hc
