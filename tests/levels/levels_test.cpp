@@ -412,6 +412,15 @@ TEST_F(LevelsTest, TheLevelMapChoosesReachedLevelsAndAReplayReturnsWherePlayStoo
   EXPECT_FALSE(Levels::IsReplaying());
   EXPECT_TRUE(OnDisk(Levels::REPLAY_RETURN_INDEX_KEY).is_null());
 
+  // A replay won and paid, and the game killed on its result panel: the next start goes back too.
+  ASSERT_TRUE(Levels::ChooseLevel(2));
+  Prefs::SetInt(Levels::PaidLevelIndexKey(), 2);
+  Prefs::Flush();
+  Restart();
+  Levels::SettlePaidLevels();
+  EXPECT_EQ(Levels::LevelIndex(), 6);
+  EXPECT_FALSE(Levels::IsReplaying());
+
   // Choosing the level play stands on ends a replay; the next level follows it as usual.
   ASSERT_TRUE(Levels::ChooseLevel(3));
   ASSERT_TRUE(Levels::ChooseLevel(6));
