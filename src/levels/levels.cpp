@@ -278,6 +278,12 @@ bool Levels::ChooseLevel(int levelIndex) {
   return true;
 }
 
+void Levels::EndReplay() {
+  if (!Prefs::HasKey(ReplayReturnKey())) return;
+  Prefs::DeleteKey(ReplayReturnKey());
+  Prefs::Flush();
+}
+
 void Levels::MarkLevelWon(int levelIndex, int stars) {
   // The play index of the record is how far the player had come, which grows play after play.
   Records().MarkLevel(levelIndex, LastLevelIndex(), stars);

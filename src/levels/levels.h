@@ -138,6 +138,8 @@ class Levels : public SingletonComponent<Levels> {
   // itself ends the replay. A level not reached (or outside the set) is refused: false, and
   // nothing is stored.
   static bool ChooseLevel(int levelIndex);
+  // Forgets a replay in progress: play goes on from the level index as it stands.
+  static void EndReplay();
   // Notes a win of a level in its record, keeping the best stars.
   static void MarkLevelWon(int levelIndex, int stars);
   // Forgets the kept records, so the next use reads the store again (after the store was reopened).

@@ -43,6 +43,8 @@ bool ApplyBootOptions(const BootOptions& options) {
   // Before a level asked for on the command line: that one is played whatever was paid.
   Levels::SettlePaidLevels();
   if (options.level >= 0) {
+    // Play goes on from the level asked for, not from where a replay left it.
+    Levels::EndReplay();
     // An index beyond the set would be stored as the highest level reached for good.
     const int count = Levels::ActiveLevelSet().LevelCount();
     if (options.level < count) {

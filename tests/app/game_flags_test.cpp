@@ -63,12 +63,17 @@ TEST(GameFlags, ALevelOutsideTheSetPlaysLevelZeroAndStoresNothingBeyondIt) {
   EXPECT_EQ(prefs->value("_challengeLevelIndex", -1), 0);
   EXPECT_LT(prefs->value("_challengeLevelIndexMax", 0), 10) << "nothing beyond the shipped set is stored";
 
-  // A level inside the set is taken as it is.
+  // A level inside the set is taken as it is, and play goes on from it even when a level
+  // chosen again from the level map was being played.
   TempDir other;
+  std::filesystem::create_directories(other.path() / "data");
+  std::ofstream((other.path() / "data" / "prefs.json").string())
+      << R"({"_challengeLevelIndex": 1, "_challengeLevelIndexMax": 8, "_replayReturnLevelIndex": 8})";
   ASSERT_EQ(RunGame(other, "--frames 5 --fixed-dt 0.05 --level 3").exitCode, 0);
   prefs = ReadJsonFile((other.path() / "data" / "prefs.json").string(), &error);
   ASSERT_TRUE(prefs) << error;
   EXPECT_EQ(prefs->value("_challengeLevelIndex", -1), 3);
+  EXPECT_FALSE(prefs->contains("_replayReturnLevelIndex"));
 }
 
 TEST(GameFlags, TheHelpSaysWhatNoFrameLimitMeans) {
