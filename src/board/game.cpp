@@ -15,6 +15,7 @@
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
 #include "levels/items_manager.h"
+#include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
 #include "maze/game_materials.h"
@@ -261,8 +262,13 @@ void Game::DecideOutcome() {
 void Game::CompleteGame(float t, Mob* mob) {
   if (_didFinishGame || Input::GetKey(Key::kLeftShift)) return;
   _didFinishGame = true;
-  // The level map shows a level as won once it has a record; stars are not scored yet.
-  Levels::MarkLevelWon(_levelIndex, 0);
+  // Stars against the level's proven shortest solution, kept beside the set; the slides counted
+  // are those standing at the start (an undone slide is gone from the list).
+  int shortest = 0;
+  if (const Level* playing = level())
+    if (const StoredSolution* known = Levels::ActiveLevelSet().solutions->Find(*playing); known && !known->maze)
+      shortest = known->shortest();
+  Levels::MarkLevelWon(_levelIndex, Levels::StarsForWin(shortest, static_cast<int>(_slides.size())));
   if (GameEvents* events = GameEvents::Instance()) events->onLevelCompleted.Invoke(_levelIndex);
   for (Player* leader : _players)
     if (Mob* crowd = leader->mob.Get())

@@ -284,9 +284,33 @@ void Levels::EndReplay() {
   Prefs::Flush();
 }
 
+namespace {
+int& LastWinStarsSlot() {
+  static int stars = 0;
+  return stars;
+}
+}  // namespace
+
 void Levels::MarkLevelWon(int levelIndex, int stars) {
+  LastWinStarsSlot() = std::clamp(stars, 0, 3);
   // The play index of the record is how far the player had come, which grows play after play.
   Records().MarkLevel(levelIndex, LastLevelIndex(), stars);
+}
+
+int Levels::StarsForWin(int shortest, int slidesMade) {
+  if (shortest <= 0 || slidesMade <= 0) return 3;
+  const float ratio = static_cast<float>(shortest) / static_cast<float>(slidesMade);
+  return std::clamp(CoinsManager::GetStarsFromRatio(ratio), 1, 3);
+}
+
+int Levels::LastWinStars() { return LastWinStarsSlot(); }
+
+int Levels::TotalBestStars() {
+  const int count = ActiveLevelSet().LevelCount();
+  int total = 0;
+  for (const LevelRecord& record : Records().records)
+    if (record.levelIndex >= 0 && record.levelIndex < count) total += std::clamp(record.maxScore, 0, 3);
+  return total;
 }
 
 LevelSet& Levels::ActiveLevelSet() {

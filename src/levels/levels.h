@@ -142,6 +142,14 @@ class Levels : public SingletonComponent<Levels> {
   static void EndReplay();
   // Notes a win of a level in its record, keeping the best stars.
   static void MarkLevelWon(int levelIndex, int stars);
+  // The stars of a win: the level's shortest solution over the slides the player made, rated by
+  // CoinsManager::GetStarsFromRatio, never fewer than one; a level whose shortest solution is
+  // unknown (shortest 0 or below) earns three.
+  static int StarsForWin(int shortest, int slidesMade);
+  // The stars of the last win this run noted (MarkLevelWon), for the result panel; 0 before any.
+  static int LastWinStars();
+  // The best stars of every level of the active set with a record, added up (the home view's total).
+  static int TotalBestStars();
   // Forgets the kept records, so the next use reads the store again (after the store was reopened).
   static void UnloadRecords();
 

@@ -2,6 +2,7 @@
 
 #include "board/autoplay.h"
 #include "board/game.h"
+#include "levels/levels.h"
 #include "levels/remote_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -119,7 +120,9 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
     const float y = i == 1 ? 150.0f : 190.0f;
     const float size = i == 1 ? 190.0f : 150.0f;
     GameObject* star = AddUiBox(result, "Star", {0.5f, 0.0f}, {x, y + size * 0.5f}, {size, size});
-    AddImage(star, UiSprite::kStar, UiLook::gold)->raycastTarget = false;
+    Image* image = AddImage(star, UiSprite::kStar, UiLook::gold);
+    image->raycastTarget = false;
+    panel->stars.emplace_back(image);
   }
   AddTitle(result, "LEVEL COMPLETE!", 460);
 
@@ -255,6 +258,19 @@ CoinCounter AddCoinCounter(GameObject* parent) {
   return c;
 }
 
+// Beside the balance, the stars won so far: each level's best, added up.
+void AddStarTotal(GameObject* homeView) {
+  GameObject* pill = AddUiBox(homeView, "StarTotal", {1.0f, 0.0f}, {-376, 40}, {250, 112});
+  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
+  GameObject* icon = AddUiBox(pill, "StarIcon", {0.0f, 0.5f}, {14, 0}, {92, 92});
+  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
+  AddImage(icon, UiSprite::kStar, UiLook::gold)->raycastTarget = false;
+  GameObject* number = CreateUiObject("Number", pill->transform());
+  number->GetComponent<RectTransform>()->Stretch(116, 0, 28, 0);
+  Text* text = AddLabel(number, Format("{0}", Levels::TotalBestStars()), 64, UiLook::ink);
+  text->alignX = UiAlignX::kRight;
+}
+
 // Under the title, one line on a dark pill when progress cannot be saved. The line is one of the
 // home view's own pieces, so the board makes room for it while it shows; the notice that shows it
 // sits beside it on an object of no size, which the board ignores.
@@ -303,6 +319,7 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
     GameObject* balanceGo = balance.coins->gameObject();
     balanceGo->AddComponent<Button>();
     balanceGo->AddComponent<ButtonStore>();
+    AddStarTotal(homeView);
     AddHomeButtons(homeView);
     AddMysteryBoxProgress(homeView);
     AddSaveProblemNotice(homeView);

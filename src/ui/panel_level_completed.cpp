@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
 #include "services/ad_manager.h"
 #include "ui/coins_animation.h"
@@ -24,6 +25,12 @@ constexpr float kLandingWaitLimit = 2.5f;
 // The reward card's pop when it shows a new amount: from this scale back to 1.
 constexpr float kPopScale = 1.25f;
 constexpr float kPopTime = 0.25f;
+// The stars: an unearned one stays a pale shape; earned ones light up in turn, each with a pop
+// and a chime a little higher than the one before.
+constexpr glm::vec4 kStarLit{1.0f, 0.80f, 0.22f, 1.0f};
+constexpr glm::vec4 kStarUnlit{0.80f, 0.78f, 0.88f, 0.85f};
+constexpr float kFirstStarAfter = 0.35f;
+constexpr float kStarInterval = 0.3f;
 
 void SetActive(const Ref<Button>& button, bool on) {
   if (Button* b = button.Get()) b->gameObject()->SetActive(on);
@@ -63,6 +70,7 @@ void PanelLevelCompleted::OnEnable() {
   SetInteractable(buttonDouble, true);
   SetInteractable(buttonContinue, true);
   StartRoutine(ShowButtonsCo(1.0f));
+  StartRoutine(LightStarsCo(Levels::LastWinStars()));
   if (GameObject* thanks = thankYouForPlaying.Get()) thanks->SetActive(false);
   if (_coinsToGive != 0) StartRoutine(WaitAndGiveCoins(2.0f));
   StartRoutine(FadeCheerCo());
@@ -132,6 +140,20 @@ void PanelLevelCompleted::ShowReward(int32_t amount) {
   if (!text) return;
   text->SetValue(amount);
   StartRoutine(ScaleCo(Ref<GameObject>(text->gameObject()), kPopScale, 1.0f, kPopTime));
+}
+
+Routine PanelLevelCompleted::LightStarsCo(int earned) {
+  for (const Ref<Image>& star : stars)
+    if (Image* image = star.Get()) image->color = kStarUnlit;
+  co_await Wait(kFirstStarAfter);
+  for (int i = 0; i < earned && i < static_cast<int>(stars.size()); ++i) {
+    Image* image = stars[static_cast<size_t>(i)].Get();
+    if (!image) continue;
+    image->color = kStarLit;
+    StartRoutine(ScaleCo(Ref<GameObject>(image->gameObject()), 1.4f, 1.0f, 0.2f));
+    Sfx::PlayWithPitch(Sfx::SfxID::PowerUpPickUp, 1.0f + 0.12f * static_cast<float>(i));
+    co_await Wait(kStarInterval);
+  }
 }
 
 Routine PanelLevelCompleted::ScaleCo(Ref<GameObject> target, float from, float to, float t) {

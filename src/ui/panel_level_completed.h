@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -27,6 +28,7 @@ namespace hc {
 class Button;
 class CoinsAnimation;
 class CoinsText;
+class Image;
 class UISwitcher;
 
 class PanelLevelCompleted : public Component {
@@ -39,6 +41,8 @@ class PanelLevelCompleted : public Component {
   Ref<Button> buttonContinue;
   // The fly-over played on every grant, from the reward to the coin counter; optional.
   Ref<CoinsAnimation> coinsAnimation;
+  // The three stars over the title, left to right: the win's stars light up one after another.
+  std::vector<Ref<Image>> stars;
 
   // --- operations
   void OnContinue();
@@ -64,6 +68,7 @@ class PanelLevelCompleted : public Component {
 
  private:
   Routine ShowButtonsCo(float t);
+  Routine LightStarsCo(int earned);
   Routine WaitAndGiveCoins(float delay);
   Routine GatherAndMoveOn(float time);
   Routine LandAndMoveOn();
