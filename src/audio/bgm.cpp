@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/game_audio.h"
 #include "platform/core/engine.h"
 
 namespace hc {
@@ -43,6 +44,31 @@ void Bgm::Restart() {
 
 void Bgm::SetVolume(float volume, float seconds) {
   if (Bgm* bgm = Instance()) bgm->StartRoutine(bgm->fadeTo(volume, seconds, nullptr));
+}
+
+void Bgm::ForView(std::shared_ptr<const AudioClip> clip, bool homeView) {
+  Bgm* bgm = Instance();
+  if (!bgm) return;
+  bgm->_viewClip = std::move(clip);
+  bgm->_homeView = homeView;
+  bgm->applyView();
+}
+
+void Bgm::ReapplyView() {
+  if (HasInstance()) Instance()->applyView();
+}
+
+void Bgm::applyView() {
+  if (!_homeView && !SoundSettings::MusicInPlay()) {
+    pause();
+    return;
+  }
+  if (!_viewClip) return;
+  AudioSource* source = audioSource.Get();
+  const bool alreadyPlaying = source && source->isPlaying() && source->clip == _viewClip && !_fadingOut;
+  play(_viewClip);
+  // The music carried on from a won level, where it was ducked: back to full with the new view.
+  if (alreadyPlaying && source->volume < 1.0f && !_fadeCo.IsRunning()) SetVolume(1.0f, fadeTime);
 }
 
 bool Bgm::hasClip() {

@@ -1,7 +1,7 @@
 #pragma once
 // Bgm: the background music on one audio source, with volume fades when it starts, pauses, stops
-// or is ducked. The game controller plays the music on the home screen, pauses it during play and
-// ducks it when a level is won.
+// or is ducked. The game controller plays the music on the home screen and, unless the player
+// switched music in play off, during play too; it ducks the music when a level is won.
 //
 // Mute lives on the mixer: the source outputs to a group whose mixer carries "MusicAttenuation",
 // which the settings switch drives. The fades below work on the source's own volume (0..1), in
@@ -36,6 +36,12 @@ class Bgm : public SingletonComponent<Bgm> {
   // Fades the source's volume to volume over seconds, beside the fades of play and pause.
   static void SetVolume(float volume, float seconds);
   static bool hasClip();
+  // The music of a view: the home view always plays `clip`; the other views play it too while
+  // the music-in-play switch is on (SoundSettings::MusicInPlay) and pause it while it is off.
+  // A new view also brings back a volume a won level had ducked.
+  static void ForView(std::shared_ptr<const AudioClip> clip, bool homeView);
+  // Applies the music-in-play switch again to the view last shown (after the switch flipped).
+  static void ReapplyView();
 
   // ---- instance operations
   // Starts clip from its beginning with a fade-in, unless that clip is already playing.
@@ -54,9 +60,13 @@ class Bgm : public SingletonComponent<Bgm> {
   void Awake() override;
 
  private:
-  RoutineHandle _fadeCo;    // the running fade of play or pause
-  RoutineHandle _stopCo;    // the running fade of stop
-  bool _fadingOut = false;  // the recorded fade is a pause's fade-out
+  void applyView();
+
+  std::shared_ptr<const AudioClip> _viewClip;  // the music of the view last shown
+  bool _homeView = false;                      // that view is the home view
+  RoutineHandle _fadeCo;                       // the running fade of play or pause
+  RoutineHandle _stopCo;                       // the running fade of stop
+  bool _fadingOut = false;                     // the recorded fade is a pause's fade-out
 };
 
 }  // namespace hc

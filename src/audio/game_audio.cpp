@@ -67,7 +67,7 @@ void RegisterAudioTemplates() {
   Templates::Register(Sfx::TYPE_NAME, [](Transform* parent) {
     GameObject* object = GameObject::CreateInactive(Sfx::TYPE_NAME, parent);
     auto* sfx = object->AddComponent<Sfx>();
-    // The pool of 210 sources is worth keeping across level loads.
+    // The pool of 225 sources is worth keeping across level loads.
     sfx->dontDestroyOnLoad = parent == nullptr;
     sfx->audioMixerGroup = GameMixer::SfxGroup();
     sfx->sfxSounds = Sfx::DefaultSounds();
@@ -107,6 +107,7 @@ void RegisterAudioTemplates() {
     if (Sfx::HasInstance()) Sfx::Instance()->vibrationEnabled = on;
   };
   SoundSettings::soundOn = [] { return Settings::Instance().audio; };
+  SoundSettings::musicInPlay = [] { return Settings::Instance().musicInPlay; };
 }
 
 }  // namespace hc

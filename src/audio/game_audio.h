@@ -43,6 +43,9 @@ class GameSounds {
 struct SoundSettings {
   static inline std::function<bool()> soundOn;
   static bool SoundOn() { return !soundOn || soundOn(); }
+  // The music-in-play switch; unset, it reads on (its default).
+  static inline std::function<bool()> musicInPlay;
+  static bool MusicInPlay() { return !musicInPlay || musicInPlay(); }
 };
 
 // Registers the stored templates "Sfx" and "Bgm" and points the settings record's audio hooks at

@@ -55,6 +55,9 @@ constexpr std::array<std::string_view, Sfx::SFX_ID_COUNT> kIdNames = {
     "MobWin",
     "Slash",
     "TileActivated",
+    "SlideRefused",
+    "TileGain",
+    "TileLoss",
 };
 
 // How each id sounds in the game. Effects that repeat fast (coins, hits, slashes, swipes) get a
@@ -115,6 +118,9 @@ constexpr Authored kAuthored[] = {
     {ID::MobWin, {"MobWin", ""}, 0.8f, 1, 1, false, 0},
     {ID::Slash, {"Slash", "Slash2"}, 0.5f, 0.85f, 1.2f, false, 0.06f},
     {ID::TileActivated, {"TileActivated", ""}, 0.7f, 0.95f, 1.1f, false, 0.05f},
+    {ID::SlideRefused, {"SlideRefused", ""}, 0.8f, 0.95f, 1.05f, false, 0.08f},
+    {ID::TileGain, {"TileGain", ""}, 0.6f, 0.98f, 1.04f, false, 0.05f},
+    {ID::TileLoss, {"TileLoss", ""}, 0.6f, 0.96f, 1.02f, false, 0.05f},
 };
 static_assert(std::size(kAuthored) == Sfx::SFX_ID_COUNT, "one record per id");
 

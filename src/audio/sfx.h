@@ -72,9 +72,14 @@ class Sfx : public SingletonComponent<Sfx> {
     MobWin = 39,
     Slash = 40,
     TileActivated = 41,
+    // Added for the board's feel: a slide the rules refuse, and the sound of a count a tile
+    // gives (gain) or takes (loss) as it fires.
+    SlideRefused = 42,
+    TileGain = 43,
+    TileLoss = 44,
   };
   // Number of ids; the pool holds this many times maxPlayingSourcesPerClip sources.
-  static constexpr int SFX_ID_COUNT = 42;
+  static constexpr int SFX_ID_COUNT = 45;
 
   // One id's sound, authored as a list on the player.
   struct SfxSound {

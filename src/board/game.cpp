@@ -456,13 +456,7 @@ void Game::ShowIntroHud() {
   AnalyticsManager::LogScreen(AnalyticsManager::ScreenHome);
 }
 
-void Game::OnHudChanged(int view) {
-  if (view == 1) {
-    if (clipBgMusic) Bgm::Play(clipBgMusic);
-  } else {
-    Bgm::Pause();
-  }
-}
+void Game::OnHudChanged(int view) { Bgm::ForView(clipBgMusic, view == 1); }
 
 // --- timed helpers ---------------------------------------------------------------------------
 

@@ -92,6 +92,7 @@ void Game::RefuseSlide(Tile* tile, CellCoord dir) {
   // The finger felt the tile stop: a nudge the player can see and a pulse they can feel say
   // the rule refused the slide, rather than that the swipe was not seen.
   Sfx::Instance()->VibrateLight();
+  Sfx::Play(Sfx::SfxID::SlideRefused);
   StopBump();
   _bumpedTile = tile;
   _bumpCo = StartRoutine(BumpCo(tile, dir));
@@ -104,9 +105,10 @@ void Game::StopBump() {
 }
 
 Routine Game::BumpCo(Tile* tile, CellCoord dir) {
-  // A fifth of a cell out and back, quick enough not to hold up the next swipe.
-  constexpr float kBumpTime = 0.06f;
-  constexpr float kBumpDistance = TILE_SIZE * 0.12f;
+  // A quarter of a cell out and back: far enough to read as the tile knocking against what
+  // stops it, quick enough (under a fifth of a second) not to hold up the next swipe.
+  constexpr float kBumpTime = 0.08f;
+  constexpr float kBumpDistance = TILE_SIZE * 0.25f;
   Ref<Tile> bumped(tile);
   Transform* trs = tile->transform();
   const glm::vec3 home = hc::MapToWorld(tile->coord);

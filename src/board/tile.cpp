@@ -1,7 +1,9 @@
 #include "board/tile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
@@ -42,6 +44,76 @@ void Tile::ShowCount(const std::string& text) {
 void Tile::UpdateCount() { ShowCount(count != 0 ? CountText(count) : std::string()); }
 
 void MultiplicationTile::UpdateCount() { ShowCount(count != 0 ? CountText(count) : std::string()); }
+
+namespace {
+
+// How dark a fired tile's plate turns (1 keeps its colour).
+constexpr float kFiredShade = 0.55f;
+// The popups: gains in a fresh green, losses in a warm red, both outlined dark.
+constexpr glm::vec4 kGainColor{0.55f, 1.0f, 0.5f, 1.0f};
+constexpr glm::vec4 kLossColor{1.0f, 0.45f, 0.4f, 1.0f};
+constexpr float kPopupLift = 1.6f;  // where the popup starts over the tile's cell
+
+}  // namespace
+
+std::string Tile::FiredText(int value) const {
+  // A true minus sign: the hyphen of the tile's label looks thin when it flies alone.
+  return Format("{0}{1}", value > 0 ? "+" : "\xE2\x88\x92", std::abs(value));
+}
+
+std::string MultiplicationTile::FiredText(int value) const {
+  return Format("{0}{1}", value > 0 ? "\xC3\x97" : "\xC3\xB7", std::abs(value));
+}
+
+void Tile::Fire(int value) {
+  if (!_fired) {
+    _fired = true;
+    if (GameObject* body = bodyGo.Get())
+      if (Renderer* renderer = body->GetComponent<Renderer>()) {
+        MaterialPropertyBlock block;
+        renderer->GetPropertyBlock(block);
+        const glm::vec4 base = renderer->EffectiveColor(0, "_BaseColor");
+        block.SetColor("_BaseColor", {glm::vec3(base) * kFiredShade, base.a});
+        renderer->SetPropertyBlock(block);
+      }
+  }
+  if (value == 0) return;
+  Transform* trs = transform();
+  CountPopup::Spawn(trs->parent(), trs->position() + glm::vec3(0.0f, kPopupLift, 0.0f), FiredText(value),
+                    value > 0 ? kGainColor : kLossColor);
+}
+
+CountPopup* CountPopup::Spawn(Transform* parent, const glm::vec3& at, const std::string& text, const glm::vec4& color) {
+  GameObject* go = GameObject::Create("CountPopup", parent);
+  go->transform()->SetPosition(at);
+  TextLabel* label = go->AddComponent<TextLabel>();
+  label->SetText(text);
+  label->fontSize = 2.4f;
+  label->color = color;
+  label->billboard = true;
+  label->alwaysOnTop = true;
+  label->outlineWidth = 0.14f;
+  label->outlineColor = {0.18f, 0.14f, 0.26f, 0.9f};
+  CountPopup* popup = go->AddComponent<CountPopup>();
+  popup->_from = at;
+  popup->_color = color;
+  return popup;
+}
+
+void CountPopup::Update() {
+  _age += Time::deltaTime();
+  const float k = lifeTime > 0 ? std::min(_age / lifeTime, 1.0f) : 1.0f;
+  Transform* trs = transform();
+  // Quick off the tile, slowing as it goes; fading over the second half of its life.
+  const float rise = 1.0f - (1.0f - k) * (1.0f - k);
+  trs->SetPosition(_from + glm::vec3(0.0f, riseHeight * rise, 0.0f));
+  if (TextLabel* label = GetComponent<TextLabel>()) {
+    const float alpha = k < 0.5f ? 1.0f : 1.0f - (k - 0.5f) * 2.0f;
+    label->color = {glm::vec3(_color), _color.a * alpha};
+    label->outlineColor.a = 0.9f * alpha;
+  }
+  if (k >= 1.0f) Destroy(gameObject());
+}
 
 void Tile::Start() {
   if (GameObject* ground = groundGo.Get()) _goundeRenderer = ground->GetComponent<Renderer>();

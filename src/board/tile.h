@@ -4,6 +4,7 @@
 // shows the count on its label.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 
@@ -23,6 +24,7 @@ class Tile : public Component {
   Ref<GameObject> backGroundGo;  // the label backing
   Ref<GameObject> canvasGo;      // the label group
   Ref<TextLabel> textCount;
+  Ref<GameObject> bodyGo;  // the plate, dimmed once a crowd has taken the tile's count
   // The count on show: positive adds to a crowd (plus and multiply), negative takes away.
   int32_t count = 0;
   // Above 0 the tile blocks paths; 0 or less lets them pass.
@@ -43,6 +45,13 @@ class Tile : public Component {
   // The label text of a count: "+3", "-2".
   static std::string CountText(int value);
 
+  // A crowd took `value` from the tile: "+5", "−3" (or "×2", "÷3") rises from it and the
+  // plate dims, so the board shows which tiles have fired.
+  void Fire(int value);
+  bool fired() const { return _fired; }
+  // What rises from the tile when it fires.
+  virtual std::string FiredText(int value) const;
+
   void Start() override;
 
  protected:
@@ -51,6 +60,24 @@ class Tile : public Component {
  private:
   std::map<int, int> _countByTeamId;
   Renderer* _goundeRenderer = nullptr;
+  bool _fired = false;
+};
+
+// The number that rises from a tile as it fires and fades away, then removes itself.
+class CountPopup : public Component {
+ public:
+  float riseHeight = 3.0f;  // world units over its life
+  float lifeTime = 1.0f;    // seconds
+
+  // A popup showing `text` in `color`, starting at `at` (world), under `parent`.
+  static CountPopup* Spawn(Transform* parent, const glm::vec3& at, const std::string& text, const glm::vec4& color);
+
+  void Update() override;
+
+ private:
+  glm::vec3 _from{0.0f};
+  glm::vec4 _color{1.0f};
+  float _age = 0.0f;
 };
 
 // A tile whose count is a factor: multiply when positive, divide when negative.
@@ -59,6 +86,7 @@ class MultiplicationTile : public Tile {
   void UpdateCount() override;
   // "x2", "÷3".
   static std::string CountText(int value);
+  std::string FiredText(int value) const override;
 };
 
 }  // namespace hc

@@ -110,6 +110,8 @@ void Character::OnEnable() {
 }
 
 void Character::OnDisable() {
+  // Gone from view, whatever became of its visible death.
+  if (Mob* former = _formerMob.Get()) former->EndDying(this);
   if (_stepping) CrowdClock::Leave(this);
   _stepping = false;
   if (!_subscribed) return;
@@ -307,11 +309,14 @@ void Character::OnBonusContact(Collider* other) {
   const int gain = static_cast<int>(
       CrowdCount::After(multiply ? LevelEntityType::GoalMul : LevelEntityType::Goal, members, n) - members);
   tile->SetCount(crowd->teamId, 0);
+  tile->Fire(n);
   crowd->AddCount(gain);
   RaiseCharactersChanged(crowd);
   Game* game = SceneGame();
   ShowEffect(game ? game->poolVfxAdd.Get() : nullptr, EffectPoint());
   Sfx::Play(Sfx::SfxID::TileActivated);
+  // The count's own sound over the touch: a rising chime for a gain.
+  Sfx::Play(Sfx::SfxID::TileGain);
 }
 
 void Character::OnTrapContact(Collider* other) {
@@ -327,10 +332,13 @@ void Character::OnTrapContact(Collider* other) {
       static_cast<int>(members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
                                                    -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
+  tile->Fire(n);
   Game* game = SceneGame();
   ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());
   RaiseCharactersChanged(crowd);
   Sfx::Play(Sfx::SfxID::TileActivated);
+  // ... and a falling one for a loss.
+  Sfx::Play(Sfx::SfxID::TileLoss);
   // The first members in list order go, not necessarily this one.
   crowd->RemoveCount(loss);
 }
@@ -348,6 +356,8 @@ void Character::Die(bool spawnEffect, float delay, float time) {
   else
     _mob.Reset();
   if (time > 0.0f) {
+    // Still on show until the hit: the crowd's count counts it until then.
+    if (former) former->BeginDying(this);
     _deathStep = DeathStep::WaitSlash;
     _deathStepDue = CrowdClock::Now() + CrowdClock::Steps(delay);
     _deathTimeActive = time;
@@ -381,6 +391,7 @@ void Character::StepDeath(int64_t step) {
 void Character::FinishDeath(bool spawnEffect) {
   Mob* former = _formerMob.Get();
   _formerMob.Reset();
+  if (former) former->EndDying(this);
   if (spawnEffect) {
     Game* game = SceneGame();
     ShowEffect(game ? game->poolVfxDeath.Get() : nullptr, transform()->position());

@@ -203,6 +203,36 @@ void Mob::Remove(Character* character) {
   count = Count();
 }
 
+int Mob::LiveCount() const {
+  int dying = 0;
+  for (const Ref<Character>& member : _dying)
+    if (member && member->gameObject()->activeInHierarchy()) ++dying;
+  return Count() + dying;
+}
+
+bool Mob::LiveCentre(glm::vec3& out) const {
+  glm::vec3 sum(0.0f);
+  int n = 0;
+  auto add = [&](const Character* member) {
+    if (!member || !member->gameObject()->activeInHierarchy()) return;
+    sum += member->transform()->position();
+    ++n;
+  };
+  for (const Character* member : characters) add(member);
+  for (const Ref<Character>& member : _dying) add(member.Get());
+  if (n == 0) return false;
+  out = sum / static_cast<float>(n);
+  return true;
+}
+
+void Mob::BeginDying(Character* character) {
+  if (character) _dying.emplace_back(character);
+}
+
+void Mob::EndDying(Character* character) {
+  std::erase_if(_dying, [character](const Ref<Character>& member) { return !member || member.Get() == character; });
+}
+
 void Mob::RemoveCount(int killCnt) {
   const int n = std::min(Count(), killCnt);
   if (n <= 0) return;
@@ -271,7 +301,11 @@ Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, 
 
 void Flag::Start() {
   const Mob* mob = player ? player->mob.Get() : nullptr;
-  if (textCount && mob) textCount->SetText(std::to_string(mob->count));
+  if (TextLabel* label = textCount.Get()) _restScale = label->transform()->localScale();
+  if (textCount && mob) {
+    textCount->SetText(std::to_string(mob->count));
+    _shown = mob->count;
+  }
   // The count is outlined in a deep shade of its team's colour, so it reads as that crowd's.
   if (textCount && player) {
     const glm::vec4 team = GameMaterials::TeamColor(player->team);
@@ -287,8 +321,42 @@ void Flag::OnDestroy() {
 }
 
 void Flag::OnCharactersChanged(Mob* /*mob*/) {
+  // A death can land after this frame's LateUpdate (on a fixed step): ride again at once, so the
+  // count never stands over a member who has gone.
+  Ride();
+}
+
+void Flag::Show(int value) {
+  TextLabel* label = textCount.Get();
+  if (!label || value == _shown) return;
+  label->SetText(std::to_string(value));
+  _shown = value;
+  _popLeft = popTime;
+}
+
+void Flag::Ride() {
+  TextLabel* label = textCount.Get();
   const Mob* mob = player ? player->mob.Get() : nullptr;
-  if (textCount && mob) textCount->SetText(std::to_string(mob->Count()));
+  if (!label || !mob) return;
+  // Once the members are out the count is theirs: it follows them and reads what is on show.
+  glm::vec3 centre;
+  if (mob->LiveCentre(centre)) {
+    _riding = true;
+    label->transform()->SetPosition(centre + glm::vec3(0.0f, rideHeight, 0.0f));
+  }
+  Show(_riding ? mob->LiveCount() : mob->Count());
+}
+
+void Flag::LateUpdate() {
+  TextLabel* label = textCount.Get();
+  if (!label) return;
+  if (_riding || (player && player->mob && player->mob->LiveCount() > 0)) Ride();
+  if (_popLeft > 0) {
+    _popLeft = std::max(0.0f, _popLeft - Time::deltaTime());
+    // Up at once, then eased back: a quick swell the eye catches without the number blurring.
+    const float k = popTime > 0 ? _popLeft / popTime : 0.0f;
+    label->transform()->SetLocalScale(_restScale * (1.0f + (popScale - 1.0f) * k * k));
+  }
 }
 
 }  // namespace hc

@@ -34,6 +34,14 @@ class Mob : public Component, public FixedStepListener {
   std::vector<Character*> characters;
 
   int Count() const { return static_cast<int>(characters.size()); }
+  // The members still on show: the living ones and those marked dead whose visible death (the
+  // slash, then the hit) is still to come. What the player counts on screen during a fight.
+  int LiveCount() const;
+  // The centre of the members on show; false (and `out` untouched) when none is.
+  bool LiveCentre(glm::vec3& out) const;
+  // A member marked dead whose death shows later joins the dying until it has gone.
+  void BeginDying(Character* character);
+  void EndDying(Character* character);
 
   // Borrows up to `cnt` idle members from the members pool, prepares each (place, layer, team
   // colour, crowd, agent) and appends it; answers the new members, none of them activated yet.
@@ -82,22 +90,43 @@ class Mob : public Component, public FixedStepListener {
   // end, lands on the target and sets the player's cell.
   void AdvancePathStep(PathStep& walk, int64_t elapsed);
 
-  std::vector<PathStep> _pathSteps;  // in the order they began
-  int64_t _spawnAt = -1;             // fixed step at which the members spawn; -1 when not due
-  bool _stepping = false;            // taking part in the crowd's fixed steps
+  std::vector<PathStep> _pathSteps;    // in the order they began
+  std::vector<Ref<Character>> _dying;  // marked dead, death still to show
+  int64_t _spawnAt = -1;               // fixed step at which the members spawn; -1 when not due
+  bool _stepping = false;              // taking part in the crowd's fixed steps
 };
 
-// The flag above a crowd cell: shows the crowd's size, from its spawn count at start and its
-// member count after every change of any crowd.
+// The flag above a crowd cell and the crowd's count. Before the run the count stands by the flag
+// and shows the spawn count; once members are out it rides over the centre of the members on
+// show and reads how many of them are left, fight deaths included only once they are seen to
+// fall. Every change of the number pops the count.
 class Flag : public Component {
  public:
   Ref<Player> player;
   Ref<TextLabel> textCount;
+  // How high over the members' centre the riding count floats (world units).
+  float rideHeight = 3.4f;
+  // The pop: the count grows to popScale and settles back over popTime seconds.
+  float popScale = 1.45f;
+  float popTime = 0.3f;
 
   void OnCharactersChanged(Mob* mob);
+  // The number on show (-1 before the first one).
+  int shownCount() const { return _shown; }
 
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
+
+ private:
+  void Show(int value);
+  // Over the members' centre once they are out, reading how many are on show.
+  void Ride();
+
+  int _shown = -1;
+  float _popLeft = 0;  // seconds of the pop still to run
+  glm::vec3 _restScale{1.0f};
+  bool _riding = false;
 };
 
 }  // namespace hc

@@ -62,6 +62,7 @@ Json Settings::ToJson() const {
   j["LastSelectedAbility"] = static_cast<int32_t>(LastSelectedAbility);
   j["toolsTutorialsFinishedValues"] = toolsTutorialsFinishedValues;
   j["finishedIndices"] = finishedIndices;
+  j["musicInPlay"] = musicInPlay;
   return j;
 }
 
@@ -72,18 +73,18 @@ bool Settings::FromJson(const Json& json, Settings& out, std::string& reason) {
   }
   Settings s;
   int32_t ability = static_cast<int32_t>(s.LastSelectedAbility);
-  const bool ok = Member(json, "audio", s.audio, reason) && Member(json, "music", s.music, reason) &&
-                  Member(json, "vibration", s.vibration, reason) && Member(json, "rated", s.rated, reason) &&
-                  Member(json, "showTutorial", s.showTutorial, reason) &&
-                  Member(json, "activeIndex", s.activeIndex, reason) &&
-                  Member(json, "enabledSkins", s.enabledSkins, reason) &&
-                  Member(json, "enabledSkinTypes", s.enabledSkinTypes, reason) &&
-                  Member(json, "didReadTermsOfCervice", s.didReadTermsOfCervice, reason) &&
-                  Member(json, "useJoysticks", s.useJoysticks, reason) &&
-                  Member(json, "useLookAtTarget", s.useLookAtTarget, reason) &&
-                  Member(json, "LastSelectedAbility", ability, reason) &&
-                  Member(json, "toolsTutorialsFinishedValues", s.toolsTutorialsFinishedValues, reason) &&
-                  Member(json, "finishedIndices", s.finishedIndices, reason);
+  const bool ok =
+      Member(json, "audio", s.audio, reason) && Member(json, "music", s.music, reason) &&
+      Member(json, "vibration", s.vibration, reason) && Member(json, "rated", s.rated, reason) &&
+      Member(json, "showTutorial", s.showTutorial, reason) && Member(json, "activeIndex", s.activeIndex, reason) &&
+      Member(json, "enabledSkins", s.enabledSkins, reason) &&
+      Member(json, "enabledSkinTypes", s.enabledSkinTypes, reason) &&
+      Member(json, "didReadTermsOfCervice", s.didReadTermsOfCervice, reason) &&
+      Member(json, "useJoysticks", s.useJoysticks, reason) &&
+      Member(json, "useLookAtTarget", s.useLookAtTarget, reason) &&
+      Member(json, "LastSelectedAbility", ability, reason) &&
+      Member(json, "toolsTutorialsFinishedValues", s.toolsTutorialsFinishedValues, reason) &&
+      Member(json, "finishedIndices", s.finishedIndices, reason) && Member(json, "musicInPlay", s.musicInPlay, reason);
   if (!ok) return false;
   s.LastSelectedAbility = static_cast<Abilities>(ability);
   // A shorter list (written before a tool was added) reads the missing tools as not yet seen.

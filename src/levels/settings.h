@@ -40,6 +40,8 @@ class Settings {
   Abilities LastSelectedAbility = Abilities::Push;
   std::vector<bool> toolsTutorialsFinishedValues = {true, false, false, false, false};  // by Tools value
   std::vector<int32_t> finishedIndices;
+  // Music plays during play as well as on the home view; off, it plays on the home view only.
+  bool musicInPlay = true;
 
   // The record, read from the store on first use (a new record with the defaults is stored when
   // there is none) and kept for the life of the program.

@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/ui_build.h"
+#include "ui/piece_tips.h"
 
 namespace hc {
 
@@ -48,6 +49,52 @@ GameObject* MakePauseButton(Transform* gameplayView) {
     if (GameEvents::HasInstance()) GameEvents::Instance()->onPauseRequested.Invoke();
   });
   return pause.object;
+}
+
+GameObject* MakePieceTipHud(Transform* gameplayView) {
+  // The tips listen to the game while the card is hidden, so they live on a holder of their own.
+  GameObject* holder = CreateUiObject("PieceTips", gameplayView);
+  holder->GetComponent<RectTransform>()->Stretch();
+  GameObject* go = CreateUiObject("PieceTip", holder->transform());
+  // Under the timer (which ends at y 320), across the top of the board: the tip is read before
+  // the first slide and goes away with a tap or the run's start.
+  go->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 340}, {980, 190});
+  Image* back = go->AddComponent<Image>();
+  back->sprite = UiSprite::kRoundedRect;
+  back->cornerRadius = 40;
+  back->color = {1.0f, 1.0f, 1.0f, 0.94f};
+  Button* button = go->AddComponent<Button>();
+  button->pressedScale = 1.0f;
+
+  GameObject* pictureGo = CreateUiObject("Picture", go->transform());
+  pictureGo->GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {30, 0}, {140, 140});
+  Image* picture = pictureGo->AddComponent<Image>();
+  picture->sprite = UiSprite::kRoundedRect;
+  picture->cornerRadius = 30;
+  picture->raycastTarget = false;
+  GameObject* markGo = CreateUiObject("Mark", pictureGo->transform());
+  markGo->GetComponent<RectTransform>()->Stretch();
+  Text* mark = markGo->AddComponent<Text>();
+  mark->fontSize = 64;
+  mark->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  mark->outlineWidth = 4;
+  mark->outlineColor = kInk;
+
+  GameObject* lineGo = CreateUiObject("Line", go->transform());
+  lineGo->GetComponent<RectTransform>()->Stretch(200, 20, 30, 20);
+  Text* line = lineGo->AddComponent<Text>();
+  line->fontSize = 44;
+  line->color = kInk;
+  line->alignX = UiAlignX::kLeft;
+  line->wrap = true;
+
+  PieceTips* tips = holder->AddComponent<PieceTips>();
+  tips->card = go;
+  tips->button = button;
+  tips->picture = picture;
+  tips->pictureText = mark;
+  tips->line = line;
+  return holder;
 }
 
 }  // namespace hc

@@ -106,6 +106,7 @@ GameObject* CountedTile(const std::string& name, Transform* parent, const std::s
   GameObject* canvas = GameObject::Create("Canvas", root->transform());
   TileType* tile = root->AddComponent<TileType>();
   tile->groundGo = groundGo;
+  tile->bodyGo = body;
   tile->canvasGo = canvas;
   tile->textCount = AddCountLabel(canvas, 0.62f);
   return Finish(root);

@@ -125,6 +125,7 @@ Hud MakeHud() {
   MakePauseButton(play->transform());
   MakeHintHud(play);
   MakeFirstSlideHintHud(play);
+  MakePieceTipHud(play->transform());
   // Light: a fight is dozens of deaths, and the teams' colours must stay apart under it.
   AddDamageOverlay(play, 0.14f);
 

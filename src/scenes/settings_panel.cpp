@@ -123,7 +123,7 @@ void OpenPanel(const char* name) {
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 320);
-  GameObject* card = AddCard(root, 530, {940, 1180});
+  GameObject* card = AddCard(root, 530, {940, 1180 + kRowHeight});
   PillButton close =
       AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
@@ -131,11 +131,12 @@ void BuildSettingsPanel(GameObject* parent) {
   PanelSettings* panel = root->AddComponent<PanelSettings>();
   panel->toggleSound = AddSettingRow(card, "ToggleSound", "SOUND", UiSprite::kSpeaker, 0);
   panel->toggleMusic = AddSettingRow(card, "ToggleMusic", "MUSIC", UiSprite::kMusicNote, 1);
-  panel->toggleVibration = AddSettingRow(card, "ToggleVibration", "VIBRATION", UiSprite::kVibration, 2);
-  panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 3);
-  panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 4);
+  panel->toggleMusicInPlay = AddSettingRow(card, "ToggleMusicInPlay", "MUSIC IN PLAY", UiSprite::kMusicNote, 2);
+  panel->toggleVibration = AddSettingRow(card, "ToggleVibration", "VIBRATION", UiSprite::kVibration, 3);
+  panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 4);
+  panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 5);
 
-  const float buttonsTop = 70 + kRowHeight * 5 + 40;
+  const float buttonsTop = 70 + kRowHeight * 6 + 40;
   PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, 120}, UiLook::sky,
                                     "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });

@@ -1,5 +1,6 @@
 #include "ui/panel_settings.h"
 
+#include "audio/bgm.h"
 #include "levels/settings.h"
 #include "platform/ui/button.h"
 
@@ -30,6 +31,7 @@ void PanelSettings::OnEnable() {
       {toggleVibration.Get(), s.vibration, &PanelSettings::OnVibrationChanged},
       {toggleUseJoystick.Get(), s.useJoysticks, &PanelSettings::OnUseJoystickChanged},
       {toggleLookAtCenter.Get(), s.useLookAtTarget, &PanelSettings::OnLookAtCenterChanged},
+      {toggleMusicInPlay.Get(), s.musicInPlay, &PanelSettings::OnMusicInPlayChanged},
   };
   for (const Binding& b : bindings) {
     if (!b.toggle) continue;
@@ -39,13 +41,17 @@ void PanelSettings::OnEnable() {
 }
 
 void PanelSettings::OnDisable() {
-  for (Toggle* t :
-       {toggleSound.Get(), toggleMusic.Get(), toggleVibration.Get(), toggleUseJoystick.Get(), toggleLookAtCenter.Get()})
+  for (Toggle* t : {toggleSound.Get(), toggleMusic.Get(), toggleVibration.Get(), toggleUseJoystick.Get(),
+                    toggleLookAtCenter.Get(), toggleMusicInPlay.Get()})
     if (t) t->onValueChanged.RemoveAllListeners(this);
 }
 
 void PanelSettings::OnSoundChanged(bool isOn) { Store(&Settings::audio, isOn); }
 void PanelSettings::OnMusicChanged(bool isOn) { Store(&Settings::music, isOn); }
+void PanelSettings::OnMusicInPlayChanged(bool isOn) {
+  Store(&Settings::musicInPlay, isOn);
+  Bgm::ReapplyView();
+}
 void PanelSettings::OnVibrationChanged(bool isOn) { Store(&Settings::vibration, isOn); }
 void PanelSettings::OnUseJoystickChanged(bool isOn) { Store(&Settings::useJoysticks, isOn); }
 void PanelSettings::OnLookAtCenterChanged(bool isOn) { Store(&Settings::useLookAtTarget, isOn); }

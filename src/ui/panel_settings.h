@@ -1,6 +1,6 @@
 #pragma once
-// The settings panel: five switches (sound effects, music, vibration, on-screen joystick, look
-// at the centre), each saved to the settings record the moment it flips and applied at once to
+// The settings panel: six switches (sound effects, music, music during play, vibration, on-screen
+// joystick, look at the centre), each saved to the settings record the moment it flips and applied at once to
 // the mixers and the sound player. The toggles mirror the record every time the panel opens.
 
 #include "platform/core/object.h"
@@ -12,12 +12,15 @@ class Toggle;
 class PanelSettings : public Component {
  public:
   Ref<Toggle> toggleSound, toggleMusic, toggleVibration, toggleUseJoystick, toggleLookAtCenter;
+  Ref<Toggle> toggleMusicInPlay;
 
   void OnEnable() override;
   void OnDisable() override;
 
   void OnSoundChanged(bool isOn);
   void OnMusicChanged(bool isOn);
+  // Also plays or pauses the music of the view on show.
+  void OnMusicInPlayChanged(bool isOn);
   void OnVibrationChanged(bool isOn);
   void OnUseJoystickChanged(bool isOn);
   void OnLookAtCenterChanged(bool isOn);

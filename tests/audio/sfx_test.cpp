@@ -62,7 +62,7 @@ class SfxTest : public ::testing::Test {
 
 TEST_F(SfxTest, PoolIsMadeOnceAtWakeWithSilentNonLoopingSources) {
   Sfx* sfx = MakeSfx({});
-  ASSERT_EQ(sfx->audioSources().size(), 42u * 5u);
+  ASSERT_EQ(sfx->audioSources().size(), 45u * 5u);
   for (AudioSource* source : sfx->audioSources()) {
     EXPECT_EQ(source->gameObject()->transform()->parent(), sfx->transform());
     EXPECT_FALSE(source->loop);
@@ -351,9 +351,9 @@ TEST_F(SfxTemplateTest, EveryIdHasASynthesisedRecord) {
   ASSERT_NE(sfx, nullptr);
   EXPECT_EQ(sfx->gameObject()->name(), "Sfx");
   EXPECT_TRUE(sfx->gameObject()->survivesLoad());
-  EXPECT_EQ(sfx->audioSources().size(), 210u);
+  EXPECT_EQ(sfx->audioSources().size(), 225u);
   EXPECT_EQ(sfx->audioMixerGroup, GameMixer::SfxGroup());
-  ASSERT_EQ(sfx->sfxSounds.size(), 42u);
+  ASSERT_EQ(sfx->sfxSounds.size(), 45u);
   std::set<const AudioClip*> clips;
   for (int id = 0; id < Sfx::SFX_ID_COUNT; ++id) {
     const auto& sound = sfx->sfxSounds[static_cast<size_t>(id)];
@@ -366,7 +366,7 @@ TEST_F(SfxTemplateTest, EveryIdHasASynthesisedRecord) {
     EXPECT_LE(sound.volume, 1);
     EXPECT_LE(sound.pitchStart, sound.pitchEnd);
   }
-  EXPECT_EQ(clips.size(), 46u) << "no clip shared between ids; four ids have a second take";
+  EXPECT_EQ(clips.size(), 49u) << "no clip shared between ids; four ids have a second take";
 }
 
 TEST_F(SfxTemplateTest, HeadlessPlaysForTheClipsLengthWithoutMakingIt) {
@@ -489,7 +489,7 @@ TEST(SfxIdNames, FollowTheTable) {
   EXPECT_EQ(SfxIdName(ID::Hit), "Hit");
   EXPECT_EQ(SfxIdName(ID::Goal), "Goal");
   EXPECT_EQ(SfxIdName(ID::TileActivated), "TileActivated");
-  EXPECT_EQ(SfxIdName(static_cast<ID>(42)), "42");
+  EXPECT_EQ(SfxIdName(static_cast<ID>(45)), "45");
 }
 
 }  // namespace

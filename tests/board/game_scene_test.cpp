@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sfx.h"
 #include "board/board_scene_fixture.h"
 #include "board/button_start_simulation.h"
 #include "board/button_undo.h"
@@ -393,12 +394,19 @@ TEST_F(GameSceneTest, ARefusedSlideBumpsTheTileAndPulsesButLeavesTheBoardAsItWas
     EXPECT_EQ(game->slidesRefused(), 1);
     EXPECT_EQ(haptics.light(), 1);
     EXPECT_EQ(haptics.strong(), 0);
-    // Part way through, the tile leans towards the refused side, less than half a cell.
-    Step(3);
-    const glm::vec3 lean = tile->transform()->localPosition() - home;
+    EXPECT_FALSE(Sfx::Instance()->findAllActiveObjects(Sfx::SfxID::SlideRefused).empty()) << "the knock is heard";
+    // On the way, the tile leans clearly towards the refused side (over a fifth of a cell, for
+    // long enough to see), never as far as half a cell.
     const glm::vec3 towards(static_cast<float>(c.dir.x), 0.0f, static_cast<float>(c.dir.y));
-    EXPECT_GT(glm::dot(lean, towards), 0.1f);
-    EXPECT_LT(glm::length(lean), TILE_SIZE * 0.5f);
+    float farthest = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+      Step();
+      const glm::vec3 lean = tile->transform()->localPosition() - home;
+      EXPECT_GE(glm::dot(lean, towards), 0.0f);
+      EXPECT_LT(glm::length(lean), TILE_SIZE * 0.5f);
+      farthest = std::max(farthest, glm::dot(lean, towards));
+    }
+    EXPECT_GT(farthest, TILE_SIZE * 0.2f);
     StepSeconds(0.3f);
     EXPECT_EQ(tile->transform()->localPosition(), home);
     EXPECT_EQ(tile->coord, CellCoord(0, 1));

@@ -11,6 +11,8 @@
 #include "effects/mesh_color.h"
 #include "maze/game_materials.h"
 #include "platform/animation/animator.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 
 namespace hc {
@@ -147,6 +149,112 @@ TEST_F(CrowdTest, FlagShowsTheMemberCountAfterEveryChangeOfEitherCrowd) {
   mob->RemoveCount(1);
   other->RemoveCount(1);
   EXPECT_EQ(label->text, "2");
+}
+
+// Once out, the count belongs to the members: it floats over the centre of those on show, and
+// during a fight reads those still standing (a member marked dead still counts until its hit),
+// popping at every change.
+TEST_F(CrowdTest, TheCountRidesOverItsMembersAndReadsThoseStillOnShowDuringAFight) {
+  StartScene();
+  GameObject* cell = GameObject::CreateInactive("Cell");
+  Player* player = cell->AddComponent<Player>();
+  Mob* mob = MakeMob(0, {10, 0, 0}, 5);
+  player->mob = mob;
+  TextLabel* label = GameObject::Create("Count", cell->transform())->AddComponent<TextLabel>();
+  Flag* flag = cell->AddComponent<Flag>();
+  flag->player = player;
+  flag->textCount = label;
+  cell->SetActive(true);
+  Step(1);
+  const glm::vec3 home = label->transform()->position();
+  EXPECT_EQ(label->text, "5");
+
+  mob->AddCount(5);
+  const std::vector<Character*> members = mob->characters;
+  auto onShow = [&](glm::vec3& centre) {
+    int n = 0;
+    centre = glm::vec3(0.0f);
+    for (Character* member : members)
+      if (member->gameObject()->activeSelf()) {
+        centre += member->transform()->position();
+        ++n;
+      }
+    if (n > 0) centre /= static_cast<float>(n);
+    return n;
+  };
+  Step(1);
+  glm::vec3 centre;
+  ASSERT_EQ(onShow(centre), 5);
+  EXPECT_GT(glm::distance(label->transform()->position(), home), 5.0f) << "it left the start disc";
+  // Placed after the frame's moves but before the physics step's push: off by a frame's walk at most.
+  constexpr float kFrameWalk = 0.3f;
+  EXPECT_NEAR(glm::distance(label->transform()->position(), centre + glm::vec3(0, flag->rideHeight, 0)), 0.0f,
+              kFrameWalk);
+
+  MakeCrowd(1, {10, 0, 0.5f}, 8);
+  bool sawDying = false, sawPop = false;
+  for (int frame = 0; frame < 240; ++frame) {
+    Step(1);
+    const int shown = onShow(centre);
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(label->text, std::to_string(shown)) << "reads the members still on show";
+    if (shown > 0) {
+      ASSERT_NEAR(glm::distance(label->transform()->position(), centre + glm::vec3(0, flag->rideHeight, 0)), 0.0f,
+                  kFrameWalk);
+    }
+    sawDying = sawDying || shown > mob->Count();
+    sawPop = sawPop || label->transform()->localScale().x > 1.05f;
+  }
+  EXPECT_TRUE(sawDying) << "the fight had members marked dead still fighting";
+  EXPECT_TRUE(sawPop);
+  EXPECT_EQ(mob->Count(), 0);
+  EXPECT_EQ(label->text, "0");
+}
+
+// A tile that fires floats what it gave (or took) up from it and dims its plate.
+TEST_F(CrowdTest, AFiredTileFloatsItsCountAndDims) {
+  struct Case {
+    int value;
+    bool factor;
+    const char* text;
+  };
+  const Case cases[] = {{5, false, "+5"},
+                        {2, true,
+                         "\xC3\x97"
+                         "2"},
+                        {-3, false,
+                         "\xE2\x88\x92"
+                         "3"},
+                        {-3, true,
+                         "\xC3\xB7"
+                         "3"}};
+  StartScene();
+  float x = -25;  // the cases side by side, on the walking surface
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const glm::vec3 at(x += 10, 0, 0);
+    Tile* tile = c.factor ? static_cast<Tile*>(MakeTile<MultiplicationTile>(c.value, at)) : MakeTile<Tile>(c.value, at);
+    GameObject* body = tile->transform()->GetChild(0)->gameObject();
+    MeshRenderer* plate = body->AddComponent<MeshRenderer>();
+    plate->SetMaterial(Material::Create("plate", {0.8f, 0.6f, 0.4f, 1.0f}));
+    tile->bodyGo = body;
+    const float before = plate->EffectiveColor(0, "_BaseColor").r;
+    Mob* crowd = MakeCrowd(0, at, 6);
+    StepSeconds(0.3f);
+    ASSERT_TRUE(tile->fired());
+    EXPECT_LT(plate->EffectiveColor(0, "_BaseColor").r, before * 0.8f) << "a used tile looks used";
+    const TextLabel* popup = nullptr;
+    for (const auto& object : engine->world().objects())
+      if (object->name() == "CountPopup" && object->GetComponent<TextLabel>()->text == c.text)
+        popup = object->GetComponent<TextLabel>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(popup->transform()->position().y, at.y + 1.0f) << "it rises from the tile";
+    StepSeconds(1.5f);
+    bool gone = true;
+    for (const auto& object : engine->world().objects()) gone = gone && object->name() != "CountPopup";
+    EXPECT_TRUE(gone) << "and goes";
+    crowd->RemoveCount(crowd->Count());  // back to the pool for the next case
+  }
 }
 
 // --- tiles -----------------------------------------------------------------------------------

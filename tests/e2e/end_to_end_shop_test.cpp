@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/bgm.h"
 #include "board/game.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -21,6 +22,7 @@
 #include "levels/settings.h"
 #include "maze/game_materials.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/prefs.h"
 #include "platform/core/screen.h"
 #include "platform/render/render_system.h"
@@ -461,7 +463,8 @@ TEST_F(EndToEndSettings, EverySwitchIsSavedTheMomentItFlips) {
                         {"ToggleMusic", &Settings::music},
                         {"ToggleVibration", &Settings::vibration},
                         {"ToggleJoystick", &Settings::useJoysticks},
-                        {"ToggleLookAtCenter", &Settings::useLookAtTarget}};
+                        {"ToggleLookAtCenter", &Settings::useLookAtTarget},
+                        {"ToggleMusicInPlay", &Settings::musicInPlay}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);
     ASSERT_NE(BootToBoard(Levels(1)), nullptr);
@@ -478,6 +481,32 @@ TEST_F(EndToEndSettings, EverySwitchIsSavedTheMomentItFlips) {
     ASSERT_TRUE(SettingsAudio::sfxMixer()->GetFloat("SfxAttenuation", sfx));
     EXPECT_FLOAT_EQ(sfx, c.member == &Settings::audio ? -100.0f : 0.0f);
     EXPECT_EQ(SettingsAudio::vibrationEnabled, c.member != &Settings::vibration);
+    Restart(false);
+  }
+}
+
+// The music plays on from the home view into play while the music-in-play switch is on; off, play
+// is quiet as it always was and the home view still plays it. Flipping the switch during play
+// applies at once.
+TEST_F(EndToEndSettings, MusicPlaysDuringPlayUnlessItsSwitchIsOff) {
+  for (const bool inPlay : {true, false}) {
+    SCOPED_TRACE(inPlay ? "music in play" : "home view only");
+    Settings::Instance().musicInPlay = inPlay;
+    Settings::Instance().Save();
+    ASSERT_NE(BootToBoard(Levels(2)), nullptr);
+    AudioSource* music = Bgm::Instance()->audioSource.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isPlaying()) << "the home view";
+    TapScreenCentre();
+    StepSeconds(2.0f);
+    EXPECT_EQ(music->isPlaying(), inPlay) << "during play";
+    if (inPlay) {
+      EXPECT_FLOAT_EQ(music->volume, 1.0f);
+    }
+    Settings::Instance().musicInPlay = !inPlay;
+    Bgm::ReapplyView();
+    StepSeconds(2.0f);
+    EXPECT_EQ(music->isPlaying(), !inPlay) << "after the switch flipped in play";
     Restart(false);
   }
 }

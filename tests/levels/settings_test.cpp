@@ -16,7 +16,7 @@ constexpr const char* kDefaultText =
     R"({"audio":true,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
     R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
     R"("useLookAtTarget":true,"LastSelectedAbility":0,"toolsTutorialsFinishedValues":[true,false,false,false,false],)"
-    R"("finishedIndices":[]})";
+    R"("finishedIndices":[],"musicInPlay":true})";
 
 TEST_F(SettingsTest, FirstUseOnAnEmptyStoreWritesEveryDefault) {
   Settings& settings = Settings::Instance();
@@ -35,6 +35,7 @@ TEST_F(SettingsTest, StoredTextIsReadAndAbsentMembersKeepTheirDefaults) {
   Settings& settings = Settings::Instance();
   EXPECT_FALSE(settings.audio);
   EXPECT_TRUE(settings.music);
+  EXPECT_TRUE(settings.musicInPlay) << "a record from before the switch plays music in play";
   EXPECT_FALSE(settings.vibration);
   EXPECT_EQ(settings.enabledSkins, "0,1,2");
   EXPECT_EQ(settings.LastSelectedAbility, Abilities::Ghost);
@@ -60,7 +61,7 @@ TEST_F(SettingsTest, EveryChangeIsSavedAtOnceWithTheExactText) {
       R"({"audio":false,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
       R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
       R"("useLookAtTarget":true,"LastSelectedAbility":1,"toolsTutorialsFinishedValues":[true,false,false,true,false],)"
-      R"("finishedIndices":[3]})";
+      R"("finishedIndices":[3],"musicInPlay":true})";
   EXPECT_EQ(OnDisk(Settings::FILE_NAME), expected);
 }
 

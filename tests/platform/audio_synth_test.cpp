@@ -60,7 +60,7 @@ TEST(AudioSynth, EveryEffectIsAudibleBoundedAndEndsQuietly) {
     EXPECT_LT(Measure(clip->data(), clip->data().size() - tail).peak, 0.01f) << "fades out at its end";
   }
   EXPECT_EQ(names.size(), synth::EffectRecipeNames().size()) << "recipe names are unique";
-  EXPECT_EQ(synth::EffectRecipeNames().size(), 46u) << "one per sound id, and four second takes";
+  EXPECT_EQ(synth::EffectRecipeNames().size(), 49u) << "one per sound id, and four second takes";
 }
 
 TEST(AudioSynth, MusicIsAStereoLoopThatStaysBusy) {
@@ -136,6 +136,33 @@ TEST(AudioSynth, BuildingBlocksStayInRange) {
   const Case struck[] = {{0.005f, 0.5f}, {0.01f, 1}, {0.06f, 0.5f}, {0.11f, 0}, {0.2f, 0}};
   for (const Case& c : struck) EXPECT_NEAR(pluck.At(c.t, 0), c.level, 1e-4f) << c.t;
   EXPECT_NEAR(pluck.Length(0), 0.16f, 1e-6f);
+}
+
+// A note starts from silence and rises smoothly, however short an attack it asks for: the first
+// samples of every wave stay under the S-curve of the shortest allowed attack, so no note starts
+// with a click.
+TEST(AudioSynth, NotesRiseFromSilenceWithoutAClick) {
+  const synth::Wave waves[] = {synth::Wave::Sine, synth::Wave::Triangle, synth::Wave::Square, synth::Wave::Saw};
+  for (const float attack : {0.0f, 0.0005f, 0.001f}) {
+    for (const synth::Wave wave : waves) {
+      SCOPED_TRACE(testing::Message() << "attack " << attack << " wave " << static_cast<int>(wave));
+      synth::Buffer b(0.1f);
+      synth::Note note;
+      note.wave = wave;
+      note.hz = 330;
+      note.gate = 0.05f;
+      note.volume = 1;
+      note.envelope = {attack, 0.02f, 0.8f, 0.02f};
+      synth::AddNote(b, 0, note);
+      const std::vector<float>& x = b.data();
+      const int rise = static_cast<int>(synth::Envelope::kMinAttack * synth::kSampleRate);
+      EXPECT_EQ(x[0], 0.0f);
+      for (int i = 1; i < rise; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(rise);
+        ASSERT_LE(std::abs(x[static_cast<size_t>(i)]), k * k * (3 - 2 * k) + 1e-4f) << "sample " << i;
+      }
+    }
+  }
 }
 
 // --- deferred clips --------------------------------------------------------------------------

@@ -78,9 +78,14 @@ float Oscillator::Next(float hz) {
 }
 
 float Envelope::At(float t, float gate) const {
+  const float rise = Attack();
   const auto held = [&](float x) {
-    if (x < attack) return attack > 0 ? x / attack : 1.0f;
-    x -= attack;
+    if (x < rise) {
+      // An S-curve: it leaves silence and arrives at the peak with no sudden change of slope.
+      const float k = x / rise;
+      return k * k * (3.0f - 2.0f * k);
+    }
+    x -= rise;
     if (x < decay) return 1.0f - (1.0f - sustain) * (x / decay);
     return sustain;
   };

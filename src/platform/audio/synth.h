@@ -66,14 +66,21 @@ class Oscillator {
 // time, then released from wherever the envelope stands. A gate never cuts the attack short, and
 // with no sustain (a struck sound: a pluck, a bell, a drum) it never cuts the decay either, so a
 // gate of 0 means "strike and let ring".
+//
+// Every onset is a smooth rise from silence over at least kMinAttack, whatever attack is asked
+// for: a faster rise is heard as a click at the start of the note (a broadband tick that shows
+// as a line down the spectrogram at every note of the music), not as a sharper attack.
 struct Envelope {
+  static constexpr float kMinAttack = 0.002f;  // seconds
   float attack = 0.005f;
   float decay = 0.05f;
   float sustain = 0.7f;
   float release = 0.08f;
   float At(float t, float gate) const;
+  // The attack the envelope really has.
+  float Attack() const { return std::max(attack, kMinAttack); }
   // The time the note is held for a gate.
-  float Held(float gate) const { return std::max(gate, attack + (sustain <= 0 ? decay : 0.0f)); }
+  float Held(float gate) const { return std::max(gate, Attack() + (sustain <= 0 ? decay : 0.0f)); }
   float Length(float gate) const { return Held(gate) + release; }
 };
 
@@ -272,7 +279,7 @@ std::shared_ptr<const AudioClip> ToClip(std::string name, Buffer&& buffer);
 // --- recipes ---------------------------------------------------------------------------------
 
 // The effect recipes: one named after each sound effect id of the game, in id order ("Button" ..
-// "TileActivated"), then second takes of the busiest effects ("Coins2", "Hit2", "Slash2", "Swipe2").
+// "TileLoss"), then second takes of the busiest effects ("Coins2", "Hit2", "Slash2", "Swipe2").
 std::span<const std::string_view> EffectRecipeNames();
 // The background music loop.
 constexpr std::string_view kMusicRecipe = "Music";

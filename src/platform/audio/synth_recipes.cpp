@@ -550,6 +550,38 @@ Buffer TileActivated() {
   return Done(std::move(b), 0.5f);
 }
 
+// A refused slide: a soft, low knock of the tile against what stops it, with a short rattle.
+Buffer SlideRefused() {
+  Buffer b(0.3f);
+  AddNote(b, 0, Sweep(Wave::Sine, 170, 70, 0, 0.8f, Pluck(0.09f)));
+  AddNote(b, 0, Sweep(Wave::Triangle, 340, 150, 0, 0.25f, Pluck(0.05f)));
+  AddNoise(b, 0, Noise(FilterMode::LowPass, 1200, 400, 0, 0.35f, Pluck(0.03f)));
+  AddNote(b, 0.07f, Sweep(Wave::Sine, 130, 80, 0, 0.3f, Pluck(0.06f)));
+  return Done(std::move(b), 0.6f);
+}
+
+// A count a crowd gains: three quick notes up a major chord, bright and round.
+Buffer TileGain() {
+  Buffer b(0.6f);
+  constexpr std::array<float, 3> kUp = {79, 83, 86};
+  AddArpeggio(b, 0, kUp, 0.055f, Tone(Wave::Triangle, 0, 0.03f, 0.45f, Pluck(0.18f)));
+  AddArpeggio(b, 0, kUp, 0.055f, Tone(Wave::Sine, 0, 0.03f, 0.25f, Pluck(0.25f)));
+  Echo(b, 0.09f, 0.2f, 0.25f);
+  return Done(std::move(b), 0.5f);
+}
+
+// A count a crowd loses: two notes falling a minor third, duller and lower.
+Buffer TileLoss() {
+  Buffer b(0.6f);
+  constexpr std::array<float, 2> kDown = {69, 66};
+  Note n = Tone(Wave::Square, 0, 0.05f, 0.25f, Pluck(0.16f));
+  n.duty = 0.3f;
+  AddArpeggio(b, 0, kDown, 0.08f, n);
+  AddArpeggio(b, 0, kDown, 0.08f, Tone(Wave::Triangle, 0, 0.05f, 0.4f, Pluck(0.2f)));
+  ApplyFilter(b, FilterMode::LowPass, 2200, 0.2f);
+  return Done(std::move(b), 0.5f);
+}
+
 // --- the table -------------------------------------------------------------------------------
 
 struct Recipe {
@@ -602,6 +634,9 @@ constexpr Recipe kEffects[] = {
     {"MobWin", MobWin},
     {"Slash", Slash},
     {"TileActivated", TileActivated},
+    {"SlideRefused", SlideRefused},
+    {"TileGain", TileGain},
+    {"TileLoss", TileLoss},
     {"Coins2", Coins2},
     {"Hit2", Hit2},
     {"Slash2", Slash2},

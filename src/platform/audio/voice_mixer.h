@@ -52,7 +52,7 @@ class VoiceMixer {
  public:
   using VoiceId = int;
   static constexpr VoiceId kNoVoice = -1;
-  static constexpr int kMaxVoices = 512;       // the effects pool alone takes 210
+  static constexpr int kMaxVoices = 512;       // the effects pool alone takes 225
   static constexpr int kQueueCapacity = 4096;  // commands in flight to the audio thread
   static constexpr int kChannels = 2;          // output is interleaved stereo
   static constexpr int kGainRampFrames = 128;  // volume changes glide over this, so they don't click
