@@ -48,7 +48,7 @@ void MultiplicationTile::UpdateCount() { ShowCount(count != 0 ? CountText(count)
 namespace {
 
 // How dark a fired tile's plate turns (1 keeps its colour).
-constexpr float kFiredShade = 0.55f;
+constexpr float kFiredShade = 0.7f;
 // The popups: gains in a fresh green, losses in a warm red, both outlined dark.
 constexpr glm::vec4 kGainColor{0.55f, 1.0f, 0.5f, 1.0f};
 constexpr glm::vec4 kLossColor{1.0f, 0.45f, 0.4f, 1.0f};
@@ -72,8 +72,11 @@ void Tile::Fire(int value) {
       if (Renderer* renderer = body->GetComponent<Renderer>()) {
         MaterialPropertyBlock block;
         renderer->GetPropertyBlock(block);
+        // Greyed and darker: spent, yet still the same piece.
         const glm::vec4 base = renderer->EffectiveColor(0, "_BaseColor");
-        block.SetColor("_BaseColor", {glm::vec3(base) * kFiredShade, base.a});
+        const float grey = glm::dot(glm::vec3(base), glm::vec3(0.3f, 0.59f, 0.11f));
+        const glm::vec3 spent = glm::mix(glm::vec3(base), glm::vec3(grey), 0.6f) * kFiredShade;
+        block.SetColor("_BaseColor", {spent, base.a});
         renderer->SetPropertyBlock(block);
       }
   }

@@ -351,6 +351,10 @@ void Flag::LateUpdate() {
   TextLabel* label = textCount.Get();
   if (!label) return;
   if (_riding || (player && player->mob && player->mob->LiveCount() > 0)) Ride();
+  if (_riding) {
+    _goneFor = _shown == 0 ? _goneFor + Time::deltaTime() : 0.0f;
+    label->SetEnabled(_goneFor < goneTime);
+  }
   if (_popLeft > 0) {
     _popLeft = std::max(0.0f, _popLeft - Time::deltaTime());
     // Up at once, then eased back: a quick swell the eye catches without the number blurring.

@@ -109,6 +109,8 @@ class Flag : public Component {
   // The pop: the count grows to popScale and settles back over popTime seconds.
   float popScale = 1.45f;
   float popTime = 0.3f;
+  // A crowd wiped out shows its 0 this long, then its count goes, leaving the winners' in sight.
+  float goneTime = 0.6f;
 
   void OnCharactersChanged(Mob* mob);
   // The number on show (-1 before the first one).
@@ -127,6 +129,7 @@ class Flag : public Component {
   float _popLeft = 0;  // seconds of the pop still to run
   glm::vec3 _restScale{1.0f};
   bool _riding = false;
+  float _goneFor = 0;  // seconds the riding count has read 0
 };
 
 }  // namespace hc

@@ -56,9 +56,10 @@ GameObject* MakePieceTipHud(Transform* gameplayView) {
   GameObject* holder = CreateUiObject("PieceTips", gameplayView);
   holder->GetComponent<RectTransform>()->Stretch();
   GameObject* go = CreateUiObject("PieceTip", holder->transform());
-  // Under the timer (which ends at y 320), across the top of the board: the tip is read before
-  // the first slide and goes away with a tap or the run's start.
-  go->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 340}, {980, 190});
+  // Over the level label and the timer, never over the board: the pieces must stay in sight (and
+  // in reach) while the tip is read. A tap on it, or on the board, puts it away.
+  // It ends short of the hint button at the top right.
+  go->GetComponent<RectTransform>()->Place({0.0f, 0.0f}, {30, 100}, {860, 200});
   Image* back = go->AddComponent<Image>();
   back->sprite = UiSprite::kRoundedRect;
   back->cornerRadius = 40;
@@ -72,6 +73,13 @@ GameObject* MakePieceTipHud(Transform* gameplayView) {
   picture->sprite = UiSprite::kRoundedRect;
   picture->cornerRadius = 30;
   picture->raycastTarget = false;
+  GameObject* capGo = CreateUiObject("Cap", pictureGo->transform());
+  capGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -6}, {84, 84});
+  Image* cap = capGo->AddComponent<Image>();
+  cap->sprite = UiSprite::kRoundedRect;
+  cap->cornerRadius = 22;
+  cap->color = {0.98f, 0.96f, 0.92f, 1.0f};
+  cap->raycastTarget = false;
   GameObject* markGo = CreateUiObject("Mark", pictureGo->transform());
   markGo->GetComponent<RectTransform>()->Stretch();
   Text* mark = markGo->AddComponent<Text>();
@@ -83,7 +91,7 @@ GameObject* MakePieceTipHud(Transform* gameplayView) {
   GameObject* lineGo = CreateUiObject("Line", go->transform());
   lineGo->GetComponent<RectTransform>()->Stretch(200, 20, 30, 20);
   Text* line = lineGo->AddComponent<Text>();
-  line->fontSize = 44;
+  line->fontSize = 42;
   line->color = kInk;
   line->alignX = UiAlignX::kLeft;
   line->wrap = true;
@@ -93,6 +101,7 @@ GameObject* MakePieceTipHud(Transform* gameplayView) {
   tips->button = button;
   tips->picture = picture;
   tips->pictureText = mark;
+  tips->pictureCap = capGo;
   tips->line = line;
   return holder;
 }

@@ -12,8 +12,8 @@ GameObject* MakeUndoButton(Transform* gameplayView);
 // The pause button, top right under the hint button: it asks for the pause overlay.
 GameObject* MakePauseButton(Transform* gameplayView);
 
-// The tip that tells a new kind of piece the first time a board shows one: a card under the
-// timer with a picture of the piece and one line.
+// The tip that tells a new kind of piece the first time a board shows one: a card over the top
+// of the HUD with a picture of the piece and one line.
 GameObject* MakePieceTipHud(Transform* gameplayView);
 
 }  // namespace hc

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "board/gesture_recogniser.h"
 #include "board/tile.h"
 #include "frame/game_events.h"
 #include "platform/core/prefs.h"
@@ -33,7 +34,7 @@ const TipLook kLooks[PieceTips::kKindCount] = {
      "2",
      "\xC3\xB7 tiles divide your crowd",
      {0.70f, 0.55f, 0.95f, 1.0f}},
-    {"", "Stones block the path: slide them", {0.62f, 0.64f, 0.74f, 1.0f}},
+    {"", "Stones block the path", {0.62f, 0.64f, 0.74f, 1.0f}},
 };
 
 int Seen() { return Prefs::GetInt(PieceTips::SEEN_KEY, 0); }
@@ -74,6 +75,7 @@ void PieceTips::OnEnable() {
 }
 
 void PieceTips::OnDisable() {
+  ListenToBoard(false);
   if (GameEvents* events = Events()) {
     events->onLevelReady.RemoveListener(this, &PieceTips::OnLevelReady);
     events->onBeginPlaying.RemoveListener(this, &PieceTips::OnBeginPlaying);
@@ -97,12 +99,25 @@ void PieceTips::Next() {
   StopRoutine(_hideCo);
   _showing = -1;
   if (_waiting.empty()) {
+    ListenToBoard(false);
     if (GameObject* c = card.Get()) c->SetActive(false);
     return;
   }
   const Kind kind = _waiting.front();
   _waiting.erase(_waiting.begin());
   Tell(kind);
+}
+
+void PieceTips::OnBoardTouched(const PointerEventData& /*e*/) { Next(); }
+
+void PieceTips::ListenToBoard(bool on) {
+  if (GestureRecogniser* board = _board.Get())
+    board->onPointerDownImmediate.RemoveListener(this, &PieceTips::OnBoardTouched);
+  _board = {};
+  if (!on || !Game::HasInstance()) return;
+  _board = Game::Instance()->gestureRecognizer;
+  if (GestureRecogniser* board = _board.Get())
+    board->onPointerDownImmediate.AddListener(this, &PieceTips::OnBoardTouched);
 }
 
 void PieceTips::OnBeginPlaying() {
@@ -115,8 +130,10 @@ void PieceTips::Tell(Kind kind) {
   if (Text* t = line.Get()) t->text = look.line;
   if (Text* t = pictureText.Get()) t->text = look.mark;
   if (Image* p = picture.Get()) p->color = look.color;
+  if (GameObject* cap = pictureCap.Get()) cap->SetActive(kind == Kind::Stone);
   if (GameObject* c = card.Get()) c->SetActive(true);
   _showing = static_cast<int>(kind);
+  ListenToBoard(true);
   // Stored the moment it shows: a tip the player saw once is not shown again, even if the game
   // is closed before it goes away.
   Prefs::SetInt(SEEN_KEY, Seen() | 1 << static_cast<int>(kind));

@@ -209,6 +209,7 @@ TEST_F(CrowdTest, TheCountRidesOverItsMembersAndReadsThoseStillOnShowDuringAFigh
   EXPECT_TRUE(sawPop);
   EXPECT_EQ(mob->Count(), 0);
   EXPECT_EQ(label->text, "0");
+  EXPECT_FALSE(label->enabled()) << "a wiped-out crowd's count goes, leaving the winners' in sight";
 }
 
 // A tile that fires floats what it gave (or took) up from it and dims its plate.

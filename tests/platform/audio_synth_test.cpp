@@ -165,6 +165,34 @@ TEST(AudioSynth, NotesRiseFromSilenceWithoutAClick) {
   }
 }
 
+// A pulse wave of any width is centred on zero: an offset under the envelope would thump at each
+// note's start and end (the stabs of the music clicked so). The effects built on pulses stay
+// centred as well.
+TEST(AudioSynth, PulsesCarryNoOffset) {
+  for (const float duty : {0.25f, 0.3f, 0.5f, 0.75f}) {
+    SCOPED_TRACE(duty);
+    synth::Buffer b(0.5f);
+    synth::Note note;
+    note.wave = synth::Wave::Square;
+    note.duty = duty;
+    note.hz = 220;
+    note.gate = 0.4f;
+    note.volume = 0.5f;
+    synth::AddNote(b, 0, note);
+    double sum = 0;
+    for (float x : b.data()) sum += x;
+    EXPECT_NEAR(sum / static_cast<double>(b.data().size()), 0.0, 0.005);
+  }
+  for (const char* name : {"LevelCompleted", "ToggleOn", "TileLoss"}) {
+    SCOPED_TRACE(name);
+    auto clip = synth::RenderRecipe(name);
+    ASSERT_NE(clip, nullptr);
+    double sum = 0;
+    for (float x : clip->data()) sum += x;
+    EXPECT_NEAR(sum / static_cast<double>(clip->data().size()), 0.0, 0.02);
+  }
+}
+
 // --- deferred clips --------------------------------------------------------------------------
 
 TEST(AudioDeferredClip, IsMadeOnceOnFirstUse) {

@@ -70,12 +70,13 @@ TEST_F(PieceTipsTest, TheFirstBoardWithATimesTileTellsItOnceAndNeverAgain) {
   // The same board again: nothing to tell.
   PlayLevel(1);
   EXPECT_EQ(ShownTip(), nullptr);
-  // A board with a times tile and a stone tells only the stone, and lets it go by itself.
+  // A board with a times tile and a stone tells only the stone, until a finger goes on the board.
   PlayLevel(2);
   ASSERT_NE(ShownTip(), nullptr);
   EXPECT_EQ(TipLine().find(times), std::string::npos) << TipLine();
   EXPECT_NE(TipLine().find("Stone"), std::string::npos) << TipLine();
-  StepSeconds(6.0f);
+  TapScreenCentre();
+  Step(2);
   EXPECT_EQ(ShownTip(), nullptr);
   EXPECT_EQ(Prefs::GetInt(PieceTips::SEEN_KEY, 0), 1 << 0 | 1 << 3) << "times and stone told, stored";
 }

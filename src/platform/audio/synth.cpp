@@ -62,6 +62,10 @@ float Oscillator::Next(float hz) {
       double falling = _phase + 1.0 - _duty;
       if (falling >= 1.0) falling -= 1.0;
       out -= PolyBlep(falling, dt);
+      // A pulse narrower or wider than half carries a constant offset (2 duty - 1). Under an
+      // envelope that offset becomes a thump at every note start and end, heard as a click on
+      // each chord stab of the music: the wave is centred on zero instead.
+      out -= static_cast<float>(2.0 * _duty - 1.0);
       break;
     }
     case Wave::Triangle:
