@@ -7,8 +7,11 @@
 #include <set>
 #include <string>
 
+#include "audio/game_audio.h"
+#include "audio/sfx.h"
 #include "crowds/crowd_fixture.h"
 #include "effects/mesh_color.h"
+#include "levels/settings.h"
 #include "maze/game_materials.h"
 #include "platform/animation/animator.h"
 #include "platform/render/material.h"
@@ -212,8 +215,8 @@ TEST_F(CrowdTest, TheCountRidesOverItsMembersAndReadsThoseStillOnShowDuringAFigh
   EXPECT_FALSE(label->enabled()) << "a wiped-out crowd's count goes, leaving the winners' in sight";
 }
 
-// A tile that fires floats what it gave (or took) up from it and dims its plate.
-TEST_F(CrowdTest, AFiredTileFloatsItsCountAndDims) {
+// A tile that fires floats what it gave (or took) up from it, sounds it, and dims its plate.
+TEST_F(CrowdTest, AFiredTileFloatsItsCountSoundsItAndDims) {
   struct Case {
     int value;
     bool factor;
@@ -229,6 +232,7 @@ TEST_F(CrowdTest, AFiredTileFloatsItsCountAndDims) {
                         {-3, true,
                          "\xC3\xB7"
                          "3"}};
+  RegisterAudioTemplates();
   StartScene();
   float x = -25;  // the cases side by side, on the walking surface
   for (const Case& c : cases) {
@@ -244,6 +248,8 @@ TEST_F(CrowdTest, AFiredTileFloatsItsCountAndDims) {
     StepSeconds(0.3f);
     ASSERT_TRUE(tile->fired());
     EXPECT_LT(plate->EffectiveColor(0, "_BaseColor").r, before * 0.8f) << "a used tile looks used";
+    const Sfx::SfxID sound = c.value > 0 ? Sfx::SfxID::TileGain : Sfx::SfxID::TileLoss;
+    EXPECT_FALSE(Sfx::Instance()->findAllActiveObjects(sound).empty()) << "the count is heard";
     const TextLabel* popup = nullptr;
     for (const auto& object : engine->world().objects())
       if (object->name() == "CountPopup" && object->GetComponent<TextLabel>()->text == c.text)
@@ -256,6 +262,9 @@ TEST_F(CrowdTest, AFiredTileFloatsItsCountAndDims) {
     EXPECT_TRUE(gone) << "and goes";
     crowd->RemoveCount(crowd->Count());  // back to the pool for the next case
   }
+  SettingsAudio::Reset();
+  SoundSettings::soundOn = nullptr;
+  SoundSettings::musicInPlay = nullptr;
 }
 
 // --- tiles -----------------------------------------------------------------------------------
