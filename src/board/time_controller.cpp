@@ -57,6 +57,12 @@ void TimeController::Start() {
 }
 
 void TimeController::Update() {
+  // The energy may have filled before this countdown was first shown (a maze that asks for
+  // none): the countdown stops all the same.
+  if (GameEvents::HasInstance() && GameEvents::Instance()->energyIsFull) {
+    OnEnergyFull();
+    return;
+  }
   Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
   if ((game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible || GamePause::Paused()) return;
   const int shownBefore = static_cast<int>(timeLeft);

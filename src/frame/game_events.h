@@ -40,6 +40,10 @@ class GameEvents : public SingletonComponent<GameEvents> {
   Event<int> onWallsTriggerCountChanged;
   Event<float> onEnergyChanged;
   Event<> onEnergyFull;
+  // Set once onEnergyFull has been raised in this scene: a listener that starts later (the goal,
+  // the traps, the countdown behind the home view) reads it instead of waiting for an event that
+  // has already gone by.
+  bool energyIsFull = false;
   Event<bool> onTimeFreezeChanged;
   Event<bool> onCompassToolChanged;
   Event<Wall*> onWallDestroyed;

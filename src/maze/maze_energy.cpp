@@ -17,16 +17,20 @@ void MazeEnergy::Collect() {
   ++_collected;
   GameEvents* events = GameEvents::Instance();
   if (events) events->onEnergyChanged.Invoke(share());
-  if (!_full && _collected >= needed) {
-    _full = true;
-    if (events) events->onEnergyFull.Invoke();
-  }
+  if (!_full && _collected >= needed) BecomeFull();
 }
 
-void MazeEnergy::Start() {
-  if (needed > 0 || _full) return;
+void MazeEnergy::BecomeFull() {
   _full = true;
-  if (GameEvents* events = GameEvents::Instance()) events->onEnergyFull.Invoke();
+  GameEvents* events = GameEvents::Instance();
+  if (!events) return;
+  // The state first, so that a listener answering the event, or starting after it, reads it.
+  events->energyIsFull = true;
+  events->onEnergyFull.Invoke();
+}
+
+void MazeEnergy::Awake() {
+  if (needed <= 0 && !_full) BecomeFull();
 }
 
 void EnergyPickup::OnTriggerEnter(Collider* other) {

@@ -1,7 +1,8 @@
 #pragma once
 // The maze's energy: pickups the ball rolls over, counted by one MazeEnergy per level. Each
 // pickup raises onEnergyChanged with the share collected; the pickup that fills the need raises
-// onEnergyFull once, which drops the goal's cage, stops the trap holes and the level timer.
+// onEnergyFull once, which drops the goal's cage, stops the trap holes and the level timer. The hub
+// also keeps that the energy is full (energyIsFull), so pieces that start later open as well.
 
 #include "platform/core/object.h"
 
@@ -18,10 +19,11 @@ class MazeEnergy : public Component {
   float share() const;
   // One more pickup collected.
   void Collect();
-  // A level that asks for no energy has its goal open from the start.
-  void Start() override;
+  // A level that asks for no energy is full as soon as it is built, before any listener starts.
+  void Awake() override;
 
  private:
+  void BecomeFull();
   int _collected = 0;
   bool _full = false;
 };

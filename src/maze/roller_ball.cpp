@@ -525,6 +525,16 @@ Routine RollerBall::RushCo(float factor, float seconds) {
   _rushFactor = 1;
 }
 
+void RollerBall::SetHopping(bool hopping) {
+  if (_hopping == hopping) return;
+  _hopping = hopping;
+  if (hopping) StopDashing();
+  // A dead ball's body stays as its death left it.
+  if (isDead()) return;
+  if (CharacterController* controller = _controller ? _controller.Get() : GetComponent<CharacterController>())
+    controller->SetEnabled(!hopping);
+}
+
 void RollerBall::teleport(glm::vec3 target, std::function<void()> onEnd) {
   StartRoutine(TeleportCo(target, std::move(onEnd)));
 }
@@ -552,6 +562,7 @@ Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
   co_await ScaleCo(vfxTeleportStart, 0, 1, 0.25f);
 
   Face(target - start);
+  SetHopping(true);
   SetFlag("dash", true);
   RendererColorEx* tint = meshColorForPlayer.Get();
   const glm::vec4 c0 = tint ? tint->color : glm::vec4(1.0f);
@@ -566,6 +577,7 @@ Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
   if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = c0;
   SetFlag("dash", false);
   transform()->SetPosition(target);
+  SetHopping(false);
   if (onEnd) onEnd();
   if (GameObject* vfx = vfxTeleportEnd.Get()) {
     vfx->SetActive(true);

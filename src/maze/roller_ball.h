@@ -129,6 +129,11 @@ class RollerBall : public Component {
 
   // --- public operations
   void teleport(glm::vec3 target, std::function<void()> onEnd);
+  // A hop (a teleport) flies over the cells between: while it lasts the ball's body is out of
+  // the physics, so nothing it passes over (spikes, flames, the goal) notices it; it touches
+  // again where it lands.
+  void SetHopping(bool hopping);
+  bool isHopping() const { return _hopping; }
   void deploy(const std::function<void()>& onDeploy);
   void success();
   void diefromSpikes();
@@ -209,6 +214,7 @@ class RollerBall : public Component {
   bool _hasNewDirection = false;
   int _wallTriggersCount = 0;
   bool _isDrowning = false;
+  bool _hopping = false;
   // The flags of the ball's animation, kept here too so a ball without an animation still
   // answers its one-shot guards.
   bool _spikes = false, _fire = false, _fall = false;

@@ -83,6 +83,9 @@ Routine TeleportArea::MovePlayerCo(Ref<GameObject> trs, float t, glm::vec3 p0, g
                                    std::function<void()> onEnd) {
   const glm::vec3 mid = (p0 + p1) * 0.5f;
   const glm::vec3 peak = mid + glm::vec3(0.0f, kHopHeight, 0.0f);
+  // The hop lands on its target without touching what lies between.
+  if (GameObject* go = trs.Get())
+    if (RollerBall* ball = go->GetComponent<RollerBall>()) ball->SetHopping(true);
   for (float elapsed = 0; elapsed < t; elapsed += Time::unscaledDeltaTime()) {
     GameObject* movedGo = trs.Get();
     if (!movedGo) co_return;
@@ -95,7 +98,10 @@ Routine TeleportArea::MovePlayerCo(Ref<GameObject> trs, float t, glm::vec3 p0, g
     moved->SetPosition({ground.x, mid.y + (peak.y - mid.y) * s, ground.z});
     co_await NextFrame();
   }
-  if (GameObject* moved = trs.Get()) moved->transform()->SetPosition(p1);
+  if (GameObject* moved = trs.Get()) {
+    moved->transform()->SetPosition(p1);
+    if (RollerBall* ball = moved->GetComponent<RollerBall>()) ball->SetHopping(false);
+  }
   if (onEnd) onEnd();
 }
 

@@ -34,6 +34,13 @@ void EnergyBar::Awake() {
     events->onEnergyChanged.AddListener(this, &EnergyBar::OnEnergyChanged);
 }
 
+void EnergyBar::Start() {
+  // Full from the start when the level asks for no energy (the state was set before this bar
+  // began to listen).
+  const bool full = GameEvents::HasInstance() && GameEvents::Instance()->energyIsFull;
+  OnEnergyChanged(full ? 1.0f : 0.0f);
+}
+
 void EnergyBar::OnDestroy() {
   if (GameEvents::HasInstance())
     GameEvents::Instance()->onEnergyChanged.RemoveListener(this, &EnergyBar::OnEnergyChanged);
@@ -68,8 +75,10 @@ Routine EnergyBar::HideNextFrame() {
 // EnergyFullListener
 
 void EnergyFullListener::OnEnable() {
-  if (GameEvents* events = GameEvents::Instance())
+  if (GameEvents* events = GameEvents::Instance()) {
     events->onEnergyFull.AddListener(this, &EnergyFullListener::OnEnergyFull);
+    if (events->energyIsFull) OnEnergyFull();
+  }
 }
 
 void EnergyFullListener::OnDisable() {

@@ -49,7 +49,7 @@ class EnergyBar : public Component {
   Ref<Text> label;             // optional: "ENERGY", or "GOAL OPEN" once full
 
   void Awake() override;
-  void Start() override { OnEnergyChanged(0.0f); }
+  void Start() override;
   void OnDestroy() override;
 
   void OnEnergyChanged(float value);

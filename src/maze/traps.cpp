@@ -35,6 +35,7 @@ void SlidingFloor::OnEnable() {
   if (GameEvents* events = GameEvents::Instance()) {
     events->onTimeFreezeChanged.AddListener(this, &SlidingFloor::OnTimeFreezeChanged);
     events->onEnergyFull.AddListener(this, &SlidingFloor::OnEnergyFull);
+    if (events->energyIsFull) OnEnergyFull();
   }
 }
 
@@ -173,7 +174,11 @@ void FlameJet::OnTriggerEnter(Collider* other) {
 // GoalTrigger
 
 void GoalTrigger::Start() {
-  if (GameEvents* events = GameEvents::Instance()) events->onEnergyFull.AddListener(this, &GoalTrigger::OnEnergyFull);
+  if (GameEvents* events = GameEvents::Instance()) {
+    events->onEnergyFull.AddListener(this, &GoalTrigger::OnEnergyFull);
+    // A level whose need was met before the goal started (none asked for) opens it now.
+    if (events->energyIsFull) OnEnergyFull();
+  }
 }
 
 void GoalTrigger::OnDestroy() {
@@ -181,16 +186,32 @@ void GoalTrigger::OnDestroy() {
 }
 
 void GoalTrigger::OnEnergyFull() {
+  if (_open) return;
+  _open = true;
   for (auto& wall : walls)
     if (GameObject* go = wall.Get()) go->SetActive(false);
   for (auto& effect : particleEffects2)
     if (GameObject* go = effect.Get()) go->SetActive(true);
   Sfx::Play(Sfx::SfxID::Goal);
+  // A ball already standing on the goal (a pickup on the goal's own cell) arrives now.
+  if (RollerBall* ball = _ballInside.Get()) Arrive(ball);
 }
 
 void GoalTrigger::OnTriggerEnter(Collider* other) {
   RollerBall* ball = BallOf(other);
-  if (!ball || ball->isDead()) return;
+  if (!ball) return;
+  _ballInside = ball;
+  // The goal asks for the energy however the ball got here: past a dropped cage, over a goal
+  // without one, or by any tool or ability.
+  if (_open) Arrive(ball);
+}
+
+void GoalTrigger::OnTriggerExit(Collider* other) {
+  if (BallOf(other)) _ballInside = nullptr;
+}
+
+void GoalTrigger::Arrive(RollerBall* ball) {
+  if (ball->isDead()) return;
   for (auto& effect : particleEffects)
     if (GameObject* go = effect.Get()) go->SetActive(true);
   Sfx::Play(Sfx::SfxID::Confetti);

@@ -13,6 +13,7 @@ namespace hc {
 class Animator;
 class AnimatorController;
 class Collider;
+class RollerBall;
 class UISwitcher;
 
 // A trap hole. A trigger leads to timeWaitBefore of warning, timeAnim of opening, timeWaitAfter
@@ -93,7 +94,8 @@ class FlameJet : public Component {
   void OnTriggerEnter(Collider* other) override;
 };
 
-// The goal: completes the level when the ball arrives; drops its cage when the energy is full.
+// The goal: drops its cage when the energy is full, and completes the level when the ball is on
+// it with the energy full (never before, whatever way the ball came).
 class GoalTrigger : public Component {
  public:
   std::vector<Ref<GameObject>> particleEffects;   // shown when the ball arrives
@@ -101,9 +103,16 @@ class GoalTrigger : public Component {
   std::vector<Ref<GameObject>> walls;             // hidden when the energy is full
 
   void OnEnergyFull();
+  bool open() const { return _open; }
   void Start() override;
   void OnDestroy() override;
   void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+
+ private:
+  void Arrive(RollerBall* ball);
+  bool _open = false;
+  Ref<RollerBall> _ballInside;
 };
 
 // The view of a maze wall: 0 stone, 1 laser, 2 flamethrower, 3 sliding door, 4 edge.

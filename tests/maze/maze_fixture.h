@@ -2,7 +2,7 @@
 // Small maze levels drawn from rows of characters, and the whole game booted in the maze mode.
 //
 // Level pictures: the first row is the top of the maze (the highest y), columns run with x.
-//   .  floor     S  the ball's start     G  the goal (caged by four laser walls)
+//   .  floor     S  the ball's start     G  the goal (caged by four laser walls)   g  a goal without a cage
 //   e  energy    ^  spikes               o  a trap hole         t  a tool item (dynamite)
 //   F  a freeze tool item   P  a teleport tool item   R  a rush tool item
 // Every border side is an edge wall; further walls are given as (cell, direction, kind), with the
@@ -59,6 +59,7 @@ inline std::shared_ptr<Level> MazeLevelFromRows(const std::vector<std::string>& 
       if (c == 'F') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::FreezeTime);
       if (c == 'P') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::Teleport);
       if (c == 'R') level->AddEntity(p, LevelEntityType::Item, 0)->count = static_cast<int32_t>(Tools::Rush);
+      if (c == 'g') level->AddEntity(p, LevelEntityType::Goal, 0);
       if (c == 'G') {
         level->AddEntity(p, LevelEntityType::Goal, 0);
         for (int d = 0; d < 4; ++d) level->SetEntity(p, LevelEntityType::WallLaser, d);
