@@ -86,7 +86,7 @@ int RunGenerate(const GenerateOptions& options) {
   // GenerateAllLevels logs the failure with its path and reason.
   LevelFilter accept;
   if (options.solvable > 0)
-    accept = [](const Level& level) { return SolveMaze(MazeLayout::FromLevel(level), level.time).solved; };
+    accept = [](const Level& level) { return CheckMazeLevel(MazeLayout::FromLevel(level), level.time).ok; };
   return GenerateAllLevels(*rows, levels, options.out, &error, accept, std::max(options.solvable, 1)) ? 0 : 1;
 }
 

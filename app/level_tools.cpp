@@ -254,15 +254,12 @@ int RunVerify(const VerifyCommand& command) {
     const StoredSolution* entry = stored.Find(*loaded.level);
     if (IsMazeLevel(*loaded.level)) {
       const MazeLayout layout = MazeLayout::FromLevel(*loaded.level);
-      const MazeSolveResult plan = SolveMaze(layout, loaded.level->time);
-      if (!plan.solved) {
-        fail("maze: " + plan.reason);
+      const MazeLevelCheck check = CheckMazeLevel(layout, loaded.level->time);
+      if (!check.ok) {
+        fail("maze: " + check.reason);
         continue;
       }
-      if (layout.start == layout.goal) {
-        fail("maze: the ball starts on the goal");
-        continue;
-      }
+      const MazeSolveResult& plan = check.plan;
       const StoredSolution planned = ToStored(setFile, file, *loaded.level, plan);
       if (command.writeSolutions) {
         written.Forget(planned.file);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <string>
 #include <system_error>
 #include <unordered_set>
 
@@ -675,6 +676,7 @@ bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std:
   }
 
   int index = 0;
+  std::string refused;  // the numbers of the levels kept though refused, for the closing error
   for (const LevelRangeData& row : data) {
     for (int i = 0; i < row.length; ++i) {
       std::shared_ptr<Level> level;
@@ -684,6 +686,7 @@ bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std:
         if (attempt >= attempts) {
           Log::Warning(Format("Level {0}: no level of its row was accepted in {1} attempts; keeping the last",
                               index + 1, attempts));
+          refused += (refused.empty() ? "" : ", ") + std::to_string(index + 1);
           break;
         }
       }
@@ -700,6 +703,16 @@ bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std:
       ++index;
       Log::Info(Format("Created Level {0} At {1}", index, path.string()));
     }
+  }
+  // The refused levels were written all the same, to be looked at, but the run did not make what
+  // was asked for.
+  if (!refused.empty()) {
+    LevelError e{
+        outDir.string(), "",
+        Format("no accepted level in {0} attempts for level {1}; the last attempt was kept", attempts, refused)};
+    Log::Error(e.ToString());
+    if (error) *error = e;
+    return false;
   }
   return true;
 }

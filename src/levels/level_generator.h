@@ -61,7 +61,8 @@ Level LevelFromRow(const LevelRangeData& row);
 //
 // With `accept`, a level it refuses is generated again from the same row (drawing on from the
 // same random source, so a seed still fixes the whole set), up to `attempts` times; the last one
-// is kept, with a warning, when none is accepted.
+// is kept, with a warning, when none is accepted, and the run then answers false with an error
+// that names every such level (counting from 1).
 using LevelFilter = std::function<bool(const Level&)>;
 bool GenerateAllLevels(const std::vector<LevelRangeData>& data, std::vector<std::shared_ptr<Level>>& levels,
                        const std::filesystem::path& outDir, LevelError* error = nullptr, const LevelFilter& accept = {},

@@ -284,4 +284,23 @@ MazeSolveResult SolveMaze(const MazeLayout& layout, int timeLimit, const MazeSol
   return planner.Solve();
 }
 
+MazeLevelCheck CheckMazeLevel(const MazeLayout& layout, int timeLimit, const MazeSolverOptions& options) {
+  MazeLevelCheck check;
+  if (!layout.hasStart || !layout.hasGoal) {
+    check.reason = !layout.hasStart ? "the level has no start" : "the level has no goal";
+    return check;
+  }
+  if (layout.start == layout.goal) {
+    check.reason = "the ball starts on the goal: the level would complete at spawn";
+    return check;
+  }
+  check.plan = SolveMaze(layout, timeLimit, options);
+  if (!check.plan.solved) {
+    check.reason = timeLimit <= 0 ? "no time limit and no way to win: " + check.plan.reason : check.plan.reason;
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
 }  // namespace hc

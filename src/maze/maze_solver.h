@@ -76,6 +76,17 @@ inline constexpr float kDoorDownFrom = 1.1f, kDoorDownTo = 1.65f;
 
 MazeSolveResult SolveMaze(const MazeLayout& layout, int timeLimit, const MazeSolverOptions& options = {});
 
+// The checks a maze level passes before it ships (the level tools' verify, the generator's
+// --solvable): it has a start and a goal, the ball does not start on the goal (the level would
+// complete at spawn), and the solver wins it. A level without a time limit that cannot be won
+// is named as such: nothing would ever end it for the player.
+struct MazeLevelCheck {
+  bool ok = false;
+  std::string reason;  // why not, when not ok
+  MazeSolveResult plan;
+};
+MazeLevelCheck CheckMazeLevel(const MazeLayout& layout, int timeLimit, const MazeSolverOptions& options = {});
+
 // The finger's travel on the screen (pixels, y down) that dashes the ball by `dash`, with the
 // maze camera behind the ball looking along +z.
 inline constexpr float kDashFingerX[4] = {0, 1, 0, -1};

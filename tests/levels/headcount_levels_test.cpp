@@ -65,6 +65,34 @@ TEST(HeadcountLevels, GeneratesEveryRowOfTheLevelSet) {
   EXPECT_NE(run.log.find("Seed 7"), std::string::npos);
 }
 
+// --solvable keeps trying a row until the solver wins each level; a row it never makes winnable
+// fails the run, naming the levels kept without a win.
+TEST(HeadcountLevels, SolvableFailsTheRunAndNamesTheLevelsItCouldNotMakeWinnable) {
+  struct Case {
+    const char* name;
+    std::string row;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"roomy",
+       R"({"length": 2, "width": 5, "height": 5, "time": 120, "spikes": 0, "slidingDoors": 0,)"
+       R"( "laserWalls": 0, "trapHoles": 0, "collectibles": 1, "powerUps": 0})",
+       true},
+      {"one second for a big maze", R"({"length": 2, "width": 9, "height": 9, "time": 1})", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path out = dir.path() / "maze";
+    const ToolRun run =
+        Generate(dir, "--out " + Quoted(out.string()) + " --row " + Quoted(c.row) + " --seed 5 --solvable 3");
+    EXPECT_EQ(run.exitCode == 0, c.ok) << c.name << ": " << run.log;
+    if (!c.ok) {
+      EXPECT_NE(run.log.find("for level 1, 2;"), std::string::npos) << c.name << ": " << run.log;
+    }
+    EXPECT_EQ(FilesIn(out).size(), 2u) << c.name << ": the levels are written all the same";
+  }
+}
+
 TEST(HeadcountLevels, RefusesBadInput) {
   TempDir dir;
   const fs::path out = dir.path() / "out";
