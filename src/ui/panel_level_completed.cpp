@@ -86,7 +86,9 @@ void PanelLevelCompleted::OnDisable() {
     _coinsGiven += _coinsToGive;
     _coinsToGive = 0;
   }
-  if (!_didChangeLevel) {
+  // When the game moved on by itself (the autoplay, the development key) the level is already
+  // the next one and stays so.
+  if (!_didChangeLevel && Levels::LevelIndex() == _levelIndex) {
     if (Levels::HasInstance()) Levels::Instance()->AdvanceLevel();
     _didChangeLevel = true;
   }

@@ -3,13 +3,17 @@
 // no energy starts open, and the ball never leaves the grid.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "levels/levels.h"
 #include "maze/ball_abilities.h"
+#include "maze/maze_autoplay.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
@@ -142,6 +146,42 @@ TEST_F(EndToEndMazeFair, ALevelWhoseNeedIsAlreadyMetStartsWithTheCageOpenAndNoCo
   EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
   FlickRight();
   EXPECT_TRUE(game->DidFinishGame()) << "through the open cage onto the goal";
+}
+
+// The level moves on in one place: autoplay after a win, or the development key over the completed
+// panel, never both those and the panel going away.
+TEST_F(EndToEndMazeFair, AutoplayBeginsEveryLevelInTurn) {
+  std::vector<std::shared_ptr<Level>> levels;
+  for (int i = 0; i < 6; ++i) levels.push_back(MazeLevelFromRows({"S.e.G"}, 60));
+  ASSERT_NE(BootToMaze(levels), nullptr);
+  MazeAutoplay* autoplay = StartMazeAutoplay();
+  autoplay->resultPause = 0.5f;
+  ASSERT_TRUE(RunUntil([&] { return autoplay->runs().size() >= 5; }, 120.0f));
+  std::vector<std::string> begun;
+  std::ifstream in(dir.path() / "analytics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    if (record.value("service", "") == "analytics" && record.value("event", "") == "level_begin")
+      begun.push_back(record["params"].value("level_name", ""));
+  }
+  begun.resize(std::min<size_t>(begun.size(), 5));
+  EXPECT_EQ(begun, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(EndToEndMazeFair, TheNextLevelKeyOverTheCompletedPanelMovesOnOnce) {
+  Game* game =
+      BootToMaze({MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60)});
+  ASSERT_NE(game, nullptr);
+  TapScreenCentre();
+  FlickRight();
+  ASSERT_TRUE(game->DidFinishGame());
+  StepSeconds(1.0f);
+  Input::InjectKeyDown(Key::kF4);
+  Step();
+  Input::InjectKeyUp(Key::kF4);
+  Ref<Game> before(game);
+  ASSERT_TRUE(RunUntil([&] { return !before && Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
+  EXPECT_EQ(Levels::LevelIndex(), 1);
 }
 
 }  // namespace
