@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class Settings {
   std::vector<int32_t> finishedIndices;
   // Music plays during play as well as on the home view; off, it plays on the home view only.
   bool musicInPlay = true;
+
+  // ---- for this run only, never stored
+  // Steering forced by a run's own flags (the autoplay flicks its swipes whatever the player
+  // chose); unset, the stored choice steers.
+  std::optional<bool> useJoysticksThisRun;
+  bool UsesJoysticks() const { return useJoysticksThisRun.value_or(useJoysticks); }
 
   // The record, read from the store on first use (a new record with the defaults is stored when
   // there is none) and kept for the life of the program.

@@ -263,8 +263,9 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
 }
 
 MazeAutoplay* StartMazeAutoplay() {
-  // Autoplay steers by swipes; the joystick is switched off for this run only (not saved).
-  Settings::Instance().useJoysticks = false;
+  // Autoplay steers by swipes; the joystick is switched off for this run only: the player's
+  // stored choice is left as it was, whatever saves the settings meanwhile.
+  Settings::Instance().useJoysticksThisRun = false;
   GameObject* player = GameObject::Create("MazeAutoplay");
   DontDestroyOnLoad(player);
   return player->AddComponent<MazeAutoplay>();

@@ -181,22 +181,31 @@ void RollerBall::Start() {
     mMinimapTrsDist = minimap->transform()->position().y - transform()->position().y;
 
   const Settings& settings = Settings::Instance();
-  useJoystick = settings.useJoysticks;
   if (Game* game = TheGame()) _gestures = game->gestureRecognizer;
-  if (!useJoystick) {
-    if (GestureRecogniser* g = _gestures.Get()) {
-      // The recogniser names swipes after the motion under the finger, so they bind crosswise.
-      g->onSwipeDown.AddListener(this, &RollerBall::OnSwipeUp);
-      g->onSwipeLeft.AddListener(this, &RollerBall::OnSwipeRight);
-      g->onSwipeUp.AddListener(this, &RollerBall::OnSwipeDown);
-      g->onSwipeRight.AddListener(this, &RollerBall::OnSwipeLeft);
-      g->onClick.AddListener(this, &RollerBall::OnTap);
-    }
-  }
+  ApplySteering(settings.UsesJoysticks());
   useLookAtTarget = settings.useLookAtTarget;
   _defaultDistanceScale = distanceScale;
   distanceScale = initialDistanceScale;
   _targetDistanceScale = initialDistanceScale * 1.1f;
+}
+
+void RollerBall::ApplySteering(bool joystick) {
+  useJoystick = joystick;
+  GestureRecogniser* g = _gestures.Get();
+  if (!g) return;
+  for (Event<>* swipe : {&g->onSwipeUp, &g->onSwipeRight, &g->onSwipeDown, &g->onSwipeLeft})
+    swipe->RemoveAllListeners(this);
+  g->onClick.RemoveAllListeners(this);
+  if (joystick) {
+    StopDashing();
+    return;
+  }
+  // The recogniser names swipes after the motion under the finger, so they bind crosswise.
+  g->onSwipeDown.AddListener(this, &RollerBall::OnSwipeUp);
+  g->onSwipeLeft.AddListener(this, &RollerBall::OnSwipeRight);
+  g->onSwipeUp.AddListener(this, &RollerBall::OnSwipeDown);
+  g->onSwipeRight.AddListener(this, &RollerBall::OnSwipeLeft);
+  g->onClick.AddListener(this, &RollerBall::OnTap);
 }
 
 void RollerBall::OnDestroy() {
@@ -246,6 +255,9 @@ void RollerBall::SnapToCenter(float& h, float& v) {
 }
 
 void RollerBall::Update() {
+  // The settings panel may change the steering while this level stands behind the home view or
+  // under a panel: it applies at once.
+  if (const bool joystick = Settings::Instance().UsesJoysticks(); joystick != useJoystick) ApplySteering(joystick);
   float h = 0, v = 0;
   if (useJoystick) {
     if (PlayerInput* input = playerInput.Get()) {

@@ -182,6 +182,8 @@ class RollerBall : public Component {
 
  private:
   void Dash(int index);
+  // Steers by the joystick or by swipes (and taps), binding the touch surface to match.
+  void ApplySteering(bool joystick);
   bool RaycastObstacle() const;
   void SnapToCenter(float& h, float& v);
   void PlayHit(float volume);

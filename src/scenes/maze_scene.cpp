@@ -147,7 +147,18 @@ Button* AddButton(GameObject* parent, const std::string& name, const std::string
 }
 
 // The ball reads its steering from the settings when the scene starts; the prompts say the same.
-bool UsesJoystick() { return Settings::Instance().useJoysticks; }
+bool UsesJoystick() { return Settings::Instance().UsesJoysticks(); }
+
+// The home view's prompt names the steering the settings hold now, so a change in the settings
+// panel shows at once.
+class SteeringPrompt : public Component {
+ public:
+  static constexpr const char* kJoystick = "hold and drag to roll - tap to play";
+  static constexpr const char* kSwipes = "swipe to roll - tap to play";
+  void Update() override {
+    if (Text* label = GetComponent<Text>()) label->text = UsesJoystick() ? kJoystick : kSwipes;
+  }
+};
 
 // Switches the mode and plays it from its own stored level.
 void SwitchMode(PlayMode mode) {
@@ -524,8 +535,8 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
   Text* prompt =
-      AddText(promptGo, "PromptText",
-              UsesJoystick() ? "hold and drag to roll - tap to play" : "swipe to roll - tap to play", 60, kInk);
+      AddText(promptGo, "PromptText", UsesJoystick() ? SteeringPrompt::kJoystick : SteeringPrompt::kSwipes, 60, kInk);
+  prompt->gameObject()->AddComponent<SteeringPrompt>();
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
   AddBoardModeButton(home);

@@ -76,6 +76,20 @@ TEST(GameFlags, ALevelOutsideTheSetPlaysLevelZeroAndStoresNothingBeyondIt) {
   EXPECT_FALSE(prefs->contains("_replayReturnLevelIndex"));
 }
 
+// The autoplay steers by swipes for its own run; the player's stored steering stays as it was.
+TEST(GameFlags, AutoplayAndFlicksLeaveTheStoredSteeringAlone) {
+  for (const char* flags : {"--autoplay", "--flicks RURDL"}) {
+    TempDir dir;
+    const ToolRun run = RunGame(dir, std::string("--mode maze --frames 900 --fixed-dt 0.05 ") + flags);
+    ASSERT_EQ(run.exitCode, 0) << flags << ": " << run.log;
+    std::string error;
+    std::optional<Json> prefs = ReadJsonFile((dir.path() / "data" / "prefs.json").string(), &error);
+    ASSERT_TRUE(prefs) << error;
+    const Json settings = Json::parse(prefs->value("settings.json", std::string("{}")));
+    EXPECT_EQ(settings.value("useJoysticks", false), true) << flags << ": " << settings.dump();
+  }
+}
+
 TEST(GameFlags, TheHelpSaysWhatNoFrameLimitMeans) {
   TempDir dir;
   const ToolRun run = RunProgram(GameProgram(), "--help", dir.path());

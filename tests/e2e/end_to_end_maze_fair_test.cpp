@@ -19,6 +19,9 @@
 #include "maze/traps.h"
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace hc {
 namespace {
@@ -61,6 +64,23 @@ class EndToEndMazeFair : public HeadlessMazeTest {
     StepSeconds(1.6f);
     Input::InjectPointerUp(from + glm::vec2(dx, 0.0f));
     StepSeconds(0.5f);
+  }
+
+  // Taps a control of the front end by its object's name, once it is up.
+  bool TapNamed(const std::string& name) {
+    GameObject* go = nullptr;
+    RunUntil(
+        [&] {
+          go = Engine::Current().world().Find(name);
+          return go && go->activeInHierarchy();
+        },
+        3.0f);
+    if (!go || !go->activeInHierarchy()) return false;
+    StepSeconds(0.6f);  // the panel's slide in
+    const UiRect r = go->GetComponent<RectTransform>()->screenRect();
+    Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    StepSeconds(0.6f);
+    return true;
   }
 
   int failures = 0;
@@ -148,6 +168,24 @@ TEST_F(EndToEndMazeFair, ALevelWhoseNeedIsAlreadyMetStartsWithTheCageOpenAndNoCo
   EXPECT_TRUE(game->DidFinishGame()) << "through the open cage onto the goal";
 }
 
+// The joystick switch, turned off in the settings over the home view, reaches the level already
+// built behind it: the prompt says swipe, and a swipe dashes the ball.
+TEST_F(EndToEndMazeFair, TheJoystickSwitchAppliesAtOnceToTheLevelBehindTheHomeView) {
+  Settings::Instance().useJoysticks = true;
+  ASSERT_NE(BootToMaze({MazeLevelFromRows({"S...e", "g...."}, 60)}), nullptr);
+  Text* prompt = Engine::Current().world().Find("PromptText")->GetComponent<Text>();
+  EXPECT_NE(prompt->text.find("hold and drag"), std::string::npos) << prompt->text;
+  ASSERT_TRUE(TapNamed("ButtonSettings"));
+  ASSERT_TRUE(TapNamed("ToggleJoystick"));
+  ASSERT_FALSE(Settings::Instance().useJoysticks);
+  ASSERT_TRUE(TapNamed("ButtonCloseSettings"));
+  StepSeconds(0.5f);
+  EXPECT_NE(prompt->text.find("swipe"), std::string::npos) << prompt->text;
+  TapScreenCentre();
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(4, 1)) << "a swipe dashes the ball to the border";
+}
+
 // The level moves on in one place: autoplay after a win, or the development key over the completed
 // panel, never both those and the panel going away.
 TEST_F(EndToEndMazeFair, AutoplayBeginsEveryLevelInTurn) {
@@ -169,8 +207,8 @@ TEST_F(EndToEndMazeFair, AutoplayBeginsEveryLevelInTurn) {
 }
 
 TEST_F(EndToEndMazeFair, TheNextLevelKeyOverTheCompletedPanelMovesOnOnce) {
-  Game* game =
-      BootToMaze({MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60)});
+  Game* game = BootToMaze(
+      {MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60)});
   ASSERT_NE(game, nullptr);
   TapScreenCentre();
   FlickRight();
