@@ -1,6 +1,7 @@
 #include "maze/traps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "audio/sfx.h"
@@ -127,28 +128,59 @@ void SlidingFloor::Update() {
 // =============================================================================================
 // doors, death volumes, spikes, flames
 
-void SlidingWallProximityTrigger::Stop() {
-  if (Animator* a = anim.Get()) a->speed = 0;
+float SlidingDoor::phase() const {
+  const Animator* a = anim.Get();
+  if (!a) return 0.0f;
+  const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  return (t - std::floor(t)) * kSlidingDoorCycle;
 }
 
-void SlidingWallProximityTrigger::Play() {
-  Animator* a = anim.Get();
-  if (!a) return;
-  // A door held by a time freeze stays still until the thaw, even when the ball moves off.
-  if (const TimeFreezeListener* freeze = a->GetComponent<TimeFreezeListener>(); freeze && freeze->frozen()) return;
-  a->speed = 1;
+bool SlidingDoor::lowered() const {
+  const float t = phase();
+  return t >= kSlidingDoorDown && t < kSlidingDoorRises;
+}
+
+void SlidingDoor::SetBallNear(bool near) {
+  _near = std::max(0, _near + (near ? 1 : -1));
+  Apply();
+}
+
+void SlidingDoor::OnEnable() {
+  if (GameEvents* events = GameEvents::Instance())
+    events->onTimeFreezeChanged.AddListener(this, &SlidingDoor::OnTimeFreezeChanged);
+}
+
+void SlidingDoor::OnDisable() {
+  if (GameEvents::HasInstance())
+    GameEvents::Instance()->onTimeFreezeChanged.RemoveListener(this, &SlidingDoor::OnTimeFreezeChanged);
+}
+
+void SlidingDoor::OnTimeFreezeChanged(bool frozen) {
+  _frozen = frozen;
+  Apply();
+}
+
+void SlidingDoor::Apply() {
+  if (Animator* a = anim.Get()) a->speed = _frozen || held() ? 0.0f : 1.0f;
+}
+
+void SlidingDoor::Update() {
+  // Every frame: the door that sinks while the ball waits beside it holds as soon as it is down.
+  Apply();
+  if (GameObject* strip = fuse.Get()) {
+    const float fill = std::clamp(phase() / kSlidingDoorSinks, 0.0f, 1.0f);
+    strip->transform()->SetLocalScale({std::max(fill, 0.001f), 1.0f, 1.0f});
+  }
 }
 
 void SlidingWallProximityTrigger::OnTriggerEnter(Collider* other) {
   if (!IsPlayer(other)) return;
-  Stop();
-  if (SlidingWallProximityTrigger* partner = otherTrigger.Get()) partner->Stop();
+  if (SlidingDoor* d = door.Get()) d->SetBallNear(true);
 }
 
 void SlidingWallProximityTrigger::OnTriggerExit(Collider* other) {
   if (!IsPlayer(other)) return;
-  Play();
-  if (SlidingWallProximityTrigger* partner = otherTrigger.Get()) partner->Play();
+  if (SlidingDoor* d = door.Get()) d->SetBallNear(false);
 }
 
 void DeathTrigger::OnTriggerEnter(Collider* other) {
@@ -266,14 +298,14 @@ std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController() {
     cycle.motion = [](const MotionInput& in, Pose& pose) {
       const float t = in.time;
       float down = 0;
-      if (t < 0.75f)
+      if (t < kSlidingDoorSinks)
         down = 0;
-      else if (t < 1.0f)
-        down = (t - 0.75f) / 0.25f;
-      else if (t < 1.75f)
+      else if (t < kSlidingDoorDown)
+        down = (t - kSlidingDoorSinks) / (kSlidingDoorDown - kSlidingDoorSinks);
+      else if (t < kSlidingDoorRises)
         down = 1;
       else
-        down = 1.0f - (t - 1.75f) / 0.25f;
+        down = 1.0f - (t - kSlidingDoorRises) / (kSlidingDoorCycle - kSlidingDoorRises);
       pose[0].position.y -= 2.4f * std::clamp(down, 0.0f, 1.0f);
     };
     layer.states = {cycle};

@@ -56,14 +56,42 @@ class SlidingFloor : public Component {
   bool _stoppedForGood = false;  // the energy is full: no freeze ending starts the hole again
 };
 
-// One side of a sliding door: the ball entering either side stops the door, leaving starts it.
+// A sliding door's cycle: shut, sinking, down, rising (kSlidingDoorCycle seconds a round). It never
+// rises into the ball: while the ball is on or beside it and it lies down, it holds still there;
+// shut, or already rising, it always goes on (so a ball waiting at a shut door sees it sink). A
+// time freeze holds it whatever its state. Its fuse, a strip along the top of the panel, fills
+// while it stands shut and is full the moment it begins to sink.
+class SlidingDoor : public Component {
+ public:
+  Ref<Animator> anim;
+  Ref<GameObject> fuse;  // scaled along x from 0 to 1 over the shut part of the cycle
+
+  // Where the cycle is, in seconds from the start of a round.
+  float phase() const;
+  bool lowered() const;  // fully down: the ball passes
+  bool held() const { return _near > 0 && lowered(); }
+  bool ballNear() const { return _near > 0; }
+  // From the proximity volumes on either side.
+  void SetBallNear(bool near);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void OnTimeFreezeChanged(bool frozen);
+
+ private:
+  void Apply();
+  int _near = 0;
+  bool _frozen = false;
+};
+
+// One side of a sliding door: tells the door when the ball is on that side.
 class SlidingWallProximityTrigger : public Component {
  public:
   Ref<Animator> anim;
   Ref<SlidingWallProximityTrigger> otherTrigger;
+  Ref<SlidingDoor> door;
 
-  void Stop();
-  void Play();
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
 };
@@ -143,9 +171,13 @@ class Floor : public Component {
 };
 
 // Animations of the pieces: the trap hole's lid (flag "Openned") and the sliding door's cycle
-// (a panel that sinks into the floor and rises again, kSlidingDoorCycle seconds a round).
+// (a panel that sinks into the floor and rises again, kSlidingDoorCycle seconds a round: shut
+// until kSlidingDoorSinks, down from kSlidingDoorDown to kSlidingDoorRises).
 std::shared_ptr<const AnimatorController> TrapHoleAnimatorController();
 std::shared_ptr<const AnimatorController> SlidingDoorAnimatorController();
 inline constexpr float kSlidingDoorCycle = 2.0f;
+inline constexpr float kSlidingDoorSinks = 0.75f;
+inline constexpr float kSlidingDoorDown = 1.0f;
+inline constexpr float kSlidingDoorRises = 1.75f;
 
 }  // namespace hc

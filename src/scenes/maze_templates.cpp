@@ -228,8 +228,16 @@ GameObject* MazeWall(Transform* parent) {
   panelGo->SetLayer(LayerMask::Walls);
   Box(panelGo, size, center, false);
   Part("Leaf", panelGo->transform(), panel, m.slidingWalls, center);
+  // The fuse along the panel's top edge, growing from its left end.
+  static const auto fuseBar = MeshBuilder::Box({kCell - 0.3f, 0.12f, kWallThickness * 0.9f});
+  GameObject* fuseGo = GameObject::Create("Fuse", panelGo->transform());
+  fuseGo->transform()->SetLocalPosition({-(kCell - 0.3f) * 0.5f, kWallHeight + 0.02f, 0});
+  Part("Strip", fuseGo->transform(), fuseBar, m.laser, {(kCell - 0.3f) * 0.5f, 0, 0});
   Animator* doorAnim = door->AddComponent<Animator>();
   doorAnim->SetController(SlidingDoorAnimatorController());
+  SlidingDoor* cycle = door->AddComponent<SlidingDoor>();
+  cycle->anim = doorAnim;
+  cycle->fuse = fuseGo;
   SlidingWallProximityTrigger* near[2] = {};
   for (int side = 0; side < 2; ++side) {
     GameObject* nearGo = GameObject::Create(side == 0 ? "NearBack" : "NearFront", door->transform());
@@ -237,10 +245,10 @@ GameObject* MazeWall(Transform* parent) {
     Box(nearGo, {3.0f, 2.0f, 2.6f}, {0, 1.0f, 0}, true);
     near[side] = nearGo->AddComponent<SlidingWallProximityTrigger>();
     near[side]->anim = doorAnim;
+    near[side]->door = cycle;
   }
   near[0]->otherTrigger = near[1];
   near[1]->otherTrigger = near[0];
-  door->AddComponent<TimeFreezeListener>()->anim = doorAnim;
 
   GameObject* edge = solidView("Edge", LayerMask::Edge);
   Part("Block", edge->transform(), block, m.edge, center);

@@ -255,7 +255,7 @@ TEST_F(EndToEndMaze, ATrapHoleOpeningUnderTheBallDrownsIt) {
       << "the ball sank through the open hole";
 }
 
-TEST_F(EndToEndMaze, ASlidingDoorFreezesWhileTheBallIsNear) {
+TEST_F(EndToEndMaze, ASlidingDoorHoldsDownWhileTheBallIsNear) {
   // The door stands beside the top-left cell; the ball rolls up beside it and back down.
   Game* game = Play(MazeLevelFromRows({"..e",  //
                                        "S.G"},
@@ -280,7 +280,9 @@ TEST_F(EndToEndMaze, ASlidingDoorFreezesWhileTheBallIsNear) {
 
   FlickUp();  // beside the door
   ASSERT_EQ(BallCell(), CellCoord(0, 1));
+  StepSeconds(kSlidingDoorCycle);  // a shut door goes on until it is down
   EXPECT_EQ(anim->speed, 0.0f);
+  EXPECT_LT(panel->localPosition().y, -2.0f) << "held down";
   EXPECT_LT(moved(panelPath(kSlidingDoorCycle)), 0.01f) << "the door holds still while the ball is near";
 
   FlickDown();  // away to the start

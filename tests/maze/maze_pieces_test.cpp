@@ -107,23 +107,58 @@ TEST_F(MazePieces, TimeFreezeClosesAnOpenHoleAndFullEnergyStopsItForGood) {
   EXPECT_EQ(hole->status(), SlidingFloor::Status::Closed) << "full energy shuts the holes for the level";
 }
 
-TEST_F(MazePieces, EitherDoorTriggerStopsAndRestartsBoth) {
+// A door never rises into the ball, and never traps it either: with the ball on or beside it,
+// it holds still only once it lies down; shut, sinking or rising it goes on. A freeze's end
+// leaves a held door held.
+TEST_F(MazePieces, ADoorHoldsOnlyWhenDownWithTheBallBesideItAndAlwaysCyclesOtherwise) {
   ASSERT_NE(Boot(MazeLevelFromRows({"..e", "S.G"}, 0, {{{1, 1}, 1, LevelEntityType::WallSlidingDoor}})), nullptr);
-  GameObject* door = Engine::Current().world().Find("SlidingDoor");
-  ASSERT_NE(door, nullptr);
-  Animator* anim = door->GetComponent<Animator>();
+  GameObject* doorGo = Engine::Current().world().Find("SlidingDoor");
+  ASSERT_NE(doorGo, nullptr);
+  Animator* anim = doorGo->GetComponent<Animator>();
+  // Down is where the player sees it: the panel sunk into the floor.
+  Transform* panel = doorGo->transform()->Find("Panel");
+  auto lowered = [panel] { return panel->localPosition().y < -2.3f; };
   std::vector<SlidingWallProximityTrigger*> sides;
-  door->GetComponentsInChildren<SlidingWallProximityTrigger>(sides);
+  doorGo->GetComponentsInChildren<SlidingWallProximityTrigger>(sides);
   ASSERT_EQ(sides.size(), 2u);
   Collider* visitor = Visitor();
   Collider* other = Visitor("Untagged");
-  for (int enter = 0; enter < 2; ++enter) {
-    sides[static_cast<size_t>(enter)]->OnTriggerEnter(other);
-    EXPECT_EQ(anim->speed, 1.0f) << "only the ball stops the door";
-    sides[static_cast<size_t>(enter)]->OnTriggerEnter(visitor);
+  struct Case {
+    const char* state;
+    float arriveAt;  // seconds into the door's round
+    bool holdsAtOnce;
+  };
+  const Case cases[] = {
+      {"shut", 0.2f, false}, {"sinking", 0.85f, false}, {"down", 1.3f, true}, {"rising", 1.85f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    anim->Play("Cycle", 0, c.arriveAt / kSlidingDoorCycle);
+    Step();
+    sides[0]->OnTriggerEnter(other);
+    Step();
+    EXPECT_EQ(anim->speed, 1.0f) << "only the ball holds the door";
+    sides[0]->OnTriggerEnter(visitor);
+    Step();
+    EXPECT_EQ(anim->speed == 0.0f, c.holdsAtOnce);
+    StepSeconds(kSlidingDoorCycle);
+    EXPECT_TRUE(lowered()) << "down within one round, and held there";
     EXPECT_EQ(anim->speed, 0.0f);
-    sides[static_cast<size_t>(1 - enter)]->OnTriggerExit(visitor);
-    EXPECT_EQ(anim->speed, 1.0f) << "leaving either side starts it again";
+    GameEvents::Instance()->onTimeFreezeChanged.Invoke(true);
+    StepSeconds(0.5f);
+    GameEvents::Instance()->onTimeFreezeChanged.Invoke(false);
+    StepSeconds(0.5f);
+    EXPECT_TRUE(lowered()) << "the freeze's end does not raise it under the ball";
+    EXPECT_EQ(anim->speed, 0.0f);
+    // Through the doorway to the other side: still beside it.
+    sides[1]->OnTriggerEnter(visitor);
+    sides[0]->OnTriggerExit(visitor);
+    StepSeconds(0.5f);
+    EXPECT_TRUE(lowered());
+    sides[1]->OnTriggerExit(visitor);
+    sides[0]->OnTriggerExit(other);
+    StepSeconds(1.0f);
+    EXPECT_EQ(anim->speed, 1.0f) << "the ball gone, the door cycles again";
+    EXPECT_FALSE(lowered());
   }
 }
 
