@@ -139,6 +139,20 @@ MazeLayout MazeLayout::FromLevel(const Level& level) {
         break;
     }
   }
+  // The grid's edge is a wall whatever the file says: the ball never rolls off into the void,
+  // and the solver, reading the same layout, plans with the same border.
+  // (A wall of another kind standing there keeps its kind: it closes the side already.)
+  auto close = [&m](CellCoord c, int d) {
+    if (m.Side(c, d) == MazeSide::Open) m.SetSide(c, d, MazeSide::Edge);
+  };
+  for (int y = 0; y < m.height; ++y) {
+    close({0, y}, 3);
+    close({m.width - 1, y}, 1);
+  }
+  for (int x = 0; x < m.width; ++x) {
+    close({x, 0}, 0);
+    close({x, m.height - 1}, 2);
+  }
   m.energyNeeded = MazeEnergyNeeded(level.energyNeededTopowerUp, static_cast<int>(m.energy.size()));
   return m;
 }

@@ -35,7 +35,8 @@ struct MazeLayout {
   std::vector<CellCoord> flameCells;  // cells a flame jet burns
   int energyNeeded = 0;
 
-  // The level's walls and cells, merged as above. Entities outside the grid are left out.
+  // The level's walls and cells, merged as above. Entities outside the grid are left out. Every
+  // side on the grid's border is an edge wall, written in the file or not.
   static MazeLayout FromLevel(const Level& level);
 
   bool Inside(CellCoord c) const { return c.x >= 0 && c.y >= 0 && c.x < width && c.y < height; }

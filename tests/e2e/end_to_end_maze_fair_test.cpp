@@ -186,6 +186,22 @@ TEST_F(EndToEndMazeFair, TheJoystickSwitchAppliesAtOnceToTheLevelBehindTheHomeVi
   EXPECT_EQ(BallCell(), CellCoord(4, 1)) << "a swipe dashes the ball to the border";
 }
 
+// A level file without border walls: the game closes the grid's edge as the solver reads it, so
+// a dash towards the edge ends on the last cell instead of rolling into the void.
+TEST_F(EndToEndMazeFair, TheGridsEdgeIsAWallEvenWhereTheFileWritesNone) {
+  std::shared_ptr<Level> level = MazeLevelFromRows({"....", "S.eg"}, 60);
+  std::erase_if(level->entities, [](const auto& e) { return e->type == LevelEntityType::WallEdge; });
+  ASSERT_NE(Play(level), nullptr);
+  FlickUp();
+  EXPECT_EQ(BallCell(), CellCoord(0, 1));
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(3, 1));
+  FlickDown();
+  EXPECT_EQ(BallCell(), CellCoord(3, 0));
+  EXPECT_NEAR(Ball()->transform()->position().y, 0.05f, 0.1f) << "on the floor, not falling";
+  EXPECT_EQ(failures, 0);
+}
+
 // The level moves on in one place: autoplay after a win, or the development key over the completed
 // panel, never both those and the panel going away.
 TEST_F(EndToEndMazeFair, AutoplayBeginsEveryLevelInTurn) {

@@ -28,7 +28,7 @@ TEST(MazeLayout, MergesBothRecordsOfAWallIntoOneSideOfTheStrongerKind) {
   EXPECT_EQ(m.Side({1, 0}, 1), MazeSide::Flame);
   EXPECT_TRUE(m.IsFlame({2, 0}));
   EXPECT_FALSE(m.IsFlame({1, 0}));
-  EXPECT_EQ(m.Side({2, 0}, 1), MazeSide::Open);
+  EXPECT_EQ(m.Side({2, 0}, 1), MazeSide::Edge) << "the record outside the grid is left out; the border is closed";
 }
 
 TEST(MazeLayout, EnergyNeededIsTheLevelsAmountButNeverMoreThanItsPickups) {
