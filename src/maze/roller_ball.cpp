@@ -110,8 +110,9 @@ void PlayerInput::Update() {
     _horizontal = Input::GetAxis("Horizontal");
     _vertical = Input::GetAxis("Vertical");
   }
-  // Real time, so the stick keeps easing while the game is paused or slowed.
-  const float k = Time::unscaledDeltaTime() * speed;
+  // Real time, so the stick keeps easing while the game is paused or slowed. A long frame eases
+  // all the way at most: past 1 the output would overshoot the finger and swing back.
+  const float k = std::clamp(Time::unscaledDeltaTime() * speed, 0.0f, 1.0f);
   vertical = vertical + (_vertical - vertical) * k;
   horizontal = horizontal + (_horizontal - horizontal) * k;
 }

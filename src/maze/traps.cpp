@@ -119,9 +119,12 @@ void SlidingFloor::Update() {
       break;
   }
   if (!_didPlayerDrown && _status == Status::Opened && _playerCollider) {
-    _didPlayerDrown = true;
-    // The ball in an open hole falls in.
-    if (RollerBall* ball = BallOf(_playerCollider.Get())) ball->diefromDrowning();
+    // The ball in an open hole falls in; a ghost floats over it only while it is a ghost, so the
+    // hole goes on watching until the ball has really drowned.
+    if (RollerBall* ball = BallOf(_playerCollider.Get())) {
+      ball->diefromDrowning();
+      _didPlayerDrown = ball->isDrowning();
+    }
   }
 }
 

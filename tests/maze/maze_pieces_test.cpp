@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/game_events.h"
+#include "maze/ball_abilities.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
 #include "maze/traps.h"
@@ -302,6 +303,45 @@ TEST_F(MazePieces, JoystickEasesByRealTime) {
   EXPECT_EQ(input->pointerId(), -1);
   input->ResetInput();
   EXPECT_EQ(input->horizontal, 0.0f);
+}
+
+// Long frames ease the stick all the way at most, never past the finger.
+TEST_F(MazePieces, JoystickNeverOvershootsTheFingerOnLongFrames) {
+  ASSERT_NE(Boot(MazeLevelFromRows({"G..e", "S..."}, 0)), nullptr);
+  TapScreenCentre();
+  PlayerInput* input = Engine::Current().world().Find("PlayerInput")->GetComponent<PlayerInput>();
+  for (const float frame : {1.0f / 60.0f, 1.0f / 20.0f, 0.1f}) {
+    SCOPED_TRACE(frame);
+    input->ResetInput();
+    PointerEventData e;
+    e.position = {270, 700};
+    input->OnBeginDrag(e);
+    e.position = {270 + 400, 700};
+    input->OnDrag(e);
+    for (int i = 0; i < 5; ++i) {
+      engine->Step(frame);
+      EXPECT_LE(input->horizontal, 1.0f);
+    }
+    input->OnEndDrag(e);
+  }
+}
+
+// A trap hole that opens under a ghost lets it float; once the ghost time is over, the ball on
+// the open hole drowns.
+TEST_F(MazePieces, AHoleThatOpenedUnderAGhostDrownsTheBallOnceTheGhostEnds) {
+  ASSERT_NE(Boot(MazeLevelFromRows({"Ge", "So"}, 0)), nullptr);
+  TapScreenCentre();
+  BallAbilities* abilities = Ball()->GetComponent<BallAbilities>();
+  abilities->ghostTime = 3.5f;
+  abilities->Ghost();
+  FlickRight(0.5f);
+  ASSERT_EQ(BallCell(), CellCoord(1, 0));
+  StepSeconds(2.5f);
+  ASSERT_EQ(Hole()->status(), SlidingFloor::Status::Opened);
+  EXPECT_FALSE(Ball()->isDrowning()) << "a ghost floats over the open hole";
+  StepSeconds(1.5f);  // the ghost is over, the hole still open
+  EXPECT_FALSE(abilities->isGhost());
+  EXPECT_TRUE(Ball()->isDrowning());
 }
 
 }  // namespace
