@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "board/game.h"
 #include "levels/level_generator.h"
@@ -14,7 +15,9 @@
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
 #include "maze/roller_ball.h"
+#include "maze/traps.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "scenes/boot.h"
@@ -24,11 +27,11 @@
 namespace hc {
 namespace {
 
-// A 16x16 level of the default table's largest row.
-std::shared_ptr<Level> BenchMaze() {
+// A size x size level of the default table's largest row (16x16 unless told).
+std::shared_ptr<Level> BenchMaze(int size = 16) {
   LevelRangeData row = DefaultLevelRanges().back();
   auto level = std::make_shared<Level>();
-  level->width = level->height = 16;
+  level->width = level->height = size;
   level->time = row.time;
   level->spikes = row.spikes;
   level->slidingDoors = row.slidingDoors;
@@ -87,6 +90,49 @@ void BM_BuildMazeLevel16x16(benchmark::State& state) {
   state.counters["root children"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_BuildMazeLevel16x16)->Unit(benchmark::kMillisecond);
+
+// The frame a maze level appears in, by size: the level's scene built and its first physics step
+// (where its bodies go into the physics), at 16x16 to 128x128 (the largest allowed).
+void BM_BuildMazeLevelBySize(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  MazeBenchScene scene(BenchMaze(size));
+  Game* game = Game::Instance();
+  World& world = scene.engine.world();
+  size_t floors = 0;
+  for (auto _ : state) {
+    GameObject* root = BuildMazeLevel(*game, 0, *scene.level);
+    scene.engine.Step(1.0f / 60.0f);
+    state.PauseTiming();
+    std::vector<Floor*> built;
+    root->GetComponentsInChildren(built, true);
+    floors = built.size();
+    world.DestroyImmediate(root);
+    scene.engine.Step(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+  if (floors != static_cast<size_t>(size * size)) state.SkipWithError("the maze was not built whole");
+  state.counters["cells"] = static_cast<double>(size * size);
+}
+BENCHMARK(BM_BuildMazeLevelBySize)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The level generator by size, with the largest range row's counts.
+void BM_GenerateMazeBySize(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  LevelRangeData row = DefaultLevelRanges().back();
+  row.width = row.height = size;
+  uint32_t seed = 1;
+  size_t entities = 0;
+  for (auto _ : state) {
+    Random::Seed(seed++);
+    Level level = LevelFromRow(row);
+    level.Generate(MazeGenerationAlgorithm::RecursiveTree);
+    entities = level.entities.size();
+    benchmark::DoNotOptimize(level.entities.data());
+  }
+  if (entities < static_cast<size_t>(size * size)) state.SkipWithError("the generator made no whole maze");
+  state.counters["cells"] = static_cast<double>(size * size);
+}
+BENCHMARK(BM_GenerateMazeBySize)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 // One frame while the ball dashes to and fro along its row.
 void BM_MazeFrame16x16(benchmark::State& state) {

@@ -593,7 +593,8 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   spawner->AddGaps = false;
   spawner->FullRandom = true;  // the level's walls replace the generated ones; leave the seed alone
   spawner->Algorithm = MazeGenerationAlgorithm::OldestTree;
-  spawnerGo->SetActive(true);
+  // Laid out while the spawner is still switched off: every piece takes its place and its view
+  // first, and its body goes into the physics once, where it stands, when the spawner comes on.
   spawner->Generate(layout.width, layout.height,
                     [&](int row, int column, MazeCell& cell) { FlagCell(layout, row, column, cell); });
 
@@ -618,6 +619,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
     ShowCell(floor, layout, c);
     if (layout.hasGoal && c == layout.goal) goalGo = floorGo;
   }
+  spawnerGo->SetActive(true);
   if (goalGo)
     if (GoalTrigger* goal = goalGo->GetComponentInChildren<GoalTrigger>()) goal->walls = cage;
   game.SetGoalGo(goalGo);

@@ -136,6 +136,9 @@ void World::RunLateUpdates() { RunEach(_lateUpdates, &Component::LateUpdate); }
 void World::DestroyNow(GameObject* object) {
   // Children first, deepest first, like a scene tree leaving.
   std::vector<Transform*> children = object->_transform._children;
+  // Marked first, so that its children going leave its list of children alone: one by one they
+  // would each search it, and a parent of thousands would take a time in their square.
+  object->_leavingNow = true;
   for (Transform* child : children) DestroyNow(child->gameObject());
   object->_pendingDestroy = true;
   if (object->_activeInHierarchy) {
@@ -151,7 +154,8 @@ void World::DestroyNow(GameObject* object) {
     c->_token->alive = false;
     if (Engine::Exists()) Engine::Current().routines().StopAll(c.get());
   }
-  if (Transform* parent = object->_transform._parent) std::erase(parent->_children, &object->_transform);
+  if (Transform* parent = object->_transform._parent; parent && !parent->gameObject()->_leavingNow)
+    std::erase(parent->_children, &object->_transform);
   for (Transform* child : object->_transform._children) child->ReplaceParent(nullptr);
   object->_transform._children.clear();
   object->_transform.ReplaceParent(nullptr);

@@ -314,6 +314,7 @@ class alignas(64) GameObject {
   bool _activeInHierarchy = false;
   bool _survivesLoad = false;
   bool _pendingDestroy = false;
+  bool _leavingNow = false;  // inside World::DestroyNow, with its children
 };
 
 // Deferred destruction of an object (with its children) or of a single component.

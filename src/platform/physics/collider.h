@@ -73,6 +73,7 @@ class Collider : public Component {
   bool _controller = false;  // a CharacterController: known without a cast in every sync
   bool _registered = false;
   uint32_t _id = 0;  // unique per collider within its physics world, never reused
+  size_t _slot = 0;  // its place in the world's list while registered, for a removal in O(1)
   PhysicsWorld* _world = nullptr;
 
   // Bullet side, owned by the physics world while registered.

@@ -337,6 +337,7 @@ void PhysicsWorld::Register(Collider* c) {
   c->_registered = true;
   c->_kind = Collider::BodyKind::None;
   c->_stepped = false;
+  c->_slot = _colliders.size();
   _colliders.push_back(c);
   // Counts out of date are made again in full at the next query.
   if (_countedLayerChanges == GameObject::layerChanges()) CountIn(c);
@@ -358,9 +359,10 @@ void PhysicsWorld::Unregister(Collider* c) {
   if (_countedLayerChanges == GameObject::layerChanges()) CountOut(c);
   if (c->_rigidbody && c->_rigidbody->_primary == c) c->_rigidbody->_primary = nullptr;
   c->_rigidbody = nullptr;
-  auto it = std::find(_colliders.begin(), _colliders.end(), c);
-  if (it != _colliders.end()) {
-    *it = _colliders.back();
+  // The last one takes its place: a level's thousands of colliders leave in linear time.
+  if (c->_slot < _colliders.size() && _colliders[c->_slot] == c) {
+    _colliders[c->_slot] = _colliders.back();
+    _colliders[c->_slot]->_slot = c->_slot;
     _colliders.pop_back();
   }
   // As in Register: without a body it leaves every other collider what it was.
