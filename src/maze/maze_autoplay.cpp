@@ -1,5 +1,6 @@
 #include "maze/maze_autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/game.h"
@@ -28,6 +29,8 @@ constexpr float kFlickPixels = 160.0f;
 constexpr int kFlickFrames = 4;
 // The ball is at rest once it moves less than this (world units) in a frame.
 constexpr float kStill = 0.001f;
+// A dash is given up after this long, more the time to roll the maze's longest straight line (a
+// big open maze has dashes far longer than a small one's).
 constexpr float kDashTimeout = 6.0f;
 // Seconds from the press of a flick to the ball rolling: the swipe, then the roll's start.
 constexpr float kFlickDelay = 4.0f / 60.0f;
@@ -172,7 +175,7 @@ Routine MazeAutoplay::TapStopCo(const MazeMove& move) {
   const glm::vec3 target(kCellSize * static_cast<float>(move.to.x) - 2.0f, 0.0f,
                          kCellSize * static_cast<float>(move.to.y) - 2.0f);
   const glm::vec3 dir = kDashVectors[move.dash & 3];
-  for (float waited = 0; waited < kDashTimeout; waited += Time::deltaTime()) {
+  for (float waited = 0; waited < _dashTimeout; waited += Time::deltaTime()) {
     RollerBall* ball = FindBall();
     if (!ball || !ball->isDashing()) co_return;
     const float left = glm::dot(target - ball->transform()->position(), dir);
@@ -202,6 +205,8 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
   }
   co_await ChooseAbilityCo();
   const Level* level = game->level();
+  _dashTimeout = kDashTimeout;
+  if (level) _dashTimeout += kCellSize * static_cast<float>(std::max(level->width, level->height)) / kBallSpeed;
   MazeSolveResult plan;
   if (!script.empty()) {
     plan.solved = true;
@@ -244,7 +249,7 @@ Routine MazeAutoplay::PlayLevelCo(Game* game, LevelRun& run) {
       const bool still = glm::length(p - last) < kStill;
       last = p;
       if (!ball->isDashing() && still) break;
-      if (waited > kDashTimeout) break;
+      if (waited > _dashTimeout) break;
     }
   }
   float waited = 0;

@@ -55,6 +55,7 @@ class MazeAutoplay : public Component {
   void OnLevelFailed(int) { _failed = true; }
 
   std::vector<LevelRun> _runs;
+  float _dashTimeout = 6.0f;  // seconds a dash of this level may take (see kDashTimeout)
   Ref<Game> _lastGame;
   bool _completed = false;
   bool _failed = false;

@@ -539,6 +539,8 @@ TEST_P(EndToEndMazeAutoplay, WinsAHandMadeMaze) {
   const std::shared_ptr<Level> levels[] = {
       MazeLevelFromRows({"G.e", "S.."}, 60, {{{1, 0}, 1, WallSlidingDoor}, {{1, 0}, 2, Wall}}),
       MazeLevelFromRows({"..G..", "S.e^."}, 60, {{{1, 0}, 2, Wall}, {{3, 0}, 2, Wall}, {{4, 0}, 2, Wall}}),
+      // A long open corridor: the tap before the spikes comes after more than 8 s of rolling.
+      MazeLevelFromRows({"gS" + std::string(42, '.') + "e^"}, 60),
   };
   ASSERT_NE(BootToMaze({levels[GetParam()]}), nullptr);
   MazeAutoplay* autoplay = StartMazeAutoplay();
@@ -549,7 +551,7 @@ TEST_P(EndToEndMazeAutoplay, WinsAHandMadeMaze) {
   EXPECT_FALSE(run.moves.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndMazeAutoplay, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndMazeAutoplay, ::testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace hc
