@@ -19,9 +19,7 @@ namespace {
 
 // Start-up, the slides, the walk and the fight of a board take well under a minute of game time.
 constexpr float kMaxGameSeconds = 150.0f;
-// A maze level is played at the 60 Hz step for at most as long.
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kMaxFrames = static_cast<int>(kMaxGameSeconds / kFrameTime);
+// A maze level is played for at most as long.
 
 }  // namespace
 
@@ -77,13 +75,15 @@ PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, 
   return result;
 }
 
-PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex) {
+PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex, const PlaybackClock& clock) {
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / Format("headcount-verify-maze-{0}-{1}", ::getpid(), levelIndex);
   std::error_code ignored;
   std::filesystem::remove_all(dataDir, ignored);
   Prefs::Open(dataDir);
-  Random::Seed(1);
+  Random::Seed(clock.seed);
+  std::mt19937 jitter(clock.seed);
+  std::uniform_real_distribution<float> jitterTime(clock.jitterMin, clock.jitterMax);
 
   PlaybackResult result;
   {
@@ -97,17 +97,24 @@ PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelInd
 
     MazeAutoplay* autoplay = StartMazeAutoplay();
     autoplay->continueAfterResult = false;
-    const bool done = engine.StepUntil([&] { return !autoplay->runs().empty(); }, kFrameTime, kMaxFrames);
+    bool done = false;
+    int frames = 0;
+    for (float played = 0.0f; !done && played < kMaxGameSeconds; ++frames) {
+      const float dt = clock.jitter ? jitterTime(jitter) : clock.frameTime;
+      engine.Step(dt);
+      played += dt;
+      done = !autoplay->runs().empty();
+    }
     if (!done) {
-      result.detail = Format("no result after {0} frames", kMaxFrames);
+      result.detail = Format("no result after {0} frames ({1} s of game time)", frames, kMaxGameSeconds);
     } else {
       const MazeAutoplay::LevelRun& run = autoplay->runs().front();
       result.won = run.outcome == MazeAutoplay::Outcome::Completed && run.levelIndex == levelIndex;
-      result.detail = Format("{0} after {1} dashes ({2})",
+      result.detail = Format("{0} after {1} dashes ({2}) in {3} frames",
                              run.outcome == MazeAutoplay::Outcome::Completed ? "completed"
                              : run.outcome == MazeAutoplay::Outcome::Failed  ? "failed"
                                                                              : "gave up",
-                             run.moves.size(), run.detail);
+                             run.moves.size(), run.detail, frames);
     }
   }
   Prefs::Close();

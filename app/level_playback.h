@@ -35,7 +35,8 @@ struct PlaybackClock {
 PlaybackResult PlayLevel(const std::filesystem::path& levelSet, int levelIndex, const std::vector<SolverMove>& expected,
                          const PlaybackClock& clock = {}, bool searchInGame = false);
 
-// The same for a maze level: boots in the maze mode and lets maze autoplay plan and flick.
-PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex);
+// The same for a maze level: boots in the maze mode and lets maze autoplay plan and flick, on
+// the same clock.
+PlaybackResult PlayMazeLevel(const std::filesystem::path& levelSet, int levelIndex, const PlaybackClock& clock = {});
 
 }  // namespace hc

@@ -272,7 +272,7 @@ int RunVerify(const VerifyCommand& command) {
       }
       std::string played = "not played";
       if (!command.noPlay) {
-        const PlaybackResult run = PlayMazeLevel(setFile, indexInGame);
+        const PlaybackResult run = PlayMazeLevel(setFile, indexInGame, command.clock);
         if (!run.won) {
           fail("the maze plan does not win in the game: " + run.detail);
           continue;

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "levels/level.h"
 #include "maze/maze_fixture.h"
@@ -14,6 +16,53 @@ namespace hc {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A set of these maze levels in `dir`, with the shipped set's looks.
+fs::path WriteMazeSet(const TempDir& dir, const std::vector<std::pair<std::string, std::shared_ptr<Level>>>& levels) {
+  Json set = *ReadJsonFile((fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "maze_levelset.json").string());
+  set["levels"] = Json::array();
+  for (const auto& [file, level] : levels) {
+    EXPECT_TRUE(level->SaveFile(dir.path() / file));
+    set["levels"].push_back(file);
+  }
+  EXPECT_TRUE(WriteJsonFile((dir.path() / "set.json").string(), set));
+  return dir.path() / "set.json";
+}
+
+ToolRun Verify(const TempDir& dir, const fs::path& set, const std::string& flags) {
+  return RunProgram(LevelsTool(), "verify --levelset " + Quoted(set.string()) + " " + flags, dir.path(),
+                    ProgramOutput::Apart, "SDL_AUDIODRIVER=dummy ");
+}
+
+// The frames the played maze took, from verify's line for it; -1 when it printed none.
+int PlayedFrames(const ToolRun& run) {
+  const size_t at = run.out.find(" frames");
+  if (at == std::string::npos) return -1;
+  const size_t from = run.out.rfind(' ', at - 1);
+  return std::stoi(run.out.substr(from + 1, at - from - 1));
+}
+
+// The frame time, the jitter and the seed of verify reach the maze levels it plays.
+TEST(MazeLevelChecks, VerifyPlaysMazesOnTheClockItIsGiven) {
+  TempDir dir;
+  const fs::path set = WriteMazeSet(dir, {{"Small.json", MazeLevelFromRows({"G..", "...", "S.e"}, 60)}});
+  struct Case {
+    const char* flags;
+    int frames = 0;
+  };
+  Case cases[] = {
+      {"--fixed-dt 0.05"}, {"--fixed-dt 0.025"}, {"--jitter --seed 3"}, {"--jitter --seed 4"}, {"--jitter --seed 3"}};
+  for (Case& c : cases) {
+    const ToolRun run = Verify(dir, set, c.flags);
+    EXPECT_EQ(run.exitCode, 0) << c.flags << ":\n" << run.out;
+    c.frames = PlayedFrames(run);
+    EXPECT_GT(c.frames, 0) << c.flags << ":\n" << run.out;
+  }
+  EXPECT_NEAR(static_cast<float>(cases[1].frames) / static_cast<float>(cases[0].frames), 2.0f, 0.4f)
+      << "half the frame time, twice the frames";
+  EXPECT_EQ(cases[2].frames, cases[4].frames) << "the same seed, the same frames";
+  EXPECT_NE(cases[2].frames, cases[3].frames) << "another seed, other frame times";
+}
 
 TEST(MazeLevelChecks, VerifyRefusesALevelThatCompletesAtSpawnOrCanNeverEnd) {
   struct Case {
