@@ -259,7 +259,8 @@ void GoalTrigger::Arrive(RollerBall* ball) {
 // views
 
 void Wall::Show(int view) {
-  if (UISwitcher* s = switcher.Get()) s->SetView(view, false);
+  // A wall built with one view only already shows it.
+  if (UISwitcher* s = switcher.Get(); s && view < static_cast<int>(s->views.size())) s->SetView(view, false);
 }
 
 void Floor::Show(int view) {

@@ -595,8 +595,21 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   spawner->Algorithm = MazeGenerationAlgorithm::OldestTree;
   // Laid out while the spawner is still switched off: every piece takes its place and its view
   // first, and its body goes into the physics once, where it stands, when the spawner comes on.
-  spawner->Generate(layout.width, layout.height,
-                    [&](int row, int column, MazeCell& cell) { FlagCell(layout, row, column, cell); });
+  spawner->Generate(
+      layout.width, layout.height,
+      [&](int row, int column, MazeCell& cell) {
+        FlagCell(layout, row, column, cell);
+        // The spawner takes the floor template named now for this cell.
+        const CellCoord c{column, row};
+        const bool plain = layout.Cell(c) == MazeCellKind::Floor && !(layout.hasGoal && c == layout.goal);
+        spawner->Floor = plain ? MazeTemplates::PlainFloor : MazeTemplates::Floor;
+      },
+      [&](int side, int row, int column, const MazeCell&) -> std::string {
+        const MazeSide kind = layout.Side({column, row}, LevelDirectionOfSpawnerSide(side));
+        if (kind == MazeSide::Stone) return MazeTemplates::StoneWall;
+        if (kind == MazeSide::Edge) return MazeTemplates::EdgeWall;
+        return MazeTemplates::Wall;
+      });
 
   std::vector<Ref<GameObject>> cage;
   for (const Ref<GameObject>& wallRef : spawner->walls) {

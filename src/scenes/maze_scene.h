@@ -18,7 +18,10 @@ class Material;
 
 struct MazeTemplates {
   static constexpr const char* Floor = "MazeFloor";
+  static constexpr const char* PlainFloor = "MazePlainFloor";  // a floor cell with its plain view only
   static constexpr const char* Wall = "MazeWall";
+  static constexpr const char* StoneWall = "MazeStoneWall";  // a wall with its stone view only
+  static constexpr const char* EdgeWall = "MazeEdgeWall";    // a wall with its border view only
   static constexpr const char* Pillar = "MazePillar";
   static constexpr const char* FlameJet = "MazeFlameJet";
   static constexpr const char* Energy = "MazeEnergyPickup";

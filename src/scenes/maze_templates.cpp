@@ -184,9 +184,35 @@ GameObject* MazeFloor(Transform* parent) {
   return root;
 }
 
+// A cell that is plain floor for good (no trap, not the goal): only the plain view, so a big maze
+// builds its thousands of such cells without the views they will never show.
+GameObject* MazePlainFloor(Transform* parent) {
+  static const auto slab = MeshBuilder::RoundedSlab({3.9f, 0.5f, 3.9f}, 0.3f, 4);
+  GameObject* root = GameObject::CreateInactive("MazeFloor", parent);
+  GameObject* ground = GameObject::Create("Ground", root->transform());
+  ground->SetTag(Tags::Floor);
+  ground->SetLayer(LayerMask::Ground);
+  Box(ground, {kCell, 0.5f, kCell}, {0, -0.25f, 0}, false);
+  GameObject* junction = GameObject::Create("Junction", root->transform());
+  Box(junction, {3.2f, 2.0f, 3.2f}, {0, 1.0f, 0}, true);
+  junction->AddComponent<CanTurnTrigger>();
+  GameObject* plain = View("Floor", root->transform());
+  Part("Slab", plain->transform(), slab, MazeMaterials().floor, {0, -0.25f, 0});
+  UISwitcher* switcher = root->AddComponent<UISwitcher>();
+  switcher->views = {plain};
+  switcher->value = 0;
+  root->AddComponent<Floor>()->switcher = switcher;
+  root->SetActive(true);
+  return root;
+}
+
 // --- walls: laid along x, on the +z side of the cell they are placed for
 
-GameObject* MazeWall(Transform* parent) {
+// Which views a wall is built with: all five, or only the one it will ever show (a big maze's
+// thousands of plain stone and border walls build no laser, flame or door they never show).
+enum class WallViews { All, StoneOnly, EdgeOnly };
+
+GameObject* MakeWall(Transform* parent, WallViews views) {
   const MazeMaterialSet& m = MazeMaterials();
   static const auto block = MeshBuilder::RoundedSlab({kCell + kWallThickness, kWallHeight, kWallThickness}, 0.18f, 3);
   static const auto beam = MeshBuilder::Box({kCell, 0.14f, 0.14f});
@@ -203,6 +229,22 @@ GameObject* MazeWall(Transform* parent) {
     Box(view, size, center, false);
     return view;
   };
+  UISwitcher* switcher = root->AddComponent<UISwitcher>();
+  Wall* wall = root->AddComponent<Wall>();
+  wall->switcher = switcher;
+  switcher->value = 0;
+  // The views keep their numbers (Wall's): a wall built with fewer leaves the others empty.
+  auto finish = [&](std::vector<Ref<GameObject>> shown) {
+    switcher->views = std::move(shown);
+    root->SetActive(true);
+    return root;
+  };
+  if (views == WallViews::EdgeOnly) {
+    GameObject* edge = solidView("Edge", LayerMask::Edge);
+    Part("Block", edge->transform(), block, m.edge, center);
+    switcher->value = 4;
+    return finish({nullptr, nullptr, nullptr, nullptr, edge});
+  }
   GameObject* stone = solidView("Stone", LayerMask::Walls);
   Part("Block", stone->transform(), block, m.wall, center);
   // Only stone breaks: the part lives inside the stone view, so it is found only while the wall
@@ -211,6 +253,7 @@ GameObject* MazeWall(Transform* parent) {
   Destroyable* destroyable = breakable->AddComponent<Destroyable>();
   destroyable->objectToDestroy = stone;
   destroyable->piecesTemplate = MazeTemplates::WallDebris;
+  if (views == WallViews::StoneOnly) return finish({stone});
 
   GameObject* laser = solidView("Laser", LayerMask::Laser);
   laser->SetTag(Tags::Laser);  // a teleport pick on a laser is ignored
@@ -253,14 +296,12 @@ GameObject* MazeWall(Transform* parent) {
   GameObject* edge = solidView("Edge", LayerMask::Edge);
   Part("Block", edge->transform(), block, m.edge, center);
 
-  UISwitcher* switcher = root->AddComponent<UISwitcher>();
-  switcher->views = {stone, laser, flame, door, edge};
-  switcher->value = 0;
-  Wall* wall = root->AddComponent<Wall>();
-  wall->switcher = switcher;
-  root->SetActive(true);
-  return root;
+  return finish({stone, laser, flame, door, edge});
 }
+
+GameObject* MazeWall(Transform* parent) { return MakeWall(parent, WallViews::All); }
+GameObject* MazeStoneWall(Transform* parent) { return MakeWall(parent, WallViews::StoneOnly); }
+GameObject* MazeEdgeWall(Transform* parent) { return MakeWall(parent, WallViews::EdgeOnly); }
 
 // The pieces of a broken stone wall: six blocks in two courses filling the wall's shape, loose
 // bodies that fall and tumble (on the default layer, so the ball rolls through them).
@@ -508,7 +549,10 @@ const MazeMaterialSet& MazeMaterials() {
 
 void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Floor, MazeFloor);
+  Templates::Register(MazeTemplates::PlainFloor, MazePlainFloor);
   Templates::Register(MazeTemplates::Wall, MazeWall);
+  Templates::Register(MazeTemplates::StoneWall, MazeStoneWall);
+  Templates::Register(MazeTemplates::EdgeWall, MazeEdgeWall);
   Templates::Register(MazeTemplates::Pillar, MazePillar);
   Templates::Register(MazeTemplates::FlameJet, MazeFlameJet);
   Templates::Register(MazeTemplates::Energy, MazeEnergyPickup);
