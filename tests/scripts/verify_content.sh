@@ -9,8 +9,8 @@
 # beside the sets (solutions.json), which the other whole-game checks play instead of searching:
 # a level changed without its stored solution fails here. Under the sanitizers
 # (HEADCOUNT_SANITIZED=1) the searches are left to the Release suite, whose results do not depend
-# on the build, and the board set is left out: levels.framerate.60.seed1 plays every board level
-# with the same clock and seed there; the maze set is played as here.
+# on the build, and the plays to levels.framerate.60.seed1 and levels.maze.framerate.60.seed1,
+# which play every level of both sets on the clock and seed used here.
 # Usage: verify_content.sh BUILD_DIR SRC_DIR
 set -euo pipefail
 build="${1:?build folder}"
@@ -23,8 +23,8 @@ fi
 export SDL_AUDIODRIVER=dummy
 # The sources' set, not the build's copy, so that the check sees the levels as committed.
 if [ "${HEADCOUNT_SANITIZED:-0}" = 1 ]; then
-  "$tool" verify --levelset "$src/content/maze_levelset.json"
-else
-  "$tool" verify --search --levelset "$src/content/levelset.json"
-  "$tool" verify --search --levelset "$src/content/maze_levelset.json"
+  echo "verify_content: the sanitizer build plays both sets in levels.framerate.60.seed1 and levels.maze.framerate.60.seed1"
+  exit 0
 fi
+"$tool" verify --search --levelset "$src/content/levelset.json"
+"$tool" verify --search --levelset "$src/content/maze_levelset.json"
