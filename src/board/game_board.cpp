@@ -352,6 +352,20 @@ void Game::SetupCamera(const std::vector<GameObject*>& spawnedTiles) {
       framing->points.push_back(root ? root->TransformPoint(local) : local);
     }
   }
+  // The rims and fences stand outside the cells and above the floor: the corners of every
+  // piece's bounds count too, the crowds' own pieces aside (their flags are followed below).
+  if (_levelRoot) {
+    std::vector<MeshRenderer*> pieces;
+    _levelRoot->GetComponentsInChildren<MeshRenderer>(pieces);
+    for (const MeshRenderer* piece : pieces) {
+      if (!piece->mesh || piece->GetComponentInParent<Player>()) continue;
+      const glm::vec3 lo = piece->mesh->boundsMin(), hi = piece->mesh->boundsMax();
+      const Transform* t = piece->transform();
+      for (int i = 0; i < 8; ++i)
+        framing->points.push_back(
+            t->TransformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
+    }
+  }
   for (Player* leader : _players)
     if (Transform* label = leader->transform()->Find("FlagCount")) framing->followed.emplace_back(label->gameObject());
   // The gameplay HUD's bars: the level label, the timer and undo at the top, START below.

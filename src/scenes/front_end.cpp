@@ -6,6 +6,7 @@
 #include "levels/remote_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
+#include "platform/render/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -297,8 +298,14 @@ GameObject* AddPanelRoot(GameObject* parent, const std::string& name) {
 }
 
 Text* AddTitle(GameObject* parent, const std::string& text, float y) {
+  // The longest titles ("LEVEL COMPLETE!") would run to the screen's edges at full size: they
+  // shrink until they keep a clear margin on both sides of the narrowest canvas.
+  constexpr float kFullSize = 118, kMostWidth = 940;
+  float size = kFullSize;
+  const float width = Font::Default().Measure(text, kFullSize).x + 2 * 9;
+  if (width > kMostWidth) size = kFullSize * kMostWidth / width;
   GameObject* box = AddUiBox(parent, "Title", {0.5f, 0.0f}, {0, y}, {1040, 190});
-  Text* title = AddLabel(box, text, 118, UiLook::white, 9);
+  Text* title = AddLabel(box, text, size, UiLook::white, 9);
   title->shadowOffset = {0, 8};
   title->shadowColor = {0, 0, 0, 0.25f};
   return title;
@@ -375,8 +382,12 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   if (game) {
     Ref<PanelManager> panels(manager);
     Ref<GameObject> topRef(top);
-    game->onShowPanel.AddListener(manager, 0, [panels, topRef](const std::string& title) {
+    Ref<CanvasGroup> hudRef(game->hudGroup.Get());
+    game->onShowPanel.AddListener(manager, 0, [panels, topRef, hudRef](const std::string& title) {
       if (GameObject* t = topRef.Get()) t->SetActive(true);
+      // A result panel ends the play: the play view's controls (start, hint, undo, timer) would
+      // only show through the dimming under the panel's own buttons and counter.
+      if (CanvasGroup* hud = hudRef.Get()) hud->alpha = 0.0f;
       if (PanelManager* m = panels.Get()) m->showPanel(title);
     });
   }

@@ -53,7 +53,7 @@ HintHand* MakeHand(GameObject* parent, const char* name) {
 void MakeHintHud(GameObject* gameplayView) {
   GameObject* buttonGo = CreateUiObject("ButtonHint", gameplayView->transform());
   buttonGo->SetActive(false);
-  buttonGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-16, 40}, {kButtonSize, kButtonSize});
+  buttonGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-36, 40}, {kButtonSize, kButtonSize});
   Image* back = buttonGo->AddComponent<Image>();
   back->sprite = UiSprite::kCircle;
   back->color = {1.0f, 0.80f, 0.30f, 1.0f};

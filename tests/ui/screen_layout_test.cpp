@@ -1,0 +1,231 @@
+// Nothing on the screen sits on anything else: at window shapes from a tall 9:21 phone to a 4:3
+// tablet and in landscape, on the home view, in play and on both result panels of the real game
+// scene (and with the settings panel over the home view), every visible button and label keeps inside the safe area and
+// clear of every other one, and the board with its fences and rims stays inside the safe area and out from under the
+// HUD.
+//
+// What counts: a button (its whole rectangle) and a label with text (the rectangle its letters
+// take, outline included, placed in its box the way the label aligns them). A widget never
+// collides with its own ancestors or descendants (a button's label, a counter's number), and a
+// full-screen catcher (the home view's tap-to-play) is a backdrop, not a widget. Widgets behind
+// a panel's dimming still show, so they count against the panel's own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "board/player.h"
+#include "levels/level_set.h"
+#include "platform/core/format.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/front_end_panels.h"
+#include "test_support/game_harness.h"
+#include "ui/panel_manager.h"
+
+namespace hc {
+namespace {
+
+struct Widget {
+  const GameObject* object;
+  UiRect rect;
+  std::string name;
+};
+
+bool Overlap(const UiRect& a, const UiRect& b, float slack) {
+  return a.x + slack < b.xMax() && b.x + slack < a.xMax() && a.y + slack < b.yMax() && b.y + slack < a.yMax();
+}
+
+bool IsAncestor(const GameObject* a, const GameObject* b) {
+  for (const Transform* t = b->transform(); t; t = t->parent())
+    if (t == a->transform()) return true;
+  return false;
+}
+
+std::string PathOf(const GameObject* go) {
+  std::string path = go->name();
+  for (const Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+// Where a label's letters are on screen: the measured text, aligned in its box.
+UiRect InkRect(const Text& text, const RectTransform& rect) {
+  const UiFrame frame = rect.frame();
+  const UiRect box = frame.screen();
+  const float px = text.fontSize * std::abs(frame.scale.y);
+  glm::vec2 size =
+      text.wrap ? Font::Default().MeasureWrapped(text.text, px, box.width) : Font::Default().Measure(text.text, px);
+  size += glm::vec2(2.0f * text.outlineWidth * std::abs(frame.scale.y));
+  UiRect ink{0, 0, size.x, size.y};
+  switch (text.alignX) {
+    case UiAlignX::kLeft:
+      ink.x = box.x;
+      break;
+    case UiAlignX::kRight:
+      ink.x = box.xMax() - size.x;
+      break;
+    default:
+      ink.x = box.x + (box.width - size.x) * 0.5f;
+      break;
+  }
+  switch (text.alignY) {
+    case UiAlignY::kTop:
+      ink.y = box.y;
+      break;
+    case UiAlignY::kBottom:
+      ink.y = box.yMax() - size.y;
+      break;
+    default:
+      ink.y = box.y + (box.height - size.y) * 0.5f;
+      break;
+  }
+  return ink;
+}
+
+std::vector<Widget> VisibleWidgets() {
+  std::vector<Widget> out;
+  const float screenArea = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+  std::vector<const GameObject*> stack;
+  for (const Canvas* canvas : Canvas::All()) stack.push_back(canvas->gameObject());
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (!go->activeInHierarchy()) continue;
+    for (const Transform* child : go->transform()->children()) stack.push_back(child->gameObject());
+    const RectTransform* rect = go->GetComponent<RectTransform>();
+    if (!rect || CanvasGroup::EffectiveAlpha(go) < 0.05f) continue;
+    const Button* button = go->GetComponent<Button>();
+    const Text* text = go->GetComponent<Text>();
+    if (button && button->enabled()) {
+      const UiRect r = rect->screenRect();
+      if (r.width * r.height < 0.9f * screenArea) out.push_back({go, r, PathOf(go)});
+    } else if (text && text->enabled() && !text->text.empty() && text->color.a * text->tint.a > 0.05f) {
+      out.push_back({go, InkRect(*text, *rect), PathOf(go) + " \"" + text->text + "\""});
+    }
+  }
+  return out;
+}
+
+// The screen rectangles of the board's pieces (floor, rims, fences, tiles), crowds and flags
+// left out: they follow their own framing.
+std::vector<UiRect> BoardPieces() {
+  std::vector<UiRect> out;
+  const Game* game = Game::Instance();
+  const Camera* camera = Camera::main();
+  if (!game->levelRoot() || !camera) return out;
+  for (Renderer* renderer : Renderer::All()) {
+    if (renderer->kind() != Renderer::Kind::kMesh) continue;
+    const GameObject* go = renderer->gameObject();
+    if (!IsAncestor(game->levelRoot(), go) || go->GetComponentInParent<Player>()) continue;
+    const MeshRenderer* mesh = static_cast<const MeshRenderer*>(renderer);
+    if (!mesh->mesh) continue;
+    const glm::vec3 lo = mesh->mesh->boundsMin(), hi = mesh->mesh->boundsMax();
+    glm::vec2 a(1e9f), b(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 local(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      const glm::vec2 p(camera->WorldToScreenPoint(go->transform()->TransformPoint(local)));
+      a = glm::min(a, p);
+      b = glm::max(b, p);
+    }
+    out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+  }
+  return out;
+}
+
+class ScreenLayoutTest : public HeadlessGameTest {};
+
+TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeArea) {
+  const std::filesystem::path setFile = std::filesystem::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
+  std::shared_ptr<LevelSet> set = LevelSet::LoadFile(setFile);
+  ASSERT_GE(set->LevelCount(), 2);
+  // The widest shipped board, the tallest among those: the hardest to frame.
+  int widest = 1;
+  for (int i = 1; i < set->LevelCount(); ++i) {
+    const Level& a = *set->levels[static_cast<size_t>(i)];
+    const Level& b = *set->levels[static_cast<size_t>(widest)];
+    if (a.width > b.width || (a.width == b.width && a.height > b.height)) widest = i;
+  }
+  struct Shape {
+    int width, height;
+    UiRect safe;  // empty: the whole window
+  };
+  // 9:21, a notched 9:19.5 phone, 9:16, a strip narrower still, 3:4 and 4:3 tablets, landscape.
+  const Shape shapes[] = {
+      {1080, 2520, {}}, {1080, 2340, {0, 90, 1080, 2160}}, {540, 960, {}}, {300, 960, {}}, {768, 1024, {}},
+      {1024, 768, {}},  {1280, 720, {60, 0, 1160, 720}}};
+  enum class View { kHome, kSettings, kPlay, kCompleted, kFailed };
+  const char* viewNames[] = {"home", "settings over home", "play", "completed panel", "failed panel"};
+  for (const Shape& shape : shapes) {
+    for (View view : {View::kHome, View::kSettings, View::kPlay, View::kCompleted, View::kFailed}) {
+      SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, viewNames[static_cast<int>(view)]));
+      TearDown();
+      SetUp();
+      Screen::SetSize(shape.width, shape.height);
+      if (shape.safe.width > 0)
+        Screen::SetSafeArea(shape.safe);
+      else
+        Screen::ResetSafeArea();
+      BootHeadless(set->levels);
+      Levels::SetLevelIndex(widest);
+      ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
+      StepSeconds(1.5f);
+      Game* game = Game::Instance();
+      if (view == View::kSettings) {
+        PanelManager::Instance()->showPanel(PanelNames::Settings);
+        StepSeconds(1.0f);
+      } else if (view != View::kHome) {
+        TapScreenCentre();
+        StepSeconds(1.5f);
+      }
+      if (view == View::kCompleted) game->CompleteGame(0, nullptr);
+      if (view == View::kFailed) game->FailGame(0);
+      // The panels' reveals (buttons after 1 and 2 s) and fades have run.
+      if (view == View::kCompleted || view == View::kFailed) StepSeconds(4.0f);
+
+      const UiRect safe = Screen::safeArea();
+      const float margin = std::max(2.0f, 0.012f * static_cast<float>(std::min(shape.width, shape.height)));
+      const std::vector<Widget> widgets = VisibleWidgets();
+      ASSERT_GE(widgets.size(), 3u);
+      for (const Widget& w : widgets)
+        EXPECT_TRUE(w.rect.x >= safe.x + margin && w.rect.y >= safe.y + margin &&
+                    w.rect.xMax() <= safe.xMax() - margin && w.rect.yMax() <= safe.yMax() - margin)
+            << w.name << " at " << w.rect.x << ", " << w.rect.y << " size " << w.rect.width << " x " << w.rect.height;
+      for (size_t i = 0; i < widgets.size(); ++i)
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+          const Widget& a = widgets[i];
+          const Widget& b = widgets[j];
+          if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+          EXPECT_FALSE(Overlap(a.rect, b.rect, 1.0f)) << a.name << " overlaps " << b.name;
+        }
+      if (view == View::kHome || view == View::kPlay) {
+        const std::vector<UiRect> pieces = BoardPieces();
+        ASSERT_FALSE(pieces.empty());
+        int outside = 0, covered = 0;
+        std::string first;
+        for (const UiRect& p : pieces) {
+          if (p.x < safe.x || p.y < safe.y || p.xMax() > safe.xMax() || p.yMax() > safe.yMax()) {
+            if (outside++ == 0) first = Format("a piece at {0}, {1} size {2} x {3}", p.x, p.y, p.width, p.height);
+          }
+          for (const Widget& w : widgets)
+            if (Overlap(p, w.rect, 1.0f) && covered++ == 0)
+              first += Format("; a piece at {0}, {1} under {2}", p.x, p.y, w.name);
+        }
+        EXPECT_EQ(outside, 0) << first;
+        EXPECT_EQ(covered, 0) << first;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hc
