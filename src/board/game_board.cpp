@@ -285,7 +285,10 @@ void Game::PlaceEdgePieces(const BoardLayout& layout) {
 
 void Game::GeneratePathDrawer(GameObject* levelGo) {
   PathDrawer* drawer = levelGo->AddComponent<PathDrawer>();
-  drawer->offsetY = 2.0f;
+  // The dashes lie just over the floor, so a counted tile on the way covers them instead of
+  // their running across its number; the cross stands clear above whatever the meeting cell holds.
+  drawer->offsetY = 0.2f;
+  drawer->crossOffsetY = 2.0f;
   drawer->animationSpeed *= 0.5f;
   drawer->lineTemplate = lineTemplate;
   drawer->crossTemplate = crossTemplate;

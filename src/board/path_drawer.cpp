@@ -108,7 +108,7 @@ void PathDrawer::UpdateCrossPosition() {
   }
   const glm::vec3 mean = sum / static_cast<float>(counted);
   if (GameObject* cross = _crossGo.Get()) {
-    cross->transform()->SetLocalPosition(mean + glm::vec3(0, offsetY, 0));
+    cross->transform()->SetLocalPosition(mean + glm::vec3(0, crossOffsetY, 0));
     cross->SetActive(true);
   }
   if (!even) return;

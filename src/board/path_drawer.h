@@ -24,8 +24,10 @@ class PathDrawer : public Component {
   std::string crossTemplate;
   // Scroll speed of the dashes, texture widths per second.
   float animationSpeed = 1.0f;
-  // Height of the lines and the cross above their points.
+  // Height of the lines above their points.
   float offsetY = 0.1f;
+  // Height of the cross above the meeting point.
+  float crossOffsetY = 0.1f;
 
   void OnPathChanged(Player* player);
   void OnBeginPlaying();

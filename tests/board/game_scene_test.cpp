@@ -557,8 +557,8 @@ TEST_F(GameSceneTest, TheCrossSitsOnTheMeetingCellOrHalfwayToIt) {
     Player* enemy = game->GetPlayers()[1];
     ASSERT_NE(drawer->cross(), nullptr) << c.name;
     EXPECT_NEAR(drawer->cross()->transform()->localPosition().x, c.crossX, 1e-4f) << c.name;
-    EXPECT_NEAR(drawer->cross()->transform()->localPosition().y, drawer->offsetY + drawer->PointsOf(player)->back().y,
-                1e-4f)
+    EXPECT_NEAR(drawer->cross()->transform()->localPosition().y,
+                drawer->crossOffsetY + drawer->PointsOf(player)->back().y, 1e-4f)
         << c.name;
     EXPECT_EQ(drawer->PointsOf(player)->size(), c.playerPoints) << c.name;
     EXPECT_EQ(drawer->PointsOf(enemy)->size(), c.enemyPoints) << c.name;

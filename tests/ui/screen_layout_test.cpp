@@ -18,13 +18,17 @@
 #include <vector>
 
 #include "board/game.h"
+#include "board/path_drawer.h"
 #include "board/player.h"
+#include "board/tile.h"
 #include "levels/level_set.h"
 #include "platform/core/format.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/font.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/text_label.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -225,6 +229,37 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
       }
     }
   }
+}
+
+// The path's dashes pass under the counted tiles on their way, so a tile's number is never struck
+// through: every point of the line lies below the top of the tile's plate and its number.
+TEST_F(ScreenLayoutTest, PathDashesPassUnderTheNumbersOfTheTilesOnTheWay) {
+  std::shared_ptr<Level> level = CorridorLevel();
+  level->AddEntity({0, 3}, LevelEntityType::Goal, 0)->count = 4;
+  Game* game = BootToBoard({level});
+  ASSERT_NE(game, nullptr);
+  const Tile* tile = game->FindTileAt({0, 3});
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(tile->textCount);
+  float plateTop = -1e9f;
+  std::vector<MeshRenderer*> meshes;
+  tile->gameObject()->GetComponentsInChildren<MeshRenderer>(meshes);
+  for (const MeshRenderer* mesh : meshes)
+    if (mesh->mesh) plateTop = std::max(plateTop, mesh->transform()->TransformPoint(mesh->mesh->boundsMax()).y);
+  const float numberY = tile->textCount->transform()->position().y;
+  const PathDrawer* drawer = game->levelRoot()->GetComponent<PathDrawer>();
+  ASSERT_NE(drawer, nullptr);
+  const LineRenderer* line = drawer->LineOf(game->GetPlayers()[0]);
+  ASSERT_NE(line, nullptr);
+  ASSERT_GE(line->positionCount(), 4);
+  bool crossesTile = false;
+  for (const glm::vec3& point : line->points) {
+    const glm::vec3 p = line->useWorldSpace ? point : line->transform()->TransformPoint(point);
+    crossesTile |= WorldToMap(p - game->levelRoot()->transform()->position()) == CellCoord{0, 3};
+    EXPECT_LT(p.y, plateTop);
+    EXPECT_LT(p.y, numberY);
+  }
+  EXPECT_TRUE(crossesTile);
 }
 
 }  // namespace
