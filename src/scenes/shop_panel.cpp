@@ -137,8 +137,9 @@ void BuildShopPanel(GameObject* parent) {
   panel->textWithTitle = AddTitle(root, "SKINS", kTitleY);
 
   GameObject* card = AddCard(root, kCardTop, {980, 1070});
+  // The close cross rides on the card's corner, above the top row of slots.
   PillButton close =
-      AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+      AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -75}, 120, UiLook::orange, UiSprite::kCross);
   panel->buttonClose = close.button;
 
   // The pages: one viewport-wide page per item type, swiped or stepped with the arrows.

@@ -1,8 +1,8 @@
 // Nothing on the screen sits on anything else: at window shapes from a tall 9:21 phone to a 4:3
 // tablet and in landscape, on the home view, in play and on both result panels of the real game
-// scene (and with the settings panel over the home view), every visible button and label keeps inside the safe area and
-// clear of every other one, and the board with its fences and rims stays inside the safe area and out from under the
-// HUD.
+// scene (and with each panel the home view opens over it), every visible button and label keeps inside the safe area
+// and clear of every other one, and the board with its fences and rims stays inside the safe area and out from under
+// the HUD.
 //
 // What counts: a button (its whole rectangle) and a label with text (the rectangle its letters
 // take, outline included, placed in its box the way the label aligns them). A widget never
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/game.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 #include "scenes/front_end_panels.h"
 #include "test_support/game_harness.h"
 #include "ui/panel_manager.h"
@@ -44,7 +46,18 @@ struct Widget {
   const GameObject* object;
   UiRect rect;
   std::string name;
+  int layer = 0;  // the sort order of its canvas
 };
+
+int LayerOf(const GameObject* go) {
+  const Canvas* canvas = go->GetComponentInParent<Canvas>();
+  return canvas ? canvas->sortOrder : 0;
+}
+
+bool Inside(const UiRect& inner, const UiRect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
+         inner.yMax() <= outer.yMax() + 0.5f;
+}
 
 bool Overlap(const UiRect& a, const UiRect& b, float slack) {
   return a.x + slack < b.xMax() && b.x + slack < a.xMax() && a.y + slack < b.yMax() && b.y + slack < a.yMax();
@@ -96,27 +109,46 @@ UiRect InkRect(const Text& text, const RectTransform& rect) {
   return ink;
 }
 
+// Every widget on show, cut to the masks (scroll views) it sits in; those masked away, and those
+// wholly behind an opaque piece of a canvas drawn above theirs (a panel's card, the shop's own
+// balance right over the home view's), are left out.
 std::vector<Widget> VisibleWidgets() {
   std::vector<Widget> out;
+  std::vector<std::pair<UiRect, int>> opaque;
   const float screenArea = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
-  std::vector<const GameObject*> stack;
-  for (const Canvas* canvas : Canvas::All()) stack.push_back(canvas->gameObject());
+  const UiRect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+  std::vector<std::pair<const GameObject*, UiRect>> stack;
+  for (const Canvas* canvas : Canvas::All()) stack.emplace_back(canvas->gameObject(), everywhere);
   while (!stack.empty()) {
-    const GameObject* go = stack.back();
+    auto [go, clip] = stack.back();
     stack.pop_back();
     if (!go->activeInHierarchy()) continue;
-    for (const Transform* child : go->transform()->children()) stack.push_back(child->gameObject());
     const RectTransform* rect = go->GetComponent<RectTransform>();
+    if (rect && go->GetComponent<RectMask>()) clip = UiRect::Intersect(clip, rect->screenRect());
+    for (const Transform* child : go->transform()->children()) stack.emplace_back(child->gameObject(), clip);
     if (!rect || CanvasGroup::EffectiveAlpha(go) < 0.05f) continue;
+    if (const Image* image = go->GetComponent<Image>();
+        image && image->enabled() && image->color.a * image->tint.a * CanvasGroup::EffectiveAlpha(go) >= 0.9f)
+      opaque.emplace_back(rect->screenRect(), LayerOf(go));
     const Button* button = go->GetComponent<Button>();
     const Text* text = go->GetComponent<Text>();
+    Widget w{go, {}, PathOf(go), LayerOf(go)};
     if (button && button->enabled()) {
-      const UiRect r = rect->screenRect();
-      if (r.width * r.height < 0.9f * screenArea) out.push_back({go, r, PathOf(go)});
+      w.rect = rect->screenRect();
+      if (w.rect.width * w.rect.height >= 0.9f * screenArea) continue;
     } else if (text && text->enabled() && !text->text.empty() && text->color.a * text->tint.a > 0.05f) {
-      out.push_back({go, InkRect(*text, *rect), PathOf(go) + " \"" + text->text + "\""});
+      w.rect = InkRect(*text, *rect);
+      w.name += " \"" + text->text + "\"";
+    } else {
+      continue;
     }
+    w.rect = UiRect::Intersect(w.rect, clip);
+    if (w.rect.width > 0 && w.rect.height > 0) out.push_back(w);
   }
+  std::erase_if(out, [&](const Widget& w) {
+    return std::any_of(opaque.begin(), opaque.end(),
+                       [&](const auto& o) { return o.second > w.layer && Inside(w.rect, o.first); });
+  });
   return out;
 }
 
@@ -167,11 +199,17 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
   const Shape shapes[] = {
       {1080, 2520, {}}, {1080, 2340, {0, 90, 1080, 2160}}, {540, 960, {}}, {300, 960, {}}, {768, 1024, {}},
       {1024, 768, {}},  {1280, 720, {60, 0, 1160, 720}}};
-  enum class View { kHome, kSettings, kPlay, kCompleted, kFailed };
-  const char* viewNames[] = {"home", "settings over home", "play", "completed panel", "failed panel"};
+  enum class View { kHome, kPanelOverHome, kPlay, kCompleted, kFailed };
+  struct Screenful {
+    View view;
+    const char* panel;  // the panel opened over the home view
+  };
+  const Screenful screens[] = {
+      {View::kHome, "home"}, {View::kPanelOverHome, PanelNames::Settings}, {View::kPanelOverHome, PanelNames::Skins},
+      {View::kPlay, "play"}, {View::kCompleted, "completed panel"},        {View::kFailed, "failed panel"}};
   for (const Shape& shape : shapes) {
-    for (View view : {View::kHome, View::kSettings, View::kPlay, View::kCompleted, View::kFailed}) {
-      SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, viewNames[static_cast<int>(view)]));
+    for (const auto& [view, what] : screens) {
+      SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, what));
       TearDown();
       SetUp();
       Screen::SetSize(shape.width, shape.height);
@@ -184,8 +222,8 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
       ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
       StepSeconds(1.5f);
       Game* game = Game::Instance();
-      if (view == View::kSettings) {
-        PanelManager::Instance()->showPanel(PanelNames::Settings);
+      if (view == View::kPanelOverHome) {
+        PanelManager::Instance()->showPanel(what);
         StepSeconds(1.0f);
       } else if (view != View::kHome) {
         TapScreenCentre();
