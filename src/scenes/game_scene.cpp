@@ -141,8 +141,8 @@ Hud MakeHud() {
   GameObject* titleGo = CreateUiObject("Title", home->transform());
   // Title and prompt keep to the top and bottom edges, clear of the rows of a tall board, and the
   // title ends above where the panels opened from the home view put their own titles.
-  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 150}, {1000, 180});
-  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 122, kWhite);
+  titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 160}, {1000, 180});
+  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 110, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
