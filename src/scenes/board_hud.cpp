@@ -58,8 +58,15 @@ GameObject* MakePieceTipHud(Transform* gameplayView) {
   GameObject* go = CreateUiObject("PieceTip", holder->transform());
   // Over the level label and the timer, never over the board: the pieces must stay in sight (and
   // in reach) while the tip is read. A tap on it, or on the board, puts it away.
-  // It ends short of the hint button at the top right.
-  go->GetComponent<RectTransform>()->Place({0.0f, 0.0f}, {30, 100}, {860, 200});
+  // It runs from the undo button's left edge to short of the hint button at the top right
+  // (190 pixels from the right edge), so on any width it covers the label and undo whole, and
+  // it ends above the timer's bar, which stays readable.
+  RectTransform* rect = go->GetComponent<RectTransform>();
+  rect->anchorMin = {0.0f, 0.0f};
+  rect->anchorMax = {1.0f, 0.0f};
+  rect->pivot = {0.0f, 0.0f};
+  rect->anchoredPosition = {30, 100};
+  rect->sizeDelta = {-30 - 190, 160};
   Image* back = go->AddComponent<Image>();
   back->sprite = UiSprite::kRoundedRect;
   back->cornerRadius = 40;

@@ -46,13 +46,8 @@ struct Widget {
   const GameObject* object;
   UiRect rect;
   std::string name;
-  int layer = 0;  // the sort order of its canvas
+  int order = 0;  // where it comes in the drawing
 };
-
-int LayerOf(const GameObject* go) {
-  const Canvas* canvas = go->GetComponentInParent<Canvas>();
-  return canvas ? canvas->sortOrder : 0;
-}
 
 bool Inside(const UiRect& inner, const UiRect& outer) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
@@ -110,46 +105,58 @@ UiRect InkRect(const Text& text, const RectTransform& rect) {
 }
 
 // Every widget on show, cut to the masks (scroll views) it sits in; those masked away, and those
-// wholly behind an opaque piece of a canvas drawn above theirs (a panel's card, the shop's own
-// balance right over the home view's), are left out.
-std::vector<Widget> VisibleWidgets() {
-  std::vector<Widget> out;
-  std::vector<std::pair<UiRect, int>> opaque;
-  const float screenArea = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
-  const UiRect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
-  std::vector<std::pair<const GameObject*, UiRect>> stack;
-  for (const Canvas* canvas : Canvas::All()) stack.emplace_back(canvas->gameObject(), everywhere);
-  while (!stack.empty()) {
-    auto [go, clip] = stack.back();
-    stack.pop_back();
-    if (!go->activeInHierarchy()) continue;
+// wholly behind an opaque piece drawn after them (a panel's card, the shop's own balance right
+// over the home view's, a tip card over the HUD's top), are left out.
+struct WidgetScan {
+  struct Opaque {
+    UiRect rect;
+    int order;
+    const GameObject* object;
+  };
+  std::vector<Widget> widgets;
+  std::vector<Opaque> opaque;
+  int order = 0;  // drawing order: canvases in turn, each depth first
+  float screenArea = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+
+  void Visit(const GameObject* go, UiRect clip) {
+    if (!go->activeInHierarchy()) return;
+    const int at = order++;
     const RectTransform* rect = go->GetComponent<RectTransform>();
     if (rect && go->GetComponent<RectMask>()) clip = UiRect::Intersect(clip, rect->screenRect());
-    for (const Transform* child : go->transform()->children()) stack.emplace_back(child->gameObject(), clip);
-    if (!rect || CanvasGroup::EffectiveAlpha(go) < 0.05f) continue;
+    if (rect && CanvasGroup::EffectiveAlpha(go) >= 0.05f) Consider(go, *rect, clip, at);
+    for (const Transform* child : go->transform()->children()) Visit(child->gameObject(), clip);
+  }
+
+  void Consider(const GameObject* go, const RectTransform& rect, const UiRect& clip, int at) {
     if (const Image* image = go->GetComponent<Image>();
         image && image->enabled() && image->color.a * image->tint.a * CanvasGroup::EffectiveAlpha(go) >= 0.9f)
-      opaque.emplace_back(rect->screenRect(), LayerOf(go));
+      opaque.push_back({rect.screenRect(), at, go});
     const Button* button = go->GetComponent<Button>();
     const Text* text = go->GetComponent<Text>();
-    Widget w{go, {}, PathOf(go), LayerOf(go)};
+    Widget w{go, {}, PathOf(go), at};
     if (button && button->enabled()) {
-      w.rect = rect->screenRect();
-      if (w.rect.width * w.rect.height >= 0.9f * screenArea) continue;
+      w.rect = rect.screenRect();
+      if (w.rect.width * w.rect.height >= 0.9f * screenArea) return;
     } else if (text && text->enabled() && !text->text.empty() && text->color.a * text->tint.a > 0.05f) {
-      w.rect = InkRect(*text, *rect);
+      w.rect = InkRect(*text, rect);
       w.name += " \"" + text->text + "\"";
     } else {
-      continue;
+      return;
     }
     w.rect = UiRect::Intersect(w.rect, clip);
-    if (w.rect.width > 0 && w.rect.height > 0) out.push_back(w);
+    if (w.rect.width > 0 && w.rect.height > 0) widgets.push_back(w);
   }
-  std::erase_if(out, [&](const Widget& w) {
-    return std::any_of(opaque.begin(), opaque.end(),
-                       [&](const auto& o) { return o.second > w.layer && Inside(w.rect, o.first); });
+};
+
+std::vector<Widget> VisibleWidgets() {
+  WidgetScan scan;
+  for (const Canvas* canvas : Canvas::All()) scan.Visit(canvas->gameObject(), {-1e6f, -1e6f, 2e6f, 2e6f});
+  std::erase_if(scan.widgets, [&](const Widget& w) {
+    return std::any_of(scan.opaque.begin(), scan.opaque.end(), [&](const WidgetScan::Opaque& o) {
+      return o.order > w.order && !IsAncestor(w.object, o.object) && Inside(w.rect, o.rect);
+    });
   });
-  return out;
+  return scan.widgets;
 }
 
 // The screen rectangles of the board's pieces (floor, rims, fences, tiles), crowds and flags
@@ -211,6 +218,8 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
     for (const auto& [view, what] : screens) {
       SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, what));
       TearDown();
+      // Every screenful starts from a first run: no coins, no tips seen.
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
       SetUp();
       Screen::SetSize(shape.width, shape.height);
       if (shape.safe.width > 0)
