@@ -171,7 +171,8 @@ void BuildLevelSelectPanel(GameObject* parent) {
   // The map scrolls inside the card and is clipped to it. The clear backdrop makes the gaps
   // between the slots take a drag too.
   GameObject* view = CreateUiObject("LevelsView", card->transform());
-  view->GetComponent<RectTransform>()->Stretch(24, 116, 24, 28);
+  // Below the header box (58 to 138 units from the card top), so no slot scrolls under its text.
+  view->GetComponent<RectTransform>()->Stretch(24, 146, 24, 28);
   AddImage(view, UiSprite::kNone, {1, 1, 1, 0});
   // Of 200 slots a handful show: the others are skipped (a slot's badges and rim reach at most
   // 16 units past it).

@@ -211,9 +211,13 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
     View view;
     const char* panel;  // the panel opened over the home view
   };
-  const Screenful screens[] = {
-      {View::kHome, "home"}, {View::kPanelOverHome, PanelNames::Settings}, {View::kPanelOverHome, PanelNames::Skins},
-      {View::kPlay, "play"}, {View::kCompleted, "completed panel"},        {View::kFailed, "failed panel"}};
+  const Screenful screens[] = {{View::kHome, "home"},
+                               {View::kPanelOverHome, PanelNames::Settings},
+                               {View::kPanelOverHome, PanelNames::Skins},
+                               {View::kPanelOverHome, PanelNames::Levels},
+                               {View::kPlay, "play"},
+                               {View::kCompleted, "completed panel"},
+                               {View::kFailed, "failed panel"}};
   for (const Shape& shape : shapes) {
     for (const auto& [view, what] : screens) {
       SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, what));
