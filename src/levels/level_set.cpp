@@ -1,6 +1,8 @@
 #include "levels/level_set.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "levels/json_fields.h"
 #include "platform/core/format.h"
@@ -129,6 +131,16 @@ std::shared_ptr<LevelSet> LevelSet::LoadFile(const std::filesystem::path& path) 
   return set;
 }
 
+std::shared_ptr<LevelSet> LevelSet::LoadIndex(const std::filesystem::path& path) {
+  std::optional<std::string> text = ReadTextFile(path.string());
+  std::optional<Json> json = text ? ParseJson(*text) : std::nullopt;
+  // A set file that cannot be read is reported as the full load reports it.
+  if (!json) return LoadFile(path);
+  std::shared_ptr<LevelSet> set = FromJson(*json, path, true);
+  set->solutions = std::make_shared<SolutionTable>(SolutionTable::LoadBeside(path));
+  return set;
+}
+
 std::shared_ptr<LevelSet> LevelSet::FromText(const std::string& text, const std::filesystem::path& path) {
   std::string reason;
   std::optional<Json> json = ParseJson(text, &reason);
@@ -144,7 +156,7 @@ std::shared_ptr<LevelSet> LevelSet::FromText(const std::string& text, const std:
   return FromJson(*json, path);
 }
 
-std::shared_ptr<LevelSet> LevelSet::FromJson(const Json& json, const std::filesystem::path& path) {
+std::shared_ptr<LevelSet> LevelSet::FromJson(const Json& json, const std::filesystem::path& path, bool indexOnly) {
   auto set = std::make_shared<LevelSet>();
   set->file = path;
   const std::string name = path.string();
@@ -154,13 +166,24 @@ std::shared_ptr<LevelSet> LevelSet::FromJson(const Json& json, const std::filesy
     return set;
   }
 
-  // levels: level files, read in play order; one that cannot be read is left out
+  // levels: level files, read in play order; one that cannot be read is left out (of an index,
+  // one that is not there)
   const std::filesystem::path folder = path.parent_path();
   List<std::string>(
       json, name, "levels", set->levelFiles,
       [&](const Json& item, const std::string& field, std::string& file) {
         if (!item.is_string() || item.get<std::string>().empty())
           return LevelError{name, field, "expected the path of a level file, found " + Describe(item)};
+        if (indexOnly) {
+          const std::filesystem::path levelPath = folder / item.get<std::string>();
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(levelPath, ec))
+            return LevelError{levelPath.string(), "",
+                              "cannot open the file: " + (ec ? ec.message() : std::string(std::strerror(ENOENT)))};
+          set->levels.push_back(nullptr);
+          file = item.get<std::string>();
+          return LevelError{};
+        }
         LevelResult level = Level::LoadFile(folder / item.get<std::string>());
         if (!level.ok()) return level.error;
         set->levels.push_back(std::make_shared<Level>(std::move(*level.level)));
@@ -302,7 +325,7 @@ std::shared_ptr<LevelSet>& CurrentSlot() {
 
 LevelSet& LevelSet::Current() {
   std::shared_ptr<LevelSet>& current = CurrentSlot();
-  if (!current) current = LoadFile(DefaultFile());
+  if (!current) current = LoadIndex(DefaultFile());
   return *current;
 }
 
@@ -324,7 +347,7 @@ std::shared_ptr<LevelSet>& CurrentMazeSlot() {
 
 LevelSet& LevelSet::CurrentMaze() {
   std::shared_ptr<LevelSet>& current = CurrentMazeSlot();
-  if (!current) current = LoadFile(DefaultMazeFile());
+  if (!current) current = LoadIndex(DefaultMazeFile());
   return *current;
 }
 
@@ -334,6 +357,22 @@ std::filesystem::path LevelSet::DefaultMazeFile() { return ContentFile(MAZE_FILE
 
 // ---------------------------------------------------------------------------------------------
 // lookups
+
+Level* LevelSet::GetLevel(int index) {
+  if (index < 0 || index >= LevelCount()) return nullptr;
+  const size_t i = static_cast<size_t>(index);
+  if (levels[i] || i >= levelFiles.size() || levelFiles[i].empty()) return levels[i].get();
+  if (_unreadable.size() < levels.size()) _unreadable.resize(levels.size(), false);
+  if (_unreadable[i]) return nullptr;
+  LevelResult level = Level::LoadFile(file.parent_path() / levelFiles[i]);
+  if (!level.ok()) {
+    _unreadable[i] = true;
+    AddError(std::move(level.error));
+    return nullptr;
+  }
+  levels[i] = std::make_shared<Level>(std::move(*level.level));
+  return levels[i].get();
+}
 
 std::string LevelSet::GetCharacterTemplate(int teamStartingWithMinusOne) const {
   const int i = teamStartingWithMinusOne + 1;

@@ -7,6 +7,13 @@
 // Loading never fails as a whole: every problem (a missing level file, a bad field) is logged as
 // an error naming the file, the field and the reason, the faulty entry is left out, and the game
 // goes on with the rest.
+//
+// The sets the game plays by default are read as an index (LoadIndex): the set file, its
+// solutions and which level files are there, but no level record until play first asks for it
+// (GetLevel), so starting or changing the mode parses one level instead of the whole set. A level
+// file that is missing is left out when the index is read, as a full load does, so level indices
+// are the same either way; a file that is there but cannot be read shows up when first needed
+// (logged, kept in errors, GetLevel gives null).
 
 #include <filesystem>
 #include <memory>
@@ -51,7 +58,9 @@ class LevelSet {
   static constexpr const char* MAZE_FILE = "maze_levelset.json";
 
   // ---- fields, in declared order
-  std::vector<std::shared_ptr<Level>> levels;  // a level's index here is its level index
+  // A level's index here is its level index. A set read as an index holds null for a level not
+  // read yet: read levels through GetLevel.
+  std::vector<std::shared_ptr<Level>> levels;
   std::vector<Skin> skins;                     // every look, of every item type
   std::vector<std::string> characterTemplate;  // crowd-member template per team: element team + 1
   std::vector<ToolIcon> toolsIcons;
@@ -72,11 +81,15 @@ class LevelSet {
   // kept in errors, and the set holds what could be read (an empty set when the file itself is
   // unreadable).
   static std::shared_ptr<LevelSet> LoadFile(const std::filesystem::path& path);
+  // Reads a level set file and its solutions, and checks its level files are there; each level
+  // record is read when GetLevel first asks for it.
+  static std::shared_ptr<LevelSet> LoadIndex(const std::filesystem::path& path);
   // Reads a level set file's text; its level files are looked for beside path.
   static std::shared_ptr<LevelSet> FromText(const std::string& text, const std::filesystem::path& path);
   // Reads a level set record; path names the file in errors, and its folder is where the level
   // files are looked for.
-  static std::shared_ptr<LevelSet> FromJson(const nlohmann::ordered_json& json, const std::filesystem::path& path);
+  static std::shared_ptr<LevelSet> FromJson(const nlohmann::ordered_json& json, const std::filesystem::path& path,
+                                            bool indexOnly = false);
   // The record as written to a level set file (levels as their file paths).
   nlohmann::ordered_json ToJson() const;
   bool SaveFile(const std::filesystem::path& path, LevelError* error = nullptr) const;
@@ -87,7 +100,7 @@ class LevelSet {
   static LevelSet& Current();
   // Makes a set current (the program's --levelset); null goes back to the shipped set.
   static void SetCurrent(std::shared_ptr<LevelSet> set);
-  // The shipped level set file as Current() looks for it.
+  // The shipped level set file as Current() looks for it. The shipped sets are read as an index.
   static std::filesystem::path DefaultFile();
   // The set the maze mode plays: the shipped maze set until another is made current.
   static LevelSet& CurrentMaze();
@@ -98,6 +111,9 @@ class LevelSet {
 
   // ---- lookups
   int LevelCount() const { return static_cast<int>(levels.size()); }
+  // The level at index, read from its file on first use and kept; null outside the set or when
+  // its file cannot be read (logged once and kept in errors).
+  Level* GetLevel(int index);
   // Template of a team's crowd members; empty for a team outside the list.
   std::string GetCharacterTemplate(int teamStartingWithMinusOne) const;
   // Sprite and template of the first entry of a tool or power-up; empty when none matches.
@@ -118,6 +134,8 @@ class LevelSet {
 
  private:
   void AddError(LevelError error);
+
+  std::vector<bool> _unreadable;  // levels of an index whose file failed when first read
 };
 
 }  // namespace hc

@@ -344,17 +344,18 @@ Level* Levels::GetLevel() {
 }
 
 Level* Levels::GetLevelByIndex(int levelIndex) const {
-  const LevelSet& set = GetLevelSet();
+  LevelSet& set = GetLevelSet();
   if (levelIndex < 0 || levelIndex >= set.LevelCount()) {
     Log::Error(Format("Level index {0} is outside the level set of {1} levels", levelIndex, set.LevelCount()));
     return nullptr;
   }
-  return set.levels[static_cast<size_t>(levelIndex)].get();
+  return set.GetLevel(levelIndex);
 }
 
 int Levels::GetLevelIndex(const Level* level) const {
   if (!level) return -1;
   const LevelSet& set = GetLevelSet();
+  // A level not read yet cannot be the one asked about.
   for (int i = 0; i < set.LevelCount(); ++i)
     if (set.levels[static_cast<size_t>(i)].get() == level) return i;
   return -1;

@@ -241,5 +241,69 @@ TEST(LevelSet, GenerateAllLevelsWithTheDefaultRows) {
   EXPECT_EQ(back->levels[29]->ToJson(), set.levels[29]->ToJson());
 }
 
+// The shipped sets are what the game reads at start and at each mode change: their level files
+// are read one by one as play reaches them, not all at once.
+TEST(LevelSet, TheShippedSetsReadNoLevelBeforeItIsNeeded) {
+  LogCapture log;
+  for (bool maze : {false, true}) {
+    LevelSet::SetCurrent(nullptr);
+    LevelSet::SetCurrentMaze(nullptr);
+    LevelSet& set = maze ? LevelSet::CurrentMaze() : LevelSet::Current();
+    ASSERT_GE(set.LevelCount(), 3) << maze;
+    EXPECT_EQ(std::count_if(set.levels.begin(), set.levels.end(), [](const auto& l) { return l != nullptr; }), 0)
+        << maze;
+  }
+  LevelSet::SetCurrent(nullptr);
+  LevelSet::SetCurrentMaze(nullptr);
+}
+
+// An index tells the levels that are there at once, and reads each when it is first asked for:
+// a missing file is left out as a full load leaves it out, so both number the levels alike.
+TEST(LevelSet, AnIndexReadsEachLevelWhenFirstAsked) {
+  TempDir dir;
+  Level small, wide;
+  small.width = small.height = 2;
+  small.AddEntity({0, 0}, LevelEntityType::Tile, 0);
+  wide = small;
+  wide.width = 5;
+  std::filesystem::create_directories(dir.path() / "levels");
+  ASSERT_TRUE(small.SaveFile(dir.path() / "levels" / "small.json"));
+  ASSERT_TRUE(wide.SaveFile(dir.path() / "levels" / "wide.json"));
+  WriteText(dir.path() / "levels" / "broken.json", R"({"width": 2)");
+  const auto path = dir.path() / "set.json";
+  WriteText(path, R"({"levels": ["levels/small.json", "levels/missing.json", "levels/broken.json",
+                                 "levels/wide.json"]})");
+  LogCapture log;
+  auto full = LevelSet::LoadFile(path);
+  auto index = LevelSet::LoadIndex(path);
+
+  // Known at once: the missing file, and that the broken one is there.
+  ASSERT_EQ(index->LevelCount(), 3);
+  EXPECT_EQ(index->levelFiles,
+            (std::vector<std::string>{"levels/small.json", "levels/broken.json", "levels/wide.json"}));
+  ASSERT_EQ(index->errors.size(), 1u);
+  EXPECT_EQ(index->errors[0].ToString(), full->errors[0].ToString());
+  EXPECT_EQ(std::count(index->levels.begin(), index->levels.end(), nullptr), 3);
+
+  // The level after the broken one keeps its index: the full load, which leaves the broken one
+  // out, numbers it one lower.
+  Level* last = index->GetLevel(2);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->width, 5);
+  EXPECT_EQ(index->GetLevel(2), last);  // kept, not read again
+  EXPECT_EQ(index->levels[0], nullptr);
+  EXPECT_EQ(index->GetLevel(0)->ToJson(), full->GetLevel(0)->ToJson());
+  EXPECT_EQ(full->GetLevel(1)->ToJson(), last->ToJson());
+
+  EXPECT_EQ(index->GetLevel(1), nullptr);
+  ASSERT_EQ(index->errors.size(), 2u);
+  EXPECT_EQ(index->errors[1].ToString(), full->errors[1].ToString());
+  EXPECT_TRUE(log.Contains(index->errors[1].ToString(), LogLevel::Error));
+  EXPECT_EQ(index->GetLevel(1), nullptr);
+  EXPECT_EQ(index->errors.size(), 2u);  // reported once
+  EXPECT_EQ(index->GetLevel(3), nullptr);
+  EXPECT_EQ(index->GetLevel(-1), nullptr);
+}
+
 }  // namespace
 }  // namespace hc

@@ -29,7 +29,7 @@ TEST_F(LevelsTest, EmptyStoreStartsAtTheFirstLevelWithNoRecords) {
 
   Levels* levels = Levels::Instance();
   ASSERT_NE(levels, nullptr);
-  EXPECT_EQ(levels->GetLevel(), LevelSet::Current().levels[0].get());
+  EXPECT_EQ(levels->GetLevel(), LevelSet::Current().GetLevel(0));
 }
 
 TEST_F(LevelsTest, LevelIndexKeepsTheHighestInLastLevelIndexAndIsFlushedAtOnce) {
@@ -49,13 +49,13 @@ TEST_F(LevelsTest, LevelIndexKeepsTheHighestInLastLevelIndexAndIsFlushedAtOnce) 
 
 TEST_F(LevelsTest, AdvanceLevelMovesOnAndWrapsAfterTheLast) {
   Levels* levels = Levels::Instance();
-  const LevelSet& set = LevelSet::Current();
+  LevelSet& set = LevelSet::Current();
   Levels::SetLevelIndex(5);
-  EXPECT_EQ(levels->AdvanceLevel(), set.levels[6].get());
+  EXPECT_EQ(levels->AdvanceLevel(), set.GetLevel(6));
   EXPECT_EQ(Levels::LevelIndex(), 6);
 
   Levels::SetLevelIndex(29);
-  EXPECT_EQ(levels->AdvanceLevel(), set.levels[0].get());
+  EXPECT_EQ(levels->AdvanceLevel(), set.GetLevel(0));
   EXPECT_EQ(Levels::LevelIndex(), 0);
   EXPECT_GE(Levels::LastLevelIndex(), 29);
   EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0);
@@ -92,7 +92,7 @@ TEST_F(LevelsTest, AdvanceFromAStoredIndexAtTheEndsOfTheRangeGoesToTheFirstLevel
     SCOPED_TRACE(stored);
     Prefs::SetInt(Levels::LEVEL_INDEX_KEY, stored);
     LogCapture log;
-    EXPECT_EQ(Levels::Instance()->AdvanceLevel(), LevelSet::Current().levels[0].get());
+    EXPECT_EQ(Levels::Instance()->AdvanceLevel(), LevelSet::Current().GetLevel(0));
     EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("-2147483648"), std::string::npos) << line.text;
   }
@@ -135,7 +135,7 @@ TEST_F(LevelsTest, StoredIndexOutsideAShrunkSetPlaysTheFirstLevel) {
     Levels::SetLevelIndex(stored);
     LogCapture log;
     Level* level = Levels::Instance()->GetLevel();
-    EXPECT_EQ(level, LevelSet::Current().levels[0].get()) << stored;
+    EXPECT_EQ(level, LevelSet::Current().GetLevel(0)) << stored;
     EXPECT_TRUE(log.Contains("outside the level set", LogLevel::Warning)) << stored;
     EXPECT_EQ(Levels::LevelIndex(), 0) << stored;
     EXPECT_EQ(OnDisk(Levels::LEVEL_INDEX_KEY), 0) << stored;
@@ -146,7 +146,7 @@ TEST_F(LevelsTest, LookupsOutsideTheSetAnswerNothing) {
   Levels* levels = Levels::Instance();
   Level stranger;
   EXPECT_EQ(levels->GetLevelIndex(&stranger), -1);
-  EXPECT_EQ(levels->GetLevelIndex(LevelSet::Current().levels[17].get()), 17);
+  EXPECT_EQ(levels->GetLevelIndex(LevelSet::Current().GetLevel(17)), 17);
   LogCapture log;
   EXPECT_EQ(levels->GetLevelByIndex(30), nullptr);
   EXPECT_EQ(levels->GetLevelByIndex(-1), nullptr);
