@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -89,6 +91,35 @@ bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
     if (const char* value = std::getenv(name); value && *value) return true;
   return false;
+}
+
+// Milliseconds since the kernel started this process (its exec), read on the boot clock the
+// kernel counts start times on; start times come in clock ticks, so this reads up to one tick
+// (10 ms) long. Negative when the start time cannot be read.
+double MsSinceExec() {
+  std::FILE* file = std::fopen("/proc/self/stat", "r");
+  if (!file) return -1.0;
+  char text[1024] = {};
+  const size_t n = std::fread(text, 1, sizeof(text) - 1, file);
+  std::fclose(file);
+  // The name in parentheses may hold spaces; the fields after it are plain numbers, the start
+  // time the 20th of them.
+  const char* at = std::strrchr(text, ')');
+  if (n == 0 || !at) return -1.0;
+  unsigned long long startTicks = 0;
+  int field = 0;
+  for (const char* p = at + 2; *p && field < 20; ++p) {
+    if (*p == ' ') {
+      ++field;
+      if (field == 19) startTicks = std::strtoull(p + 1, nullptr, 10);
+    }
+  }
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+  const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+          static_cast<double>(startTicks) / ticksPerSecond) *
+         1000.0;
 }
 
 }  // namespace
@@ -237,6 +268,12 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     const auto stepEnd = Clock::now();
     if (o.stats) stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
+    // The first step draws and presents the splash: how long a player looks at nothing.
+    if (frame == 0 && !o.headless)
+      hc::Log::Info(
+          hc::Format("First frame presented {0} ms after exec ({1} ms after the engine started)",
+                     static_cast<int>(MsSinceExec() + 0.5),
+                     static_cast<int>(std::chrono::duration<double, std::milli>(stepEnd - startTime).count() + 0.5)));
     if (firstGameFrameMs < 0 && engine.activeSceneIndex() == hc::GAME_SCENE_INDEX)
       firstGameFrameMs = std::chrono::duration<double, std::milli>(stepEnd - startTime).count();
   }
