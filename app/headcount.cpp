@@ -268,12 +268,17 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     const auto stepEnd = Clock::now();
     if (o.stats) stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
-    // The first step draws and presents the splash: how long a player looks at nothing.
-    if (frame == 0 && !o.headless)
+    // The first step presents the splash: how long a player looks at nothing.
+    const hc::RenderSystem* render = hc::RenderSystem::Current();
+    if (frame == 0 && !o.headless && render && render->firstPresented()) {
+      const auto presented = *render->firstPresented();
+      const double sinceExec =
+          MsSinceExec() - std::chrono::duration<double, std::milli>(Clock::now() - presented).count();
       hc::Log::Info(
           hc::Format("First frame presented {0} ms after exec ({1} ms after the engine started)",
-                     static_cast<int>(MsSinceExec() + 0.5),
-                     static_cast<int>(std::chrono::duration<double, std::milli>(stepEnd - startTime).count() + 0.5)));
+                     static_cast<int>(sinceExec + 0.5),
+                     static_cast<int>(std::chrono::duration<double, std::milli>(presented - startTime).count() + 0.5)));
+    }
     if (firstGameFrameMs < 0 && engine.activeSceneIndex() == hc::GAME_SCENE_INDEX)
       firstGameFrameMs = std::chrono::duration<double, std::milli>(stepEnd - startTime).count();
   }

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "platform/core/prefs.h"
 #include "platform/core/window.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
@@ -69,6 +70,9 @@ void BootGame(Engine& engine, const BootOptions& options) {
   PhysicsWorld::Get();
   NavigationSystem::Get();
   Font::Default();
+  // The glyphs baked at an earlier start; headless runs draw no text.
+  if (!options.headless && Prefs::IsOpen())
+    Font::Default().UseGlyphCache(Prefs::FilePath().parent_path() / Font::GLYPH_CACHE_FILE);
   LevelSet::Current();
   Settings::Instance();
   engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);

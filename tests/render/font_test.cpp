@@ -107,6 +107,87 @@ TEST(FontTest, MetricsOnlyLayoutPlacesGlyphsAsBakingWouldAndWarmUpBakesInSlices)
   EXPECT_EQ(warm.atlas().version, version) << "a warm font bakes nothing during play";
 }
 
+// Glyphs baked at one start come back from the cache file at the next, where the baking left
+// them; a cache that is damaged, or was baked from other fonts, is ignored and baked again.
+TEST(FontTest, BakedGlyphsComeBackFromTheirCacheAndABadCacheIsBakedAgain) {
+  TempDir dir;
+  const auto main = Font::AssetsDir() / "font.ttf";
+  const auto fallback = Font::AssetsDir() / "font-fallback.ttf";
+  const auto cache = dir.path() / Font::GLYPH_CACHE_FILE;
+  const std::string text =
+      "HEADCOUNT level 12: +5 \u00D7"
+      "3 \u00F7"
+      "2";
+  auto layout = [&](Font& font) {
+    std::vector<GlyphQuad> quads;
+    font.LayoutLine(text, 37, glm::vec2(3, 7), quads);
+    return quads;
+  };
+  auto same = [](const std::vector<GlyphQuad>& a, const std::vector<GlyphQuad>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].min != b[i].min || a[i].max != b[i].max || a[i].uvMin != b[i].uvMin || a[i].uvMax != b[i].uvMax)
+        return false;
+    return true;
+  };
+
+  Font first;
+  ASSERT_TRUE(first.Load(main, fallback));
+  EXPECT_FALSE(first.UseGlyphCache(cache)) << "no file yet";
+  EXPECT_EQ(first.Bake(text), text.size());
+  ASSERT_TRUE(std::filesystem::exists(cache)) << "a completed bake writes the cache";
+  const std::vector<GlyphQuad> baked = layout(first);
+
+  Font second;
+  ASSERT_TRUE(second.Load(main, fallback));
+  ASSERT_TRUE(second.UseGlyphCache(cache));
+  EXPECT_GT(second.atlas().version, 0u) << "the atlas is uploaded like a baked one";
+  EXPECT_EQ(second.atlas().pixels, first.atlas().pixels);
+  const uint32_t version = second.atlas().version;
+  EXPECT_TRUE(same(layout(second), baked));
+  EXPECT_EQ(second.atlas().version, version) << "nothing baked again";
+
+  std::string good;
+  {
+    std::ifstream in(cache, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(good.size(), 1000u);
+  std::string flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5A);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool withFallback;  // false: the same file read by a font without the fallback face
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"not a cache", "HCGLYPHS but then nothing that makes sense", true},
+      {"cut short", good.substr(0, good.size() / 2), true},
+      {"a byte changed", flipped, true},
+      {"the cache of other fonts", good, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(cache, std::ios::binary | std::ios::trunc) << c.bytes; }
+    LogCapture log;
+    Font font;
+    ASSERT_TRUE(c.withFallback ? font.Load(main, fallback) : font.Load(main));
+    EXPECT_FALSE(font.UseGlyphCache(cache));
+    EXPECT_TRUE(log.Contains("Glyph cache")) << "told why it is not used";
+    EXPECT_EQ(font.atlas().version, 0u) << "nothing taken from it";
+    EXPECT_EQ(font.Bake(text), text.size());
+    if (c.withFallback) {
+      EXPECT_TRUE(same(layout(font), baked));
+    }
+    // Baked again, the file is whole and right for this font.
+    Font next;
+    ASSERT_TRUE(c.withFallback ? next.Load(main, fallback) : next.Load(main));
+    EXPECT_TRUE(next.UseGlyphCache(cache));
+    EXPECT_EQ(next.atlas().pixels, font.atlas().pixels);
+  }
+}
+
 TEST(FontTest, BrokenFilesAreReportedWithTheirPath) {
   TempDir dir;
   const auto bad = dir.path() / "broken.ttf";

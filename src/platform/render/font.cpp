@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/program_paths.h"
 
@@ -26,18 +29,78 @@ struct Font::Face {
 namespace {
 
 bool ReadFace(const std::filesystem::path& path, std::vector<unsigned char>& data, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     reason = "cannot be opened";
     return false;
   }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: the fallback face is most of a megabyte, and start-up waits for it.
+  const std::streamoff size = in.tellg();
+  data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+    reason = "cannot be read";
+    return false;
+  }
   if (data.size() < 12) {
     reason = "is too short to be a font";
     return false;
   }
   return true;
 }
+
+// What a glyph cache file depends on: the font files as they are on disk and how glyphs are baked.
+std::string FaceKey(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  const auto changed = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  return (ec ? path : absolute).string() + "|" + std::to_string(ec ? 0 : size) + "|" + std::to_string(ec ? 0 : changed);
+}
+
+// The glyph cache file: a magic word, the format version, the key, the atlas packing state, the
+// baked glyphs, the atlas rows in use, and a checksum of all that.
+constexpr char kCacheMagic[8] = {'H', 'C', 'G', 'L', 'Y', 'P', 'H', 'S'};
+constexpr uint32_t kCacheVersion = 1;
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+class CacheWriter {
+ public:
+  template <typename T>
+  void Put(const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+  }
+  void PutBytes(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+  std::string out;
+};
+
+class CacheReader {
+ public:
+  explicit CacheReader(std::string_view in) : _in(in) {}
+  template <typename T>
+  bool Get(T& value) {
+    if (_in.size() - _at < sizeof(T)) return false;
+    std::memcpy(&value, _in.data() + _at, sizeof(T));
+    _at += sizeof(T);
+    return true;
+  }
+  bool GetBytes(void* data, size_t size) {
+    if (_in.size() - _at < size) return false;
+    std::memcpy(data, _in.data() + _at, size);
+    _at += size;
+    return true;
+  }
+  bool done() const { return _at == _in.size(); }
+
+ private:
+  std::string_view _in;
+  size_t _at = 0;
+};
 
 }  // namespace
 
@@ -126,10 +189,16 @@ bool Font::Load(const std::filesystem::path& main, const std::filesystem::path& 
   };
   _glyphs.clear();
   _atlas = GlyphAtlas{};
+  _cachedVersion = 0;
   _main.reset();
   _fallback.reset();
   const bool ok = load(main, _main);
   if (!fallback.empty()) load(fallback, _fallback);
+  _cacheKey = "main=" + (_main ? FaceKey(main) : std::string()) +
+              ";fallback=" + (_fallback ? FaceKey(fallback) : std::string()) +
+              ";bake=" + std::to_string(GlyphAtlas::kBakeSize) + ";padding=" + std::to_string(GlyphAtlas::kPadding) +
+              ";edge=" + std::to_string(GlyphAtlas::kOnEdge) +
+              ";distance=" + std::to_string(GlyphAtlas::kDistanceScale) + ";atlas=" + std::to_string(GlyphAtlas::kSize);
   if (!ok && _fallback) {
     // The fallback face alone still draws text, which beats drawing nothing.
     _main = std::move(_fallback);
@@ -264,7 +333,115 @@ size_t Font::Bake(std::string_view text, double budgetMs) {
     if (budgetMs >= 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
     BakedGlyph(DecodeUtf8(text, at));
   }
+  if (at >= text.size()) SaveGlyphCache();
   return at;
+}
+
+bool Font::UseGlyphCache(const std::filesystem::path& file) {
+  _cacheFile = file;
+  _cachedVersion = 0;
+  if (!_main || _atlas.version != 0) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return false;
+  std::string reason;
+  // The atlas and its glyphs at most, with room for the rest of the record.
+  const size_t limit = sizeof(uint8_t) * GlyphAtlas::kSize * GlyphAtlas::kSize + (1u << 20);
+  std::optional<std::string> text = ReadTextFile(file.string(), &reason, limit);
+  auto ignore = [&](const std::string& why, bool stale = false) {
+    const std::string line = "Glyph cache " + file.string() + " " + why + "; the glyphs are baked again";
+    stale ? Log::Info(line) : Log::Warning(line);
+    return false;
+  };
+  if (!text) return ignore(reason);
+  std::string_view bytes = *text;
+  if (bytes.size() < sizeof(kCacheMagic) + sizeof(uint64_t) ||
+      std::memcmp(bytes.data(), kCacheMagic, sizeof(kCacheMagic)) != 0)
+    return ignore("is not a glyph cache");
+  uint64_t sum = 0;
+  std::memcpy(&sum, bytes.data() + bytes.size() - sizeof(sum), sizeof(sum));
+  bytes.remove_suffix(sizeof(sum));
+  if (Fnv1a(bytes) != sum) return ignore("is damaged (its checksum does not match)");
+  CacheReader in(bytes.substr(sizeof(kCacheMagic)));
+  uint32_t version = 0, keyLength = 0;
+  if (!in.Get(version) || version != kCacheVersion) return ignore("is of another format", true);
+  if (!in.Get(keyLength) || keyLength > 65536) return ignore("is damaged (its key)");
+  std::string key(keyLength, '\0');
+  if (!in.GetBytes(key.data(), key.size())) return ignore("is damaged (its key)");
+  if (key != _cacheKey) return ignore("was baked from other fonts or with other settings", true);
+
+  GlyphAtlas atlas;
+  uint8_t full = 0;
+  uint32_t glyphCount = 0, rows = 0;
+  if (!in.Get(atlas.penX) || !in.Get(atlas.penY) || !in.Get(atlas.shelfHeight) || !in.Get(full) ||
+      !in.Get(glyphCount) || glyphCount > 65536)
+    return ignore("is damaged (its atlas)");
+  std::unordered_map<char32_t, Glyph> glyphs;
+  for (uint32_t i = 0; i < glyphCount; ++i) {
+    uint32_t codepoint = 0;
+    uint8_t empty = 0;
+    Glyph g;
+    if (!in.Get(codepoint) || !in.Get(empty) || !in.GetBytes(&g.offset, sizeof(glm::vec2)) ||
+        !in.GetBytes(&g.size, sizeof(glm::vec2)) || !in.GetBytes(&g.uvMin, sizeof(glm::vec2)) ||
+        !in.GetBytes(&g.uvMax, sizeof(glm::vec2)))
+      return ignore("is damaged (its glyphs)");
+    const bool inAtlas = g.uvMin.x >= 0.0f && g.uvMin.y >= 0.0f && g.uvMax.x <= 1.0f && g.uvMax.y <= 1.0f &&
+                         g.uvMin.x <= g.uvMax.x && g.uvMin.y <= g.uvMax.y;
+    if (codepoint > 0x10FFFF || empty > 1 || !inAtlas || !std::isfinite(g.offset.x) || !std::isfinite(g.offset.y) ||
+        !(g.size.x >= 0.0f && g.size.y >= 0.0f && g.size.x <= GlyphAtlas::kSize && g.size.y <= GlyphAtlas::kSize))
+      return ignore("is damaged (its glyphs)");
+    g.baked = g.measured = true;
+    g.empty = empty != 0;
+    glyphs[codepoint] = g;
+  }
+  if (!in.Get(rows) || rows > static_cast<uint32_t>(GlyphAtlas::kSize) || atlas.penX < 1 ||
+      atlas.penX > GlyphAtlas::kSize || atlas.penY < 1 || atlas.shelfHeight < 0 ||
+      atlas.penY + atlas.shelfHeight > static_cast<int>(rows) + 1 ||
+      !in.GetBytes(atlas.pixels.data(), static_cast<size_t>(rows) * GlyphAtlas::kSize) || !in.done())
+    return ignore("is damaged (its atlas)");
+  atlas.full = full != 0;
+  atlas.version = 1;
+  _atlas = std::move(atlas);
+  _glyphs = std::move(glyphs);
+  _cachedVersion = _atlas.version;
+  Log::Debug("Glyph cache " + file.string() + ": " + std::to_string(glyphCount) + " glyphs");
+  return true;
+}
+
+bool Font::SaveGlyphCache() {
+  if (_cacheFile.empty() || !_main) return false;
+  if (_atlas.version == _cachedVersion) return true;
+  CacheWriter out;
+  out.PutBytes(kCacheMagic, sizeof(kCacheMagic));
+  out.Put(kCacheVersion);
+  out.Put(static_cast<uint32_t>(_cacheKey.size()));
+  out.PutBytes(_cacheKey.data(), _cacheKey.size());
+  out.Put(_atlas.penX);
+  out.Put(_atlas.penY);
+  out.Put(_atlas.shelfHeight);
+  out.Put(static_cast<uint8_t>(_atlas.full ? 1 : 0));
+  uint32_t baked = 0;
+  for (const auto& [cp, g] : _glyphs) baked += g.baked ? 1 : 0;
+  out.Put(baked);
+  for (const auto& [cp, g] : _glyphs) {
+    if (!g.baked) continue;
+    out.Put(static_cast<uint32_t>(cp));
+    out.Put(static_cast<uint8_t>(g.empty ? 1 : 0));
+    out.PutBytes(&g.offset, sizeof(glm::vec2));
+    out.PutBytes(&g.size, sizeof(glm::vec2));
+    out.PutBytes(&g.uvMin, sizeof(glm::vec2));
+    out.PutBytes(&g.uvMax, sizeof(glm::vec2));
+  }
+  // The rows glyphs were packed into; the rest of the atlas is empty.
+  const uint32_t rows = static_cast<uint32_t>(std::min(GlyphAtlas::kSize, _atlas.penY + _atlas.shelfHeight + 1));
+  out.Put(rows);
+  out.PutBytes(_atlas.pixels.data(), static_cast<size_t>(rows) * GlyphAtlas::kSize);
+  out.Put(Fnv1a(out.out));
+  if (!WriteTextFile(_cacheFile.string(), out.out)) {
+    Log::Warning("Glyph cache " + _cacheFile.string() + " cannot be written");
+    return false;
+  }
+  _cachedVersion = _atlas.version;
+  return true;
 }
 
 const Font::Glyph& Font::BakedGlyph(char32_t codepoint) {

@@ -99,6 +99,17 @@ class Font {
   // can go on from there in its next frame. A negative budget bakes all of it.
   size_t Bake(std::string_view text, double budgetMs = -1.0);
 
+  // Glyphs baked once are kept in a cache file (in the data folder) and read back at the next
+  // start, so a start bakes only what is new. The file names the font files it was baked from
+  // (path, size, time of change) and the bake parameters; a file of other fonts or parameters, or
+  // one that is damaged, is ignored (logged) and written anew the next time a Bake completes.
+  // Reads the file into an atlas that holds no glyph yet; true when the glyphs came from it.
+  bool UseGlyphCache(const std::filesystem::path& file);
+  // Writes the cache file now when glyphs were baked since it was read or written; true when the
+  // file holds every baked glyph. Bake calls it when it completes its text.
+  bool SaveGlyphCache();
+  static constexpr const char* GLYPH_CACHE_FILE = "glyphs.cache";
+
   const GlyphAtlas& atlas() const { return _atlas; }
 
  private:
@@ -122,6 +133,9 @@ class Font {
   std::unique_ptr<Face> _fallback;
   std::unordered_map<char32_t, Glyph> _glyphs;
   GlyphAtlas _atlas;
+  std::string _cacheKey;  // the fonts and bake parameters, as a cache file names them
+  std::filesystem::path _cacheFile;
+  uint32_t _cachedVersion = 0;  // the atlas version the cache file holds
 };
 
 // Decodes one UTF-8 character at `at`, advancing it; a broken sequence gives U+FFFD and skips

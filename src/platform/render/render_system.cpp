@@ -216,16 +216,6 @@ void RenderSystem::Render() {
   static FramePlan plan;
   plan.width = Screen::width();
   plan.height = Screen::height();
-  if (bakingGlyphs()) {
-    if (_backend->drawsWithGpu())
-      _glyphsBaked += Font::Default().Bake(std::string_view(_glyphsAhead).substr(_glyphsBaked), kWarmUpBudgetMs);
-    else
-      _glyphsBaked = _glyphsAhead.size();
-  }
-  if (_warmUpDrawing) {
-    _warmUpDrawing = false;
-    _backend->WarmUp(plan.width, plan.height, {Texture::White(), Texture::Dashes(), Texture::SoftDot()});
-  }
   plan.commands.clear();
   plan.shadows.clear();
   plan.bakeGlyphs = _backend->drawsWithGpu();
@@ -427,6 +417,19 @@ void RenderSystem::Render() {
   _stats.blobShadows = static_cast<int>(plan.shadows.size());
   _backend->Draw(plan);
   ++_stats.frames;
+  if (!_firstPresented) _firstPresented = Clock::now();
+  // The warm-up comes after the frame is on screen: the first frame (a splash) shows without
+  // waiting for glyphs it does not draw or for draws it does not make.
+  if (bakingGlyphs()) {
+    if (_backend->drawsWithGpu())
+      _glyphsBaked += Font::Default().Bake(std::string_view(_glyphsAhead).substr(_glyphsBaked), kWarmUpBudgetMs);
+    else
+      _glyphsBaked = _glyphsAhead.size();
+  }
+  if (_warmUpDrawing) {
+    _warmUpDrawing = false;
+    _backend->WarmUp(plan.width, plan.height, {Texture::White(), Texture::Dashes(), Texture::SoftDot()});
+  }
   _stats.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
 }
 

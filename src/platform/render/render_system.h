@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,14 @@ class RenderSystem : public EngineSystem {
   // Warm-up before play (a splash calls these). Glyphs of the text are baked a slice at a time,
   // at most kWarmUpBudgetMs of each frame, until all are; a backend that draws nothing needs
   // no glyphs and drops the text. The next frame also draws every kind of draw once off-screen
-  // (see RenderBackend::WarmUp).
+  // (see RenderBackend::WarmUp). Both happen after the frame's own draws are on screen.
   static constexpr double kWarmUpBudgetMs = 4.0;
   void BakeGlyphsAhead(std::string text);
   void WarmUpDrawing() { _warmUpDrawing = true; }
   // Whether glyphs are still waiting to be baked.
   bool bakingGlyphs() const { return _glyphsBaked < _glyphsAhead.size(); }
+  // When the first frame was handed to the screen; empty before it.
+  std::optional<std::chrono::steady_clock::time_point> firstPresented() const { return _firstPresented; }
   // The next frame draws nothing and the screen keeps the picture before it: for the first frame
   // of a scene whose main content only goes up in its second.
   void HoldPicture() { _holdPicture = true; }
@@ -121,6 +124,7 @@ class RenderSystem : public EngineSystem {
   size_t _glyphsBaked = 0;
   bool _warmUpDrawing = false;
   bool _holdPicture = false;
+  std::optional<std::chrono::steady_clock::time_point> _firstPresented;
   uint64_t _preparedEnables = 0;  // Renderer::enableCount() at the last PrepareRenderers
 };
 
