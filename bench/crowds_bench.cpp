@@ -17,6 +17,12 @@
 //   poses_shared                  the share of the animators' poses copied from another figure
 //                                 at the same place of the same state rather than evaluated
 //   rest_ms                       what follows: the render plan (no drawing), deferred destroys
+//   agents_refused                agents the crowd had no room for ("the crowd is full"), in all
+//   members_without_agent         most living members without a place in the crowd, in a frame
+//
+// The set-up skips the run with an error unless the crowds stand at strength, every member with
+// its agent, the crowd's clock steps with the frames and the crowds have met; the run is skipped
+// afterwards if a timed frame ran no crowd step or the bare libraries were handed nothing.
 //
 // To find where allocations come from, set HEADCOUNT_ALLOC_STACKS=N: the call stack of every
 // Nth allocation in the timed frames goes to stderr as raw frames ("binary(+offset)"), a sample
@@ -42,6 +48,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "audio/sfx.h"
@@ -52,7 +59,9 @@
 #include "frame/game_events.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
 #include "scenes/boot.h"
@@ -196,9 +205,49 @@ struct FightScene {
   }
 };
 
+// Members of both crowds that are alive and have no place in the crowd of agents.
+int MembersWithoutAgent(const FightScene& scene) {
+  int n = 0;
+  for (const Mob* mob : {scene.players, scene.enemies})
+    for (const Character* member : mob->characters)
+      if (!member->agent || !member->agent->isOnNavMesh()) ++n;
+  return n;
+}
+
 void BM_FightFrame(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
+  // Refused agents are counted rather than printed (one line each would swamp the run).
+  long refusals = 0;
+  Log::SetSink([&refusals](LogLevel, std::string_view message) {
+    if (message.find("the crowd is full") != std::string_view::npos)
+      ++refusals;
+    else
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  });
   FightScene scene(side);
+  // The frame is only a fight frame when both crowds stand at strength, every member walks on
+  // the crowd's surface and the crowd's clock moves with the frames.
+  const NavigationSystem* navigation = NavigationSystem::Find();
+  const int64_t stepBefore = navigation ? navigation->step() : 0;
+  scene.engine->Step(kDt);
+  if (!navigation || navigation->step() != stepBefore + 1) {
+    Log::SetSink(nullptr);
+    state.SkipWithError("the crowd's clock did not advance with the frame");
+    return;
+  }
+  if (scene.players->Count() + scene.enemies->Count() < side || MembersWithoutAgent(scene) > 0) {
+    Log::SetSink(nullptr);
+    state.SkipWithError("the crowds are not at strength, each member with its agent");
+    return;
+  }
+  // Up to a second for the first contact, so that the timed frames are those of a fight.
+  for (int frame = 0; frame < 60 && scene.players->Count() == side && scene.enemies->Count() == side; ++frame)
+    scene.engine->Step(kDt);
+  if (scene.players->Count() == side && scene.enemies->Count() == side) {
+    Log::SetSink(nullptr);
+    state.SkipWithError("nobody died: the crowds never met");
+    return;
+  }
   BareCrowd bareCrowd(*NavigationSystem::Find());
   BarePhysicsWorld barePhysics(*PhysicsWorld::Get());
   if (const char* every = std::getenv("HEADCOUNT_ALLOC_STACKS")) gStackEvery = std::atol(every);
@@ -212,6 +261,8 @@ void BM_FightFrame(benchmark::State& state) {
   }
   long frames = 0;
   int deaths = 0;
+  int withoutAgent = 0;  // most living members without an agent, over the frames
+  const int64_t firstStep = navigation->step();
   long posesShared = 0, posesMade = 0;
   gAllocations = 0;
   for (auto _ : state) {
@@ -224,6 +275,7 @@ void BM_FightFrame(benchmark::State& state) {
     gCounting = false;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     deaths += before - (scene.players->Count() + scene.enemies->Count());
+    withoutAgent = std::max(withoutAgent, MembersWithoutAgent(scene));
     if (const AnimatorSystem* animators = AnimatorSystem::Get()) {
       posesShared += animators->posesShared();
       posesMade += animators->posesMade();
@@ -248,6 +300,11 @@ void BM_FightFrame(benchmark::State& state) {
     barePhysicsMs.push_back(Ms(t0, Clock::now()));
   }
   const long allocations = gAllocations.exchange(0);
+  Log::SetSink(nullptr);
+  // The steps of the top-ups' frames count too: at least one step per timed frame.
+  if (navigation->step() - firstStep < frames) state.SkipWithError("the crowd did not step once per frame");
+  if (!frameOnly && bareCrowd.activeAgents() == 0) state.SkipWithError("the bare crowd was handed no agents");
+  if (!frameOnly && barePhysics.objectCount() == 0) state.SkipWithError("the bare world was handed no colliders");
   const double frame = Median(frameMs);
   const double crowd = Median(crowdMs);
   const double physics = Median(physicsMs);
@@ -256,6 +313,8 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["us_per_agent"] = frame * 1000.0 / (2.0 * side);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["deaths_per_frame"] = static_cast<double>(deaths) / static_cast<double>(frames);
+  state.counters["agents_refused"] = static_cast<double>(refusals);
+  state.counters["members_without_agent"] = withoutAgent;
   state.counters["crowd_ms"] = crowd;
   state.counters["frame_per_crowd"] = crowd > 0 ? frame / crowd : 0.0;
   state.counters["logic_ms"] = Median(logicMs);
@@ -268,7 +327,14 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["bare_physics_ms"] = barePhysicsStep;
   state.counters["physics_per_bare"] = barePhysicsStep > 0 ? physics / barePhysicsStep : 0.0;
 }
-BENCHMARK(BM_FightFrame)->Arg(100)->Arg(300)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FightFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace hc

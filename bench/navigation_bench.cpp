@@ -124,13 +124,29 @@ void BM_CrowdUpdateTwoGroups(benchmark::State& state) {
     const float along = phase < sweep ? phase : 2 * sweep - phase;
     return glm::vec3(10, 0, group == 0 ? near + along : far - along);
   };
-  NavigationSystem* system = NavigationSystem::Find();
-  for (auto _ : state) {
+  // A frame moves the game clock by kDt, which runs one step of the crowd: the engine's frame
+  // holds nothing else here.
+  auto frame = [&] {
     t += kDt;
     const glm::vec3 targets[2] = {anchor(0), anchor(1)};
     for (int i = 0; i < 2 * perGroup; ++i) agents[static_cast<size_t>(i)]->SetDestination(targets[i / perGroup]);
-    system->Simulate(kDt);
+    engine.Step(kDt);
+  };
+  NavigationSystem* system = NavigationSystem::Find();
+  const glm::vec3 start = agents.front()->transform()->position();
+  const int64_t firstStep = system ? system->step() : 0;
+  for (int i = 0; i < 30; ++i) frame();
+  if (!system || system->step() - firstStep != 30) {
+    state.SkipWithError("the crowd did not step once per frame");
+    return;
   }
+  if (system->agentsOnSurface() != 2 * perGroup || agents.front()->transform()->position() == start) {
+    state.SkipWithError("the agents are not walking on the surface");
+    return;
+  }
+  const int64_t timedFrom = system->step();
+  for (auto _ : state) frame();
+  if (system->step() - timedFrom != state.iterations()) state.SkipWithError("a timed frame ran no crowd step");
   state.counters["on surface"] = system->agentsOnSurface();
 }
 BENCHMARK(BM_CrowdUpdateTwoGroups)

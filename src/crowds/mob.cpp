@@ -141,6 +141,9 @@ std::vector<Character*> Mob::SpawnCharacters(int cnt, const std::function<glm::v
     if (cnt > 0) Log::Warning("Mob: no members pool in the scene; nobody spawns");
     return spawned;
   }
+  // Every copy of the pool may walk at once, the dying among them until their slash is over:
+  // the crowd of agents makes room for all of them.
+  if (NavigationSystem* navigation = NavigationSystem::Get()) navigation->ReserveAgents(pool->maxToPrewarm);
   const int layer = LayerMask::NameToLayer(teamId == 0 ? Layers::Player : Layers::Enemy);
   const glm::vec4 teamColor = GameMaterials::TeamColor(teamId);
   const glm::quat facing = transform()->rotation();

@@ -359,6 +359,29 @@ TEST_F(CrowdTest, AFightRemovesOneOfEachSidePerContactAndTheLargerCrowdKeepsTheD
   events->onHit.RemoveListener(this, 1);
 }
 
+// Two crowds of a thousand kept at strength while they fight: the crowd of agents makes room
+// for the whole members pool, the dying still walking among the new members.
+TEST_F(CrowdTest, AFightOfTwoThousandGivesEveryLivingMemberAnAgent) {
+  constexpr int kSide = 1000;
+  StartScene(2 * kSide + 40);
+  LogCapture log;
+  Mob* players = MakeCrowd(0, {0, 0, -1.0f}, kSide);
+  Mob* enemies = MakeCrowd(1, {0, 0, 1.0f}, kSide);
+  int deaths = 0, withoutAgent = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    for (Mob* mob : {players, enemies}) {
+      deaths += kSide - mob->Count();
+      mob->AddCount(kSide - mob->Count());
+    }
+    Step(1);
+    for (Mob* mob : {players, enemies})
+      for (Character* member : mob->characters) withoutAgent += !member->agent || !member->agent->isOnNavMesh();
+  }
+  EXPECT_GT(deaths, 0) << "the crowds met";
+  EXPECT_EQ(withoutAgent, 0);
+  EXPECT_EQ(log.Count("the crowd is full"), 0);
+}
+
 TEST_F(CrowdTest, TheSlashShowsAfterTheDrawnDelayAndTheHitJustAfter) {
   StartScene();
   Mob* players = MakeCrowd(0, {0, 0, 0}, 1);

@@ -449,8 +449,8 @@ float kQueryRangeFactor = 4.0f;  // a transform this far from where we put it wa
 
 }  // namespace
 
-bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh) {
-  if (!crowd || !crowd->init(kMaxAgents, kNeighbourGridRadius, mesh)) return false;
+bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh, int capacity) {
+  if (!crowd || !crowd->init(capacity, kNeighbourGridRadius, mesh)) return false;
   for (int q = 0; q <= static_cast<int>(AvoidanceQuality::High); ++q) {
     const dtObstacleAvoidanceParams params = AvoidanceParams(static_cast<AvoidanceQuality>(q));
     crowd->setObstacleAvoidanceParams(q, &params);
@@ -460,6 +460,15 @@ bool NavigationSystem::SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh) {
 
 // Counting starts at the time the system is made: the next frame runs the steps it crosses.
 NavigationSystem::NavigationSystem() : _step(StepsAt(Time::timeAsDouble())) { _shown.reserve(kMaxAgents); }
+
+void NavigationSystem::ReserveAgents(int agents) {
+  if (agents <= _capacity) return;
+  _capacity = agents;
+  _shown.reserve(static_cast<size_t>(agents));
+  _agents.reserve(static_cast<size_t>(agents));
+  // The library's crowd has a fixed size: a larger one takes its place on the same surface.
+  if (_surface) SetSurface(std::shared_ptr<const NavMeshData>(_surface));
+}
 
 NavigationSystem::~NavigationSystem() {
   for (NavMeshAgent* agent : _agents) {
@@ -497,7 +506,7 @@ void NavigationSystem::SetSurface(std::shared_ptr<const NavMeshData> data) {
   dtNavMesh* mesh = const_cast<dtNavMesh*>(_surface->_mesh);
   _query = dtAllocNavMeshQuery();
   _crowd = dtAllocCrowd();
-  if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !SetUpCrowd(_crowd, mesh)) {
+  if (!_query || dtStatusFailed(_query->init(mesh, 2048)) || !SetUpCrowd(_crowd, mesh, _capacity)) {
     Log::Error("NavigationSystem: could not set up queries on the new surface");
     dtFreeCrowd(_crowd);
     dtFreeNavMeshQuery(_query);
@@ -616,7 +625,7 @@ void NavigationSystem::Place(NavMeshAgent* agent) {
   agent->_pushed = {};
   const int index = _crowd->addAgent(&nearest.x, &params);
   if (index < 0) {
-    Log::Warning(Format("NavMeshAgent on {0}: the crowd is full ({1} agents)", agent->name(), kMaxAgents));
+    Log::Warning(Format("NavMeshAgent on {0}: the crowd is full ({1} agents)", agent->name(), _capacity));
     return;
   }
   agent->_crowdIndex = index;
@@ -931,7 +940,7 @@ void NavigationSystem::ReadBack(NavMeshAgent* agent, float deltaTime) {
 BareCrowd::BareCrowd(const NavigationSystem& system) : _system(system) {
   if (!system._crowd || !system._surface) return;
   _crowd = dtAllocCrowd();
-  if (!NavigationSystem::SetUpCrowd(_crowd, const_cast<dtNavMesh*>(system._surface->_mesh))) {
+  if (!NavigationSystem::SetUpCrowd(_crowd, const_cast<dtNavMesh*>(system._surface->_mesh), system._capacity)) {
     dtFreeCrowd(_crowd);
     _crowd = nullptr;
     return;

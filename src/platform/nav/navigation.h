@@ -167,7 +167,10 @@ class NavMesh {
 // Owns the registered surface and one crowd of agents; added to the engine on first use.
 class NavigationSystem : public EngineSystem {
  public:
-  static constexpr int kMaxAgents = 1024;         // agents walking at once; more are refused
+  // Agents walking at once before anyone asks for more (ReserveAgents); more are refused. The
+  // board's crowds reserve their members pool, which holds the largest count a level can reach,
+  // so no member of either crowd is ever refused.
+  static constexpr int kMaxAgents = 1024;
   static constexpr float kMaxAgentRadius = 1.0f;  // larger radii are clamped to this
   // The crowd's neighbour grid is sized for agents of this radius (crowd members). Larger agents
   // still find their neighbours, at some extra cost; a coarser grid costs every agent.
@@ -210,6 +213,12 @@ class NavigationSystem : public EngineSystem {
   void AddStepListener(FixedStepListener* listener, int order);
   void RemoveStepListener(FixedStepListener* listener);
 
+  // Makes room for at least `agents` walking at once. Growing sets the crowd up anew: every
+  // agent is placed again where it stands and plans its path again, so callers reserve before
+  // their agents walk (a crowd before it spawns its members).
+  void ReserveAgents(int agents);
+  int capacity() const { return _capacity; }
+
   int agentCount() const { return static_cast<int>(_agents.size()); }
   int agentsOnSurface() const;
 
@@ -227,7 +236,7 @@ class NavigationSystem : public EngineSystem {
   friend class NavMeshAgent;
   friend class BareCrowd;
   // Sets up a crowd on the surface as the system's crowd is: capacity, neighbour grid, avoidance.
-  static bool SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh);
+  static bool SetUpCrowd(dtCrowd* crowd, dtNavMesh* mesh, int capacity);
   void Register(NavMeshAgent* agent);
   void Unregister(NavMeshAgent* agent);
   // Puts an agent into the crowd at its transform's position (or takes it out when off the surface).
@@ -254,6 +263,7 @@ class NavigationSystem : public EngineSystem {
   dtNavMeshQuery* _query = nullptr;
   dtCrowd* _crowd = nullptr;
   std::vector<NavMeshAgent*> _agents;
+  int _capacity = kMaxAgents;     // see ReserveAgents
   std::vector<int> _filterMasks;  // area mask of each crowd filter slot in use
   int64_t _step = 0;              // see step()
   bool _held = false;             // see SetHeld()

@@ -206,6 +206,7 @@ PhysicsWorld::PhysicsWorld() {
   _world->setForceUpdateAllAabbs(false);
   _touches.reserve(256);
   _scratch.reserve(256);
+  _queryStack.reserve(128);
   _events.reserve(64);
   _enterEvents.reserve(64);
 }
@@ -885,15 +886,13 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
   if (results.empty() || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
   SyncForQuery();
   if (!AnyOnLayers(layerMask)) return 0;
-  struct Gather : public btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (count >= results.size()) return false;
+  struct Gather {
+    void process(const btBroadphaseProxy* proxy) {
       // The distance first: it reads only the collider, while the layer is the object's, and
       // most of the boxes the broadphase hands over are out of reach.
       Collider* c = ColliderOf(proxy);
-      if (!c || !c->_registered || !(c->DistanceTo(center) <= radius)) return true;
+      if (!c || !c->_registered || !(c->DistanceTo(center) <= radius)) return;
       if (world->QueryAccepts(c, mask, triggers)) results[count++] = c;
-      return true;
     }
     const PhysicsWorld* world = nullptr;
     std::span<Collider*> results;
@@ -910,7 +909,28 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
   gather.mask = layerMask;
   gather.triggers = includeTriggers;
   const btVector3 reach(radius, radius, radius);
-  _broadphase->aabbTest(ToBt(center) - reach, ToBt(center) + reach, gather);
+  // The broadphase's own box test walks both of its trees to the end; this walk visits the
+  // leaves in the same order and stops once the buffer is full, which for a member's checks
+  // (a buffer of one, in a crowd) is usually after a few leaves.
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(center) - reach, ToBt(center) + reach);
+  auto* broadphase = static_cast<btDbvtBroadphase*>(_broadphase.get());
+  for (const btDbvt& tree : broadphase->m_sets) {
+    if (!tree.m_root) continue;
+    _queryStack.clear();
+    _queryStack.push_back(tree.m_root);
+    while (!_queryStack.empty() && gather.count < results.size()) {
+      const auto* node = static_cast<const btDbvtNode*>(_queryStack.back());
+      _queryStack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        _queryStack.push_back(node->childs[0]);
+        _queryStack.push_back(node->childs[1]);
+      } else {
+        gather.process(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    }
+    if (gather.count >= results.size()) break;
+  }
   return static_cast<int>(gather.count);
 }
 
@@ -1009,6 +1029,8 @@ BarePhysicsWorld::BarePhysicsWorld(PhysicsWorld& world) : _source(world) {
   _world =
       std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
   _world->setGravity(_source._world->getGravity());
+  // Fixed objects sleep, so the step refreshes only the bounds of bodies it moves itself.
+  _world->setForceUpdateAllAabbs(false);
 }
 
 BarePhysicsWorld::~BarePhysicsWorld() {
@@ -1047,13 +1069,16 @@ void BarePhysicsWorld::CopyColliders() {
         copy->setCollisionFlags(c->_object->getCollisionFlags());
         if (!fixed) copy->setActivationState(c->_object->getActivationState());
         // Bullet's own way to keep scenery from pairing with scenery.
-        if (fixed)
+        if (fixed) {
+          copy->setActivationState(ISLAND_SLEEPING);
           _world->addCollisionObject(copy, btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        else
+        } else {
           _world->addCollisionObject(copy, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
       }
-      _entries.push_back({c->_id, c->_object, copy, shape, _pass});
+      _entries.push_back({c->_id, c->_object, copy, shape, _pass, fixed && !btRigidBody::upcast(copy), false,
+                          glm::vec3(0.0f), glm::vec3(0.0f)});
     } else {
       it->live = c->_object;
       it->seen = _pass;
@@ -1077,10 +1102,28 @@ void BarePhysicsWorld::CopyColliders() {
 }
 
 void BarePhysicsWorld::Step() {
+  // The broadphase does not look for the pairs of a fixed box it is handed (see the header);
+  // bodies the step moves still look for theirs.
+  auto* broadphase = static_cast<btDbvtBroadphase*>(_broadphase.get());
+  broadphase->m_deferedcollide = true;
   for (Entry& e : _entries) {
-    e.copy->setWorldTransform(e.live->getWorldTransform());
-    e.copy->setInterpolationWorldTransform(e.live->getWorldTransform());
+    const btTransform& pose = e.live->getWorldTransform();
+    if (e.boundsHanded && pose == e.copy->getWorldTransform()) continue;
+    e.copy->setWorldTransform(pose);
+    e.copy->setInterpolationWorldTransform(pose);
+    if (!e.fixed) continue;  // the step refreshes bodies' bounds
+    btVector3 lo, hi;
+    e.copy->getCollisionShape()->getAabb(pose, lo, hi);
+    const glm::vec3 min = ToGlm(lo), max = ToGlm(hi);
+    if (e.boundsHanded && glm::all(glm::greaterThanEqual(min, e.boundsMin)) &&
+        glm::all(glm::lessThanEqual(max, e.boundsMax)))
+      continue;
+    e.boundsMin = min - glm::vec3(PhysicsWorld::kBoundsMargin);
+    e.boundsMax = max + glm::vec3(PhysicsWorld::kBoundsMargin);
+    e.boundsHanded = true;
+    _broadphase->setAabb(e.copy->getBroadphaseHandle(), ToBt(e.boundsMin), ToBt(e.boundsMax), _dispatcher.get());
   }
+  broadphase->m_deferedcollide = false;
   _world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
 }
 

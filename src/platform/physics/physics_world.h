@@ -224,6 +224,8 @@ class PhysicsWorld : public EngineSystem {
   // changed layer since the last count.
   int _perLayer[LayerMask::kLayerCount] = {};
   uint32_t _countedLayerChanges = ~0u;
+  // Nodes of the broadphase's trees still to look at in a query (kept to spare an allocation).
+  std::vector<const void*> _queryStack;
 };
 
 // A second Bullet world with nothing of ours around it, holding a copy of the game world's
@@ -238,8 +240,13 @@ class BarePhysicsWorld {
 
   // Makes this world's objects the game world's colliders as they are now (added and removed).
   void CopyColliders();
-  // Hands every object the pose of its collider in the game world, then steps Bullet once.
-  // Call CopyColliders first in the same frame.
+  // Hands every object that moved the pose of its collider in the game world, then steps
+  // Bullet once. Only what Bullet needs to find the same pairs: a fixed object's bounds go to
+  // the broadphase grown by PhysicsWorld::kBoundsMargin, and again only once it leaves them, so
+  // a walking member is not re-sorted into the tree at every step, and without a search for
+  // its pairs (fixed objects never pair with one another; a body that rests against a moved
+  // fixed one is not looked at again, where ours is: no fight scene holds one); unmoved objects
+  // are left alone. Call CopyColliders first in the same frame.
   void Step();
   int objectCount() const { return static_cast<int>(_entries.size()); }
 
@@ -250,6 +257,9 @@ class BarePhysicsWorld {
     btCollisionObject* copy;
     btCollisionShape* shape;
     uint32_t seen;  // copy pass that last found the collider
+    bool fixed;
+    bool boundsHanded;  // the broadphase holds boundsMin..boundsMax for it
+    glm::vec3 boundsMin, boundsMax;
   };
   PhysicsWorld& _source;
   std::unique_ptr<btCollisionConfiguration> _config;
