@@ -320,5 +320,7 @@ int main(int argc, char** argv) {
   }
   if (g_stopSignal != 0) hc::Log::Info(g_stopSignal == SIGINT ? "Stopped by SIGINT" : "Stopped by SIGTERM");
   hc::Prefs::Flush();
+  // The writer thread holds the last flushes: the program ends once they are on disk.
+  hc::Prefs::WaitForWrites();
   return 0;
 }

@@ -22,7 +22,9 @@
 namespace hc {
 namespace {
 
+// The store's file once the flushes so far have landed.
 std::string StoreOnDisk() {
+  Prefs::WaitForWrites();
   std::ifstream in(Prefs::FilePath());
   std::stringstream text;
   text << in.rdbuf();

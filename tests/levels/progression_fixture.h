@@ -65,8 +65,10 @@ class ProgressionTest : public ::testing::Test {
     return set;
   }
 
-  // The value of a key as it stands in the store's file, so a write that was not flushed shows.
+  // The value of a key as it stands in the store's file once the flushes so far have landed, so a
+  // write that was not flushed shows.
   Json OnDisk(const std::string& key) const {
+    Prefs::WaitForWrites();
     std::optional<Json> file = ReadJsonFile((dir.path() / Prefs::FILE_NAME).string());
     if (!file || !file->contains(key)) return Json();
     return (*file)[key];

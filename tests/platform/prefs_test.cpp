@@ -44,6 +44,7 @@ TEST(Prefs, FlushReplacesTheFileWholeAndLeavesNoTemporary) {
   ASSERT_TRUE(Prefs::Flush());
   Prefs::SetInt("b", 2);
   ASSERT_TRUE(Prefs::Flush());
+  ASSERT_TRUE(Prefs::WaitForWrites());
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     if (entry.path().filename() == Prefs::LOCK_FILE_NAME) continue;
@@ -140,6 +141,7 @@ TEST(Prefs, ASecondInstanceOnTheSameFolderRunsWithoutSaving) {
   Prefs::Open(dir.path());
   Prefs::SetInt("_coins", 1);
   ASSERT_TRUE(Prefs::Flush());
+  ASSERT_TRUE(Prefs::WaitForWrites());
   const std::string saved = FileText(dir.path() / Prefs::FILE_NAME);
   Prefs::Close();
 
@@ -177,8 +179,10 @@ TEST(Prefs, AFlushThatFailsGivesTheReasonAndTemporaryNamesNeverRepeat) {
   std::filesystem::remove(dir.path() / Prefs::FILE_NAME);
   std::filesystem::create_directories(dir.path() / Prefs::FILE_NAME / "inside");
   LogCapture log;
-  EXPECT_FALSE(Prefs::Flush());
-  EXPECT_FALSE(Prefs::Flush());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Prefs::Flush()) << "handed to the writer";
+    EXPECT_FALSE(Prefs::WaitForWrites()) << "and failed there";
+  }
   EXPECT_EQ(log.Count("Could not write preferences"), 1) << "one report while it keeps failing";
   EXPECT_TRUE(log.Contains(std::strerror(EISDIR), LogLevel::Error)) << "with the system's reason";
   // No temporary is left behind, and each had a name of its own (pid and a counter).
@@ -186,6 +190,7 @@ TEST(Prefs, AFlushThatFailsGivesTheReasonAndTemporaryNamesNeverRepeat) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   std::filesystem::remove_all(dir.path() / Prefs::FILE_NAME);
   EXPECT_TRUE(Prefs::Flush());
+  EXPECT_TRUE(Prefs::WaitForWrites());
   Prefs::Close();
 }
 
@@ -325,6 +330,7 @@ TEST(Prefs, EachWayOfNotSavingGivesThePlayerOneReasonOnceARun) {
          Prefs::Open(dir);
          std::filesystem::create_directories(dir / Prefs::FILE_NAME / "inside");
          Prefs::Flush();
+         Prefs::WaitForWrites();
          std::filesystem::remove_all(dir / Prefs::FILE_NAME);
          Prefs::Flush();  // it saves again; the run still met the problem
        },

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/file_writer.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 
@@ -174,6 +175,32 @@ std::string SystemReason(int error) { return std::strerror(error); }
 std::string PlayerReason(int error) {
   if (error == ENOSPC || error == EDQUOT) return "the disk is full";
   return "the data folder can't be written";
+}
+
+// The writer of the store's flushes, shared by every store this process opens. Made before the
+// first store, it is destroyed after it: the program's exit waits for its last write.
+FileWriter& Writer() {
+  static FileWriter writer;
+  return writer;
+}
+
+// Reports the flushes the writer has ended since the last look: a failure is logged (once while
+// it keeps failing) and becomes the run's save problem. False when one of them failed.
+bool TakeOutcomes(Store& s) {
+  bool allWritten = true;
+  for (const FileWriter::Outcome& outcome : Writer().TakeOutcomes()) {
+    if (outcome.failure.empty()) {
+      s.flushFailing = false;
+      continue;
+    }
+    allWritten = false;
+    if (!s.flushFailing)
+      Log::Error("Could not write preferences (" + outcome.failure +
+                 "); changes are not saved until it can be written");
+    s.flushFailing = true;
+    if (s.saveProblem.empty()) s.saveProblem = PlayerReason(outcome.error);
+  }
+  return allWritten;
 }
 
 // Reads the store's file: one JSON object whose members are numbers or texts. A member holding
@@ -342,6 +369,8 @@ void ReleaseFolder(Store& s) {
 
 void Prefs::Open(const std::filesystem::path& folder) {
   Store& s = S();
+  // The last store's flushes land (and are reported) before its folder is let go.
+  WaitForWrites();
   ReleaseFolder(s);
   s.values.Clear();
   s.open = true;
@@ -375,6 +404,7 @@ void Prefs::Open(const std::filesystem::path& folder) {
 
 void Prefs::Close() {
   Store& s = S();
+  WaitForWrites();
   ReleaseFolder(s);
   s.noSaveReason.clear();
   s.saveProblem.clear();
@@ -386,9 +416,13 @@ void Prefs::Close() {
 
 bool Prefs::IsOpen() { return S().open; }
 bool Prefs::Saves() { return S().open && S().noSaveReason.empty(); }
-std::string Prefs::SaveProblem() { return S().saveProblem; }
+std::string Prefs::SaveProblem() {
+  TakeOutcomes(S());
+  return S().saveProblem;
+}
 std::string Prefs::TakeSaveProblem() {
   Store& s = S();
+  TakeOutcomes(s);
   if (s.saveProblemTaken || s.saveProblem.empty()) return "";
   s.saveProblemTaken = true;
   return s.saveProblem;
@@ -475,44 +509,18 @@ bool Prefs::Flush() {
   if (!s.open || s.file.empty()) return false;
   // Already reported when the store opened.
   if (!s.noSaveReason.empty()) return false;
-  const std::string text = s.values.Text();
+  TakeOutcomes(s);
   // A name of this process and this write alone: two writers never share a temporary file.
   std::filesystem::path temp = s.file;
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++s.tempCounter);
-  std::string failure;
-  int failureErrno = 0;
-  auto fail = [&](const std::string& what) {
-    failureErrno = errno;
-    failure = what + ": " + SystemReason(failureErrno);
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    fail("cannot create " + temp.string());
-  } else {
-    size_t written = 0;
-    while (written < text.size()) {
-      ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-    if (written != text.size())
-      fail("cannot write " + temp.string());
-    else if (::fsync(fd) != 0)
-      fail("cannot sync " + temp.string());
-    if (::close(fd) != 0 && failure.empty()) fail("cannot close " + temp.string());
-    if (failure.empty() && std::rename(temp.c_str(), s.file.c_str()) != 0) fail("cannot replace " + s.file.string());
-    if (!failure.empty()) std::remove(temp.c_str());
-  }
-  if (!failure.empty()) {
-    if (!s.flushFailing)
-      Log::Error("Could not write preferences (" + failure + "); changes are not saved until it can be written");
-    s.flushFailing = true;
-    if (s.saveProblem.empty()) s.saveProblem = PlayerReason(failureErrno);
-    return false;
-  }
-  s.flushFailing = false;
+  // The text is taken now, whole: everything set before this call lands in one file replace.
+  Writer().Replace(s.file, temp, s.values.Text());
   return true;
+}
+
+bool Prefs::WaitForWrites() {
+  Writer().Wait();
+  return TakeOutcomes(S());
 }
 
 }  // namespace hc

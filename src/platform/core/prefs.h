@@ -1,11 +1,11 @@
 #pragma once
 // The preferences store: typed keys (int, float, string) in one JSON file in the data folder.
 // A flush writes a temporary file, syncs it and renames it over the old one, so a crash never
-// leaves a half-written store. A file that cannot be read at all (its syntax, its size, its
-// nesting, its number of keys) is kept aside under a new name, logged as an error, and the game
-// goes on with defaults. A key whose value is refused (a number no double holds, true, null, a
-// list or an object; at a read, a value its type cannot hold) is dropped alone with a warning
-// naming it, and the file as it was is copied aside once.
+// leaves a half-written store; the writing happens on the file writer's thread (file_writer.h),
+// in the order of the flushes, so a frame never waits for the disk. A file that cannot be read at all (its syntax, its
+// size, its nesting, its number of keys) is kept aside under a new name, logged as an error, and the game goes on with
+// defaults. A key whose value is refused (a number no double holds, true, null, a list or an object; at a read, a value
+// its type cannot hold) is dropped alone with a warning naming it, and the file as it was is copied aside once.
 //
 // One process at a time saves in a folder: opening takes an advisory lock on LOCK_FILE_NAME in
 // it. A folder that cannot be written, or one another instance holds, is reported once (with the
@@ -57,8 +57,14 @@ class Prefs {
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
 
-  // Writes the store to its file now; false (and an error line) when it could not be written.
+  // Hands the store as it is now to the writer thread, which replaces the file with it (write, sync,
+  // rename) after every earlier flush; returns before the disk is touched. False when the store
+  // does not save (reported when it opened). A write that fails is logged and becomes the save
+  // problem once the main thread next looks (a flush, the save problem, WaitForWrites, Close).
   static bool Flush();
+  // Blocks until every flush so far is on disk; false (and an error line) when one of them could
+  // not be written. Close and Open wait likewise.
+  static bool WaitForWrites();
 };
 
 }  // namespace hc
