@@ -229,6 +229,28 @@ TEST_F(AnalyticsTest, TheFileRotatesAtOneMebibyteKeepingOneOldFile) {
   EXPECT_EQ(files, 2);
 }
 
+// Opening the file costs more than writing a line: the sink holds it open between lines, and
+// opens it again only when it is no longer the file at that name.
+TEST_F(AnalyticsTest, TheFileIsHeldOpenBetweenLinesAndOpenedAgainOnceMovedAway) {
+  auto descriptorsOnTheFile = [this] {
+    int count = 0;
+    const std::filesystem::path file = std::filesystem::canonical(File());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(entry.path(), ec) == file) ++count;
+    }
+    return count;
+  };
+  PlatformAnalytics::CustomEvent("one");
+  PlatformAnalytics::CustomEvent("two");
+  EXPECT_EQ(descriptorsOnTheFile(), 1);
+  std::filesystem::rename(File(), dir.path() / "moved.jsonl");
+  PlatformAnalytics::CustomEvent("three");
+  EXPECT_EQ(descriptorsOnTheFile(), 1);
+  ASSERT_EQ(SentSoFar().size(), 1u) << "a new file, begun at its name";
+  EXPECT_EQ(SentSoFar()[0].event, "three");
+}
+
 TEST_F(AnalyticsTest, AWriteFailureIsAWarningNotACrash) {
   std::filesystem::create_directory(File());  // a folder where the file should be
   LogCapture log;

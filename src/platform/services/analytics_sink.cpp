@@ -1,8 +1,12 @@
 #include "platform/services/analytics_sink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -42,7 +46,64 @@ std::uintmax_t RoomForTheStore() {
   return std::max(AnalyticsSink::MIN_FREE_BYTES, ec ? 0 : 2 * store);
 }
 
+// The file lines go to, held open for the run: opening it for every line cost more than the
+// line's write. Lines are appended unbuffered, each with one write, as the file was before.
+struct OpenFile {
+  std::filesystem::path file;
+  int fd = -1;
+  std::uintmax_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+OpenFile& Held() {
+  static OpenFile held;
+  return held;
+}
+
+void CloseHeld() {
+  OpenFile& held = Held();
+  if (held.fd >= 0) ::close(held.fd);
+  held = {};
+}
+
+// The held descriptor for `file`, opened (at its end) when it is not the one held; -1 when it
+// cannot be opened.
+int HeldFor(const std::filesystem::path& file) {
+  OpenFile& held = Held();
+  // Still the file at that name (not removed or moved aside meanwhile): one stat, far cheaper
+  // than an open.
+  struct stat now {};
+  if (held.fd >= 0 && held.file == file && ::stat(file.c_str(), &now) == 0 && now.st_dev == held.device &&
+      now.st_ino == held.inode)
+    return held.fd;
+  CloseHeld();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    held.size = static_cast<std::uintmax_t>(info.st_size);
+    held.device = info.st_dev;
+    held.inode = info.st_ino;
+  }
+  held.file = file;
+  held.fd = fd;
+  return fd;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 void Stop(const std::filesystem::path& file, const std::string& line) {
+  CloseHeld();
   StoppedFor() = file;
   Log::Warning(line + "; no more analytics are written this run");
 }
@@ -78,22 +139,19 @@ bool AnalyticsSink::Append(const std::string& service, const std::string& event,
   const std::string text = ToJsonLine(line) + "\n";
 
   // Rotate before the file would pass its limit, so neither file ever holds more than 1 MiB.
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (!ec && size > 0 && size + text.size() > MAX_FILE_BYTES) {
+  int fd = HeldFor(file);
+  if (fd >= 0 && Held().size > 0 && Held().size + text.size() > MAX_FILE_BYTES) {
+    CloseHeld();
+    std::error_code ec;
     std::filesystem::rename(file, file.parent_path() / OLD_FILE_NAME, ec);
     if (ec) Log::Warning(Format("Analytics: could not rotate {0}: {1}", file.filename().string(), ec.message()));
+    fd = HeldFor(file);
   }
-
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-  }
-  if (!out) {
+  if (fd < 0 || !WriteAll(fd, text)) {
     Stop(file, Format("Analytics: could not write \"{0}\" to {1}", event, file.filename().string()));
     return false;
   }
+  Held().size += text.size();
   return true;
 }
 

@@ -6,7 +6,8 @@
 //   {"service":"analytics"|"app_events","event":...,"params":{...},"level":n,"time":unix ms}
 // Standard events of the platform service carry "standard":true among their params, and level
 // events their level number as "level", so they read apart from custom events of the same name.
-// The file is written and flushed at every line; past 1 MiB it is moved to "analytics.jsonl.1"
+// The file is held open for the run (opened again only when it is no longer the file at its name)
+// and each line goes to it unbuffered, in one write; past 1 MiB it is moved to "analytics.jsonl.1"
 // (replacing an older one) and a new file is begun. Nothing leaves the machine.
 //
 // Analytics never takes the room the player's progress needs: the sink stops writing for the rest
