@@ -26,6 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
 #include "platform/core/window.h"
 #include "platform/render/render_system.h"
 #include "scenes/boot.h"
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<float> stepMs;  // CPU time of each frame's step, for --stats
+  constexpr int kCountEvery = 40;
+  std::vector<std::pair<double, int>> fragmentsPerPixel;  // (per pixel, frame) of the counted frames
   double firstGameFrameMs = -1;
 
   auto last = Clock::now();
@@ -264,10 +267,25 @@ int main(int argc, char** argv) {
         last = Clock::now();
       }
     }
+    // Every kCountEvery-th frame of a windowed --stats run counts the fragments it shades. The
+    // counting shaders are slower, so those frames stay out of the timings.
+    hc::RenderSystem* countingRender = nullptr;
+    if (o.stats && !o.headless && frame % kCountEvery == kCountEvery / 2) {
+      countingRender = hc::RenderSystem::Current();
+      if (countingRender && countingRender->drawsWithGpu())
+        countingRender->CountFragmentsNextFrame();
+      else
+        countingRender = nullptr;
+    }
     const auto stepStart = Clock::now();
     engine.Step(dt);
     const auto stepEnd = Clock::now();
-    if (o.stats) stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
+    if (countingRender && countingRender == hc::RenderSystem::Current() &&
+        countingRender->stats().fragmentsPerPixel >= 0) {
+      fragmentsPerPixel.push_back({countingRender->stats().fragmentsPerPixel, frame});
+    } else if (o.stats) {
+      stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
+    }
     // The first step presents the splash: how long a player looks at nothing.
     const hc::RenderSystem* render = hc::RenderSystem::Current();
     if (frame == 0 && !o.headless && render && render->firstPresented()) {
@@ -291,12 +309,28 @@ int main(int argc, char** argv) {
   if (o.stats && !stepMs.empty()) {
     std::vector<float> sorted = stepMs;
     std::sort(sorted.begin(), sorted.end());
-    const hc::RenderSystem* render = hc::RenderSystem::Current();
+    hc::RenderSystem* render = hc::RenderSystem::Current();
     std::printf("frames %zu, frame step median %.3f ms, p95 %.3f ms, max %.3f ms\n", sorted.size(),
                 sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100], sorted.back());
     if (render)
       std::printf("last frame: %d draw calls, %d triangles, %d batches, %d instances\n", render->stats().drawCalls,
                   render->stats().triangles, render->stats().batches, render->stats().instances);
+    if (!fragmentsPerPixel.empty()) {
+      std::vector<std::pair<double, int>> byCount = fragmentsPerPixel;
+      std::sort(byCount.begin(), byCount.end());
+      std::printf(
+          "fragments shaded per pixel (atomic counter in the counting shaders, depth test first; %zu frames "
+          "counted, left out of the timings): median %.2f, max %.2f (frame %d), last %.2f (frame %d)\n",
+          byCount.size(), byCount[byCount.size() / 2].first, byCount.back().first, byCount.back().second,
+          fragmentsPerPixel.back().first, fragmentsPerPixel.back().second);
+    }
+    if (render && render->drawsWithGpu()) {
+      // The floor: a bare clear and swap of the same window, timed now in the same run.
+      const double floorMs = render->ClearAndSwapMs(120);
+      if (floorMs > 0)
+        std::printf("bare clear and swap of the %dx%d window: median %.3f ms; median frame / floor %.1f\n",
+                    hc::Screen::width(), hc::Screen::height(), floorMs, sorted[sorted.size() / 2] / floorMs);
+    }
     if (firstGameFrameMs >= 0) std::printf("start to the first game scene frame: %.1f ms\n", firstGameFrameMs);
     // The first frame builds the boot scene and is start-up work; a hitch is any later frame.
     if (stepMs.size() > 1) {

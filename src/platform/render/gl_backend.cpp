@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
@@ -19,8 +20,12 @@
 namespace hc {
 namespace {
 
-GLuint Compile(GLenum type, const char* body, const char* what) {
-  const std::string source = std::string("#version 330 core\n") + body;
+// The counting build needs atomic counters (GL 4.2); the plain one keeps to 3.3.
+constexpr const char* kPlainHeader = "#version 330 core\n";
+constexpr const char* kCountingHeader = "#version 420 core\n#define COUNT_FRAGMENTS\n";
+
+GLuint Compile(GLenum type, const char* body, const char* what, const char* header) {
+  const std::string source = std::string(header) + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &text, nullptr);
@@ -37,9 +42,9 @@ GLuint Compile(GLenum type, const char* body, const char* what) {
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, const char* what) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+GLuint Link(const char* vertex, const char* fragment, const char* what, const char* header = kPlainHeader) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what, header);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what, header);
   if (!vs || !fs) return 0;
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
@@ -76,6 +81,8 @@ class GlBackend : public RenderBackend {
   void WarmUp(int width, int height, const std::vector<std::shared_ptr<Texture>>& textures) override;
   void Prepare(const Mesh& mesh) override { Upload(mesh); }
   void Prepare(const Texture& texture) override { TextureId(&texture); }
+  int64_t lastFragmentCount() const override { return _fragments; }
+  double ClearAndSwapMs(int times) override;
 
  private:
   struct GpuMesh {
@@ -101,6 +108,15 @@ class GlBackend : public RenderBackend {
 
   Window& _window;
   GLuint _meshProgram = 0, _dynamicProgram = 0, _uiProgram = 0;
+  // The counting builds of the three programs and their counter (none below GL 4.2).
+  struct Programs {
+    GLuint mesh = 0, dynamic = 0, ui = 0;
+  };
+  Programs _counting;
+  GLuint _counter = 0;
+  bool _countingTried = false;
+  int64_t _fragments = -1;
+  bool MakeCountingPrograms();
   GLuint _instanceVbo = 0;
   GLuint _dynamicVao = 0, _dynamicVbo = 0;
   GLuint _uiVao = 0, _uiVbo = 0;
@@ -136,6 +152,47 @@ GlBackend::~GlBackend() {
   glDeleteProgram(_meshProgram);
   glDeleteProgram(_dynamicProgram);
   glDeleteProgram(_uiProgram);
+  glDeleteProgram(_counting.mesh);
+  glDeleteProgram(_counting.dynamic);
+  glDeleteProgram(_counting.ui);
+  glDeleteBuffers(1, &_counter);
+}
+
+bool GlBackend::MakeCountingPrograms() {
+  if (_countingTried) return _counter != 0;
+  _countingTried = true;
+  if (epoxy_gl_version() < 42) {
+    Log::Warning("Fragments cannot be counted below OpenGL 4.2 (atomic counters)");
+    return false;
+  }
+  _counting.mesh = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh (counting)", kCountingHeader);
+  _counting.dynamic =
+      Link(gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "dynamic (counting)", kCountingHeader);
+  _counting.ui = Link(gl_shaders::kUiVertex, gl_shaders::kUiFragment, "ui (counting)", kCountingHeader);
+  if (!_counting.mesh || !_counting.dynamic || !_counting.ui) return false;
+  glGenBuffers(1, &_counter);
+  glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, _counter);
+  glBufferData(GL_ATOMIC_COUNTER_BUFFER, sizeof(GLuint), nullptr, GL_DYNAMIC_READ);
+  glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, _counter);
+  return true;
+}
+
+double GlBackend::ClearAndSwapMs(int times) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ms;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, _window.drawableWidth(), _window.drawableHeight());
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  for (int k = 0; k < std::max(1, times); ++k) {
+    const auto start = Clock::now();
+    glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _window.SwapBuffers();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
 }
 
 bool GlBackend::Init() {
@@ -370,7 +427,27 @@ void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
 }
 
 void GlBackend::Draw(const FramePlan& plan) {
-  DrawToTarget(plan);
+  if (plan.countFragments && MakeCountingPrograms()) {
+    // The frame draws with the counting builds in place of the plain programs.
+    const GLuint zero = 0;
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, _counter);
+    glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof zero, &zero);
+    const Programs plain{_meshProgram, _dynamicProgram, _uiProgram};
+    _meshProgram = _counting.mesh;
+    _dynamicProgram = _counting.dynamic;
+    _uiProgram = _counting.ui;
+    DrawToTarget(plan);
+    _meshProgram = plain.mesh;
+    _dynamicProgram = plain.dynamic;
+    _uiProgram = plain.ui;
+    glMemoryBarrier(GL_ATOMIC_COUNTER_BARRIER_BIT);
+    GLuint shaded = 0;
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, _counter);
+    glGetBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof shaded, &shaded);
+    _fragments = shaded;
+  } else {
+    DrawToTarget(plan);
+  }
   _hasFrame = true;
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);

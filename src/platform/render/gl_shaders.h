@@ -42,6 +42,13 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
+#ifdef COUNT_FRAGMENTS
+// The counting build of the shader (--stats): every fragment that reaches shading adds one, and
+// the depth test runs before it as it does for the plain shader, so what is counted is what the
+// rasteriser shades.
+layout(early_fragment_tests) in;
+layout(binding = 0, offset = 0) uniform atomic_uint uShaded;
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -61,6 +68,9 @@ uniform float uFogEnd;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
+#ifdef COUNT_FRAGMENTS
+  atomicCounterIncrement(uShaded);
+#endif
   if (uMode == 2) {
     float r = length(vLocal * 2.0 - 1.0);
     fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
@@ -107,6 +117,13 @@ void main() {
 )";
 
 inline constexpr const char* kDynamicFragment = R"(
+#ifdef COUNT_FRAGMENTS
+// The counting build of the shader (--stats): every fragment that reaches shading adds one, and
+// the depth test runs before it as it does for the plain shader, so what is counted is what the
+// rasteriser shades.
+layout(early_fragment_tests) in;
+layout(binding = 0, offset = 0) uniform atomic_uint uShaded;
+#endif
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
@@ -120,6 +137,9 @@ uniform float uFogEnd;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
+#ifdef COUNT_FRAGMENTS
+  atomicCounterIncrement(uShaded);
+#endif
   vec4 c;
   if (vParams.x > 0.5) {
     float d = texture(uTex, vUv).r;
@@ -174,6 +194,13 @@ void main() {
 // Sprites are distance fields in a unit frame: q spans -1..1 over the shorter side of the
 // item, y up. Every shape returns a signed distance in those units, negative inside.
 inline constexpr const char* kUiFragment = R"(
+#ifdef COUNT_FRAGMENTS
+// The counting build of the shader (--stats): every fragment that reaches shading adds one, and
+// the depth test runs before it as it does for the plain shader, so what is counted is what the
+// rasteriser shades.
+layout(early_fragment_tests) in;
+layout(binding = 0, offset = 0) uniform atomic_uint uShaded;
+#endif
 in vec2 vLocal;
 in vec2 vHalf;
 in vec4 vColor;
@@ -381,6 +408,9 @@ float Sprite(int id, vec2 q, float line) {
 }
 
 void main() {
+#ifdef COUNT_FRAGMENTS
+  atomicCounterIncrement(uShaded);
+#endif
   int id = int(vShape.x + 0.5);
   if (id >= 100) {  // a glyph from the distance-field atlas
     float d = texture(uAtlas, vFill.xy).r;

@@ -98,6 +98,12 @@ struct FramePlan {
   // Whether text lays out with glyphs baked into the atlas. A backend that draws nothing needs
   // only where the glyphs go, and baking their distance fields is most of a text's cost.
   bool bakeGlyphs = true;
+  // Count the fragments this frame shades (RenderBackend::lastFragmentCount), with the counting
+  // build of the shaders.
+  bool countFragments = false;
+  // Nothing of the 3D scene shows: an opaque UI rect covers the whole window (a full-screen
+  // panel), so its commands were left out and no scene pass runs.
+  bool sceneHidden = false;
 };
 
 // Turns the UI draw list into UI vertices and draw commands (one per run between clip changes).
@@ -118,6 +124,12 @@ class RenderBackend {
   // finds it there. Drawing does it too for anything not prepared.
   virtual void Prepare(const Mesh& /*mesh*/) {}
   virtual void Prepare(const Texture& /*texture*/) {}
+  // Fragments shaded by the last frame drawn with FramePlan::countFragments; -1 when the
+  // backend cannot count them.
+  virtual int64_t lastFragmentCount() const { return -1; }
+  // The median time of a bare clear and swap of the window, over `times` rounds: the floor under
+  // any frame; negative without a window to swap.
+  virtual double ClearAndSwapMs(int /*times*/) { return -1; }
 };
 
 // Draws nothing: the plan is complete, only the GL calls are missing.

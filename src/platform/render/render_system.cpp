@@ -415,7 +415,14 @@ void RenderSystem::Render() {
   _stats.batches = static_cast<int>(_batches.size());
   _stats.instances = static_cast<int>(_instances.size());
   _stats.blobShadows = static_cast<int>(plan.shadows.size());
+  plan.countFragments = _countFragments;
   _backend->Draw(plan);
+  if (_countFragments) {
+    _countFragments = false;
+    const int64_t shaded = _backend->lastFragmentCount();
+    _stats.fragmentsPerPixel =
+        shaded < 0 ? -1.0 : static_cast<double>(shaded) / (static_cast<double>(plan.width) * plan.height);
+  }
   ++_stats.frames;
   if (!_firstPresented) _firstPresented = Clock::now();
   // The warm-up comes after the frame is on screen: the first frame (a splash) shows without
@@ -453,6 +460,8 @@ void RenderSystem::PrepareRenderers() {
     }
   }
 }
+
+double RenderSystem::ClearAndSwapMs(int times) { return _backend->ClearAndSwapMs(times); }
 
 void RenderSystem::BakeGlyphsAhead(std::string text) {
   _glyphsAhead.erase(0, _glyphsBaked);

@@ -36,6 +36,10 @@ struct RenderStats {
   float frameMs = 0;   // real time between the last two rendered frames
   float renderMs = 0;  // CPU time of the last Render phase (plan and submission)
   uint64_t frames = 0;
+  // Fragments shaded per pixel of the window in the last frame drawn with CountFragments; -1
+  // when none was counted (headless, or GL below 4.2).
+  double fragmentsPerPixel = -1;
+  bool sceneHidden = false;  // the last frame skipped the 3D scene under a full-screen panel
 };
 
 // One instanced mesh draw of the frame plan.
@@ -99,6 +103,12 @@ class RenderSystem : public EngineSystem {
   // The next frame draws nothing and the screen keeps the picture before it: for the first frame
   // of a scene whose main content only goes up in its second.
   void HoldPicture() { _holdPicture = true; }
+  // The next frame counts the fragments it shades (RenderStats::fragmentsPerPixel). The counting
+  // shaders are slower: a frame timed for a budget should not be a counted one.
+  void CountFragmentsNextFrame() { _countFragments = true; }
+  // A bare clear and swap of the window, median of `times` rounds: the floor under a frame.
+  // Negative headless.
+  double ClearAndSwapMs(int times);
 
   // Uploads the meshes and textures of every running renderer that the backend does not hold
   // yet. Render calls it first whenever renderers started since its last frame (a level built,
@@ -125,6 +135,7 @@ class RenderSystem : public EngineSystem {
   bool _warmUpDrawing = false;
   bool _holdPicture = false;
   std::optional<std::chrono::steady_clock::time_point> _firstPresented;
+  bool _countFragments = false;
   uint64_t _preparedEnables = 0;  // Renderer::enableCount() at the last PrepareRenderers
 };
 
