@@ -245,7 +245,8 @@ int main(int argc, char** argv) {
       hc::StartAutoplay();
   }
 
-  std::vector<float> stepMs;  // CPU time of each frame's step, for --stats
+  std::vector<float> stepMs;     // CPU time of each frame's step, for --stats
+  std::vector<float> stepCpuMs;  // the main thread's CPU time of the same frames
   constexpr int kCountEvery = 40;
   std::vector<std::pair<double, int>> fragmentsPerPixel;  // (per pixel, frame) of the counted frames
   double firstGameFrameMs = -1;
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
         countingRender = nullptr;
     }
     const auto stepStart = Clock::now();
+    const double cpuStart = o.stats ? hc::ThreadCpuMs() : 0.0;
     engine.Step(dt);
     const auto stepEnd = Clock::now();
     if (countingRender && countingRender == hc::RenderSystem::Current() &&
@@ -285,6 +287,7 @@ int main(int argc, char** argv) {
       fragmentsPerPixel.push_back({countingRender->stats().fragmentsPerPixel, frame});
     } else if (o.stats) {
       stepMs.push_back(std::chrono::duration<float, std::milli>(stepEnd - stepStart).count());
+      stepCpuMs.push_back(static_cast<float>(hc::ThreadCpuMs() - cpuStart));
     }
     // The first step presents the splash: how long a player looks at nothing.
     const hc::RenderSystem* render = hc::RenderSystem::Current();
@@ -326,10 +329,17 @@ int main(int argc, char** argv) {
     }
     if (render && render->drawsWithGpu()) {
       // The floor: a bare clear and swap of the same window, timed now in the same run.
-      const double floorMs = render->ClearAndSwapMs(120);
-      if (floorMs > 0)
+      const hc::FloorTimes floor = render->ClearAndSwap(120);
+      if (floor.wallMs > 0)
         std::printf("bare clear and swap of the %dx%d window: median %.3f ms; median frame / floor %.1f\n",
-                    hc::Screen::width(), hc::Screen::height(), floorMs, sorted[sorted.size() / 2] / floorMs);
+                    hc::Screen::width(), hc::Screen::height(), floor.wallMs, sorted[sorted.size() / 2] / floor.wallMs);
+      std::vector<float> cpuSorted = stepCpuMs;
+      std::sort(cpuSorted.begin(), cpuSorted.end());
+      if (floor.threadCpuMs > 0 && !cpuSorted.empty())
+        std::printf(
+            "main thread CPU: frame median %.3f ms, bare clear and swap %.3f ms; frame / floor %.1f (all of the "
+            "drawing when the rasteriser runs in the main thread, LP_NUM_THREADS=0)\n",
+            cpuSorted[cpuSorted.size() / 2], floor.threadCpuMs, cpuSorted[cpuSorted.size() / 2] / floor.threadCpuMs);
     }
     if (firstGameFrameMs >= 0) std::printf("start to the first game scene frame: %.1f ms\n", firstGameFrameMs);
     // The first frame builds the boot scene and is start-up work; a hitch is any later frame.

@@ -336,14 +336,45 @@ TEST(UiPlanTest, ClipsSplitTheUiIntoScissoredRuns) {
   list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kCoin, glm::vec4(1));
   FramePlan plan;
   BuildUiPlan(list, plan);
-  ASSERT_EQ(plan.commands.size(), 3u);
+  // Inside the clip the star and the glyphs are two runs: sprites draw with the shader's costlier
+  // build, boxes and glyphs without it.
+  ASSERT_EQ(plan.commands.size(), 4u);
   EXPECT_FALSE(plan.commands[0].scissor);
+  EXPECT_FALSE(plan.commands[0].sprites);
   EXPECT_EQ(plan.commands[0].count, 6u);
-  EXPECT_TRUE(plan.commands[1].scissor);
-  EXPECT_EQ(plan.commands[1].clip.x, 10);
-  EXPECT_EQ(plan.commands[1].count, 6u * 3) << "the star and two glyphs";
-  EXPECT_FALSE(plan.commands[2].scissor);
-  EXPECT_EQ(plan.uiVertices[plan.commands[2].first].shape.x, static_cast<float>(UiSprite::kCoin));
+  for (size_t k : {1u, 2u}) {
+    EXPECT_TRUE(plan.commands[k].scissor) << k;
+    EXPECT_EQ(plan.commands[k].clip.x, 10) << k;
+  }
+  EXPECT_TRUE(plan.commands[1].sprites);
+  EXPECT_EQ(plan.commands[1].count, 6u) << "the star";
+  EXPECT_FALSE(plan.commands[2].sprites);
+  EXPECT_EQ(plan.commands[2].count, 6u * 2) << "two glyphs";
+  EXPECT_FALSE(plan.commands[3].scissor);
+  EXPECT_TRUE(plan.commands[3].sprites);
+  EXPECT_EQ(plan.uiVertices[plan.commands[3].first].shape.x, static_cast<float>(UiSprite::kCoin));
+}
+
+TEST(UiPlanTest, BoxesAndGlyphsDrawApartFromSprites) {
+  // Neighbours of one kind share a draw; a change of kind starts a new one, in drawing order.
+  UiDrawList list;
+  UiTextStyle style;
+  style.fontSize = 30;
+  list.AddRect(UiRect{0, 0, 540, 960}, glm::vec4(0, 0, 0, 0.5f));
+  list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kRoundedRect, glm::vec4(1));
+  list.AddText(UiRect{0, 0, 200, 40}, "a", glm::vec4(1), style);
+  list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kCircle, glm::vec4(1));
+  list.AddSprite(UiRect{0, 0, 40, 40}, UiSprite::kStar, glm::vec4(1));
+  list.AddRect(UiRect{0, 0, 40, 40}, glm::vec4(1));
+  FramePlan plan;
+  BuildUiPlan(list, plan);
+  ASSERT_EQ(plan.commands.size(), 3u);
+  const bool sprites[3] = {false, true, false};
+  const uint32_t counts[3] = {6u * 3, 6u * 2, 6u};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(plan.commands[k].sprites, sprites[k]) << k;
+    EXPECT_EQ(plan.commands[k].count, counts[k]) << k;
+  }
 }
 
 TEST(UiPlanTest, RotatedSpritesTurnClockwiseAboutTheirCentre) {

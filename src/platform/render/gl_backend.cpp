@@ -82,7 +82,7 @@ class GlBackend : public RenderBackend {
   void Prepare(const Mesh& mesh) override { Upload(mesh); }
   void Prepare(const Texture& texture) override { TextureId(&texture); }
   int64_t lastFragmentCount() const override { return _fragments; }
-  double ClearAndSwapMs(int times) override;
+  FloorTimes ClearAndSwap(int times) override;
 
  private:
   struct GpuMesh {
@@ -107,16 +107,23 @@ class GlBackend : public RenderBackend {
   GLint U(GLuint program, const char* name);
 
   Window& _window;
-  GLuint _meshProgram = 0, _dynamicProgram = 0, _uiProgram = 0;
-  // The counting builds of the three programs and their counter (none below GL 4.2).
-  struct Programs {
-    GLuint mesh = 0, dynamic = 0, ui = 0;
-  };
-  Programs _counting;
+  // The programs, each a build of one shader source with the branches it never takes left out
+  // by its defines: a software rasteriser runs every branch a fragment might take, so a shader
+  // that decides per material or per UI item pays for all of them on every fragment.
+  enum Program : int { kLit, kUnlit, kShadow, kDynamic, kUiPlain, kUiSprites, kProgramCount };
+  GLuint _plain[kProgramCount] = {};
+  // The counting builds of the same programs and their counter (none below GL 4.2).
+  GLuint _counting[kProgramCount] = {};
+  // The set this frame draws with: _plain, or _counting in a counted frame.
+  const GLuint* _programs = _plain;
   GLuint _counter = 0;
   bool _countingTried = false;
   int64_t _fragments = -1;
   bool MakeCountingPrograms();
+  static bool LinkAll(GLuint (&out)[kProgramCount], const char* header);
+  bool IsMesh(GLuint program) const {
+    return program == _programs[kLit] || program == _programs[kUnlit] || program == _programs[kShadow];
+  }
   GLuint _instanceVbo = 0;
   GLuint _dynamicVao = 0, _dynamicVbo = 0;
   GLuint _uiVao = 0, _uiVbo = 0;
@@ -149,13 +156,34 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &_fbo);
   glDeleteTextures(1, &_color);
   glDeleteRenderbuffers(1, &_depth);
-  glDeleteProgram(_meshProgram);
-  glDeleteProgram(_dynamicProgram);
-  glDeleteProgram(_uiProgram);
-  glDeleteProgram(_counting.mesh);
-  glDeleteProgram(_counting.dynamic);
-  glDeleteProgram(_counting.ui);
+  for (int k = 0; k < kProgramCount; ++k) {
+    glDeleteProgram(_plain[k]);
+    glDeleteProgram(_counting[k]);
+  }
   glDeleteBuffers(1, &_counter);
+}
+
+bool GlBackend::LinkAll(GLuint (&out)[kProgramCount], const char* header) {
+  struct Build {
+    const char* vertex;
+    const char* fragment;
+    const char* defines;
+    const char* what;
+  };
+  static constexpr Build kBuilds[kProgramCount] = {
+      {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 0\n", "mesh (lit)"},
+      {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 1\n", "mesh (unlit)"},
+      {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 2\n", "mesh (blob shadow)"},
+      {gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "", "dynamic"},
+      {gl_shaders::kUiVertex, gl_shaders::kUiFragment, "", "ui (boxes and glyphs)"},
+      {gl_shaders::kUiVertex, gl_shaders::kUiFragment, "#define UI_SPRITES\n", "ui (sprites)"},
+  };
+  for (int k = 0; k < kProgramCount; ++k) {
+    const std::string head = std::string(header) + kBuilds[k].defines;
+    out[k] = Link(kBuilds[k].vertex, kBuilds[k].fragment, kBuilds[k].what, head.c_str());
+    if (!out[k]) return false;
+  }
+  return true;
 }
 
 bool GlBackend::MakeCountingPrograms() {
@@ -165,11 +193,7 @@ bool GlBackend::MakeCountingPrograms() {
     Log::Warning("Fragments cannot be counted below OpenGL 4.2 (atomic counters)");
     return false;
   }
-  _counting.mesh = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh (counting)", kCountingHeader);
-  _counting.dynamic =
-      Link(gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "dynamic (counting)", kCountingHeader);
-  _counting.ui = Link(gl_shaders::kUiVertex, gl_shaders::kUiFragment, "ui (counting)", kCountingHeader);
-  if (!_counting.mesh || !_counting.dynamic || !_counting.ui) return false;
+  if (!LinkAll(_counting, kCountingHeader)) return false;
   glGenBuffers(1, &_counter);
   glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, _counter);
   glBufferData(GL_ATOMIC_COUNTER_BUFFER, sizeof(GLuint), nullptr, GL_DYNAMIC_READ);
@@ -177,22 +201,25 @@ bool GlBackend::MakeCountingPrograms() {
   return true;
 }
 
-double GlBackend::ClearAndSwapMs(int times) {
+FloorTimes GlBackend::ClearAndSwap(int times) {
   using Clock = std::chrono::steady_clock;
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, _window.drawableWidth(), _window.drawableHeight());
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   for (int k = 0; k < std::max(1, times); ++k) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _window.SwapBuffers();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(ThreadCpuMs() - cpuStart);
   }
   std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  std::sort(cpu.begin(), cpu.end());
+  return {ms[ms.size() / 2], cpu[cpu.size() / 2]};
 }
 
 bool GlBackend::Init() {
@@ -200,10 +227,7 @@ bool GlBackend::Init() {
     Log::Error("OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3; drawing is switched off");
     return false;
   }
-  _meshProgram = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh");
-  _dynamicProgram = Link(gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "dynamic");
-  _uiProgram = Link(gl_shaders::kUiVertex, gl_shaders::kUiFragment, "ui");
-  if (!_meshProgram || !_dynamicProgram || !_uiProgram) return false;
+  if (!LinkAll(_plain, kPlainHeader)) return false;
   glGenBuffers(1, &_instanceVbo);
 
   glGenVertexArrays(1, &_dynamicVao);
@@ -383,8 +407,7 @@ void GlBackend::DrawMeshBatch(const FramePlan& /*plan*/, const MeshBatch& b) {
   PropertySet props;
   props.Merge(m.properties());
   if (b.block) props.Merge(b.block->properties());
-  const GLuint p = _meshProgram;
-  glUniform1i(U(p, "uMode"), m.shader == ShaderKind::kLit ? 0 : 1);
+  const GLuint p = _programs[m.shader == ShaderKind::kLit ? kLit : kUnlit];
   const glm::vec4 st = props.Has("_MainTex_ST")   ? props.GetVector("_MainTex_ST")
                        : props.Has("_BaseMap_ST") ? props.GetVector("_BaseMap_ST")
                                                   : glm::vec4(1, 1, 0, 0);
@@ -413,8 +436,7 @@ void GlBackend::DrawMeshBatch(const FramePlan& /*plan*/, const MeshBatch& b) {
 }
 
 void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
-  const GLuint p = _meshProgram;
-  glUniform1i(U(p, "uMode"), 2);
+  const GLuint p = _programs[kShadow];
   const glm::vec4 st(1, 1, 0, 0);
   glUniform4fv(U(p, "uST"), 1, &st[0]);
   glEnable(GL_BLEND);
@@ -432,14 +454,9 @@ void GlBackend::Draw(const FramePlan& plan) {
     const GLuint zero = 0;
     glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, _counter);
     glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof zero, &zero);
-    const Programs plain{_meshProgram, _dynamicProgram, _uiProgram};
-    _meshProgram = _counting.mesh;
-    _dynamicProgram = _counting.dynamic;
-    _uiProgram = _counting.ui;
+    _programs = _counting;
     DrawToTarget(plan);
-    _meshProgram = plain.mesh;
-    _dynamicProgram = plain.dynamic;
-    _uiProgram = plain.ui;
+    _programs = _plain;
     glMemoryBarrier(GL_ATOMIC_COUNTER_BARRIER_BIT);
     GLuint shaded = 0;
     glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, _counter);
@@ -516,10 +533,13 @@ void GlBackend::WarmUp(int width, int height, const std::vector<std::shared_ptr<
       plan.commands.push_back(c);
     }
   }
-  for (DrawCommand::Type type : {DrawCommand::Type::kTint, DrawCommand::Type::kUi}) {
+  // The tint, then the UI with each of its two builds.
+  for (int kind : {0, 1, 2}) {
+    const DrawCommand::Type type = kind == 0 ? DrawCommand::Type::kTint : DrawCommand::Type::kUi;
     for (bool scissor : {false, true}) {
       DrawCommand c;
       c.type = type;
+      c.sprites = kind == 2;
       c.first = static_cast<uint32_t>(plan.uiVertices.size());
       c.count = 3;
       c.depthTest = false;
@@ -598,13 +618,13 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
     if (program == current) return;
     current = program;
     glUseProgram(program);
-    if (program == _meshProgram) {
+    if (IsMesh(program)) {
       SetSceneUniforms(program, plan, *viewProj);
       glUniform3fv(U(program, "uLightDir"), 1, &plan.lightDirection[0]);
       glUniform3fv(U(program, "uLightColor"), 1, &plan.lightColor[0]);
       glUniform3fv(U(program, "uAmbient"), 1, &plan.ambientColor[0]);
       glUniform1i(U(program, "uTex"), 0);
-    } else if (program == _dynamicProgram) {
+    } else if (program == _programs[kDynamic]) {
       SetSceneUniforms(program, plan, *viewProj);
       glUniform1i(U(program, "uTex"), 0);
     } else {
@@ -616,18 +636,18 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
   for (const DrawCommand& c : plan.commands) {
     switch (c.type) {
       case DrawCommand::Type::kMeshBatch:
-        use(_meshProgram);
+        use(_programs[(*plan.batches)[c.batch].material->shader == ShaderKind::kLit ? kLit : kUnlit]);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         DrawMeshBatch(plan, (*plan.batches)[c.batch]);
         break;
       case DrawCommand::Type::kShadows:
-        use(_meshProgram);
+        use(_programs[kShadow]);
         glEnable(GL_DEPTH_TEST);
         DrawShadows(plan, c);
         break;
       case DrawCommand::Type::kDynamic:
-        use(_dynamicProgram);
+        use(_programs[kDynamic]);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -660,7 +680,7 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
       case DrawCommand::Type::kTint:
       case DrawCommand::Type::kUi:
         leaveView();
-        use(_uiProgram);
+        use(_programs[c.sprites ? kUiSprites : kUiPlain]);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);

@@ -54,7 +54,10 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-uniform int uMode;  // 0 lit, 1 unlit, 2 blob shadow
+// MESH_MODE, set by the program's build: 0 lit, 1 unlit, 2 blob shadow.
+#ifndef MESH_MODE
+#define MESH_MODE 0
+#endif
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -71,14 +74,14 @@ void main() {
 #ifdef COUNT_FRAGMENTS
   atomicCounterIncrement(uShaded);
 #endif
-  if (uMode == 2) {
-    float r = length(vLocal * 2.0 - 1.0);
-    fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
-    return;
-  }
+#if MESH_MODE == 2
+  float r = length(vLocal * 2.0 - 1.0);
+  fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
+#else
   vec4 base = texture(uTex, vUv) * vColor;
   vec3 c = base.rgb;
-  if (uMode == 0) {
+#if MESH_MODE == 0
+  {
     // Half-Lambert: the dark side never goes black, the light wraps softly round the shape.
     float h = dot(normalize(vNormal), -uLightDir) * 0.5 + 0.5;
     h = h * h;
@@ -86,11 +89,13 @@ void main() {
     vec3 lit = c * (uAmbient * 0.35 + uLightColor * 0.8);
     c = mix(shade, lit, h);
   }
+#endif
   if (uFog == 1) {
     float f = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
     c = mix(c, uFogColor.rgb, f);
   }
   fragColor = vec4(c, base.a);
+#endif
 }
 )";
 
@@ -447,10 +452,15 @@ void main() {
   if (id <= 1) {
     d = sdBox(vLocal, vHalf, vShape.y);
   } else {
+#ifdef UI_SPRITES
     float unit = min(vHalf.x, vHalf.y);
     vec2 q = vec2(vLocal.x, -vLocal.y) / unit;
     float line = vShape.z > 0.0 ? vShape.z * 0.5 / unit : 0.1;
     d = Sprite(id, q, line) * unit;
+#else
+    // The build without sprites draws only runs that hold none (see DrawCommand::sprites).
+    d = sdBox(vLocal, vHalf, vShape.y);
+#endif
   }
   float alpha = clamp(0.5 - d, 0.0, 1.0);
   if (alpha <= 0.0) discard;

@@ -59,6 +59,10 @@ struct DrawCommand {
   const Texture* texture = nullptr;  // dynamic draws: the texture sampled; null = glyph atlas
   bool depthTest = true;
   bool scissor = false;
+  // UI draws: some item draws a sprite other than a box, so the draw needs the UI shader's build
+  // with the sprite shapes (the plainer build is much cheaper per fragment on a software
+  // rasteriser, which runs every shape's code for every fragment).
+  bool sprites = false;
   UiRect clip;
   int triangles = 0;
 };
@@ -129,7 +133,7 @@ class RenderBackend {
   virtual int64_t lastFragmentCount() const { return -1; }
   // The median time of a bare clear and swap of the window, over `times` rounds: the floor under
   // any frame; negative without a window to swap.
-  virtual double ClearAndSwapMs(int /*times*/) { return -1; }
+  virtual FloorTimes ClearAndSwap(int /*times*/) { return {}; }
 };
 
 // Draws nothing: the plan is complete, only the GL calls are missing.

@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <stb_image_write.h>
+#include <time.h>
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -461,7 +462,13 @@ void RenderSystem::PrepareRenderers() {
   }
 }
 
-double RenderSystem::ClearAndSwapMs(int times) { return _backend->ClearAndSwapMs(times); }
+FloorTimes RenderSystem::ClearAndSwap(int times) { return _backend->ClearAndSwap(times); }
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 void RenderSystem::BakeGlyphsAhead(std::string text) {
   _glyphsAhead.erase(0, _glyphsBaked);

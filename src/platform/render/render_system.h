@@ -70,6 +70,17 @@ struct MeshInstance {
 
 class RenderBackend;
 
+// Medians of a bare clear and swap: real time, and the CPU time of the calling thread (which
+// a loaded machine's other work does not inflate; with the rasteriser in the calling thread it
+// holds all of the drawing). Negative when there is no window.
+struct FloorTimes {
+  double wallMs = -1;
+  double threadCpuMs = -1;
+};
+
+// CPU time the calling thread has used, in milliseconds.
+double ThreadCpuMs();
+
 class RenderSystem : public EngineSystem {
  public:
   // With a window that has a GL context the GL backend draws; otherwise the null backend.
@@ -108,7 +119,7 @@ class RenderSystem : public EngineSystem {
   void CountFragmentsNextFrame() { _countFragments = true; }
   // A bare clear and swap of the window, median of `times` rounds: the floor under a frame.
   // Negative headless.
-  double ClearAndSwapMs(int times);
+  FloorTimes ClearAndSwap(int times);
 
   // Uploads the meshes and textures of every running renderer that the backend does not hold
   // yet. Render calls it first whenever renderers started since its last frame (a level built,

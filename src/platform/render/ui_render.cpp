@@ -88,6 +88,10 @@ void AddText(FramePlan& plan, const UiDrawList& list, const UiDrawItem& item) {
 void BuildUiPlan(const UiDrawList& list, FramePlan& plan) {
   std::vector<UiRect> clips;
   uint32_t runStart = static_cast<uint32_t>(plan.uiVertices.size());
+  // Whether the run draws sprite shapes. Boxes and glyphs make runs of their own, drawn with the
+  // shader's build without the sprites: that build costs a software rasteriser a fraction per
+  // fragment, and the large items (panels, full-screen tints) are boxes.
+  bool runSprites = false;
   auto flush = [&] {
     const uint32_t end = static_cast<uint32_t>(plan.uiVertices.size());
     if (end > runStart) {
@@ -97,6 +101,7 @@ void BuildUiPlan(const UiDrawList& list, FramePlan& plan) {
       c.count = end - runStart;
       c.depthTest = false;
       c.scissor = !clips.empty();
+      c.sprites = runSprites;
       if (c.scissor) c.clip = clips.back();
       c.triangles = static_cast<int>(c.count / 3);
       plan.commands.push_back(c);
@@ -108,10 +113,20 @@ void BuildUiPlan(const UiDrawList& list, FramePlan& plan) {
       case UiDrawKind::kRect:
       case UiDrawKind::kSprite:
         if (!clips.empty() && (clips.back().width <= 0 || clips.back().height <= 0)) break;
+        if (const bool sprites = item.kind == UiDrawKind::kSprite && item.sprite != UiSprite::kNone &&
+                                 item.sprite != UiSprite::kRoundedRect;
+            sprites != runSprites) {
+          flush();
+          runSprites = sprites;
+        }
         AddShape(plan, item);
         break;
       case UiDrawKind::kText:
         if (!clips.empty() && (clips.back().width <= 0 || clips.back().height <= 0)) break;
+        if (runSprites) {
+          flush();
+          runSprites = false;
+        }
         AddText(plan, list, item);
         break;
       case UiDrawKind::kPushClip:
