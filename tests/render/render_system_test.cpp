@@ -231,6 +231,40 @@ TEST_F(RenderSystemTest, TransparentBatchesDrawAfterOpaqueOnesFarthestFirst) {
   EXPECT_EQ(batches[2].material, glass.get());
 }
 
+// Opaque draws go nearest first, so the depth test keeps the rasteriser from shading what later
+// turns out hidden: batches by their nearest instance, and the instances of each batch too.
+TEST_F(RenderSystemTest, OpaqueBatchesAndTheirInstancesDrawNearestFirst) {
+  // The camera sits at (0, 20, -20) looking at the origin: larger z is farther.
+  std::vector<std::shared_ptr<Material>> materials;
+  for (int k = 0; k < 3; ++k) materials.push_back(Material::Create("Opaque" + std::to_string(k)));
+  const struct {
+    int material;
+    float z;
+  } kFigures[] = {{0, 12}, {1, -6}, {0, 2}, {2, 30}, {1, 20}, {0, -9}, {2, 25}};
+  for (const auto& f : kFigures)
+    Figure(materials[static_cast<size_t>(f.material)], glm::vec4(1), false)
+        ->transform()
+        ->SetPosition(glm::vec3(0, 0, f.z));
+  engine.Step(1.0f / 60);
+  const auto& batches = renderer().batches();
+  const auto& instances = renderer().instances();
+  ASSERT_EQ(batches.size(), 3u);
+  const Material* order[3] = {materials[0].get(), materials[1].get(), materials[2].get()};
+  float lastNearest = -1e9f;
+  for (size_t b = 0; b < batches.size(); ++b) {
+    EXPECT_EQ(batches[b].material, order[b]) << b;
+    float last = -1e9f;
+    for (uint32_t i = 0; i < batches[b].instanceCount; ++i) {
+      const float z = instances[batches[b].firstInstance + i].model[3].z;
+      EXPECT_GT(z, last) << "batch " << b << " instance " << i;
+      last = z;
+    }
+    const float nearest = instances[batches[b].firstInstance].model[3].z;
+    EXPECT_GT(nearest, lastNearest) << b;
+    lastNearest = nearest;
+  }
+}
+
 TEST_F(RenderSystemTest, TextLinesTintAndUiAreCountedAsDraws) {
   auto* label = GameObject::Create("Count")->AddComponent<TextLabel>();
   label->text = "÷3";

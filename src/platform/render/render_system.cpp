@@ -41,7 +41,8 @@ bool BatchOrder(const PendingDraw& a, const PendingDraw& b) {
   if (a.material != b.material) return a.material < b.material;
   if (a.mesh != b.mesh) return a.mesh < b.mesh;
   if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-  return a.block < b.block;
+  if (a.block != b.block) return a.block < b.block;
+  return a.depth < b.depth;  // nearest first inside a batch
 }
 
 std::vector<PendingDraw>& OpaqueScratch() {
@@ -199,6 +200,11 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       _batches.push_back(b);
       i = j;
     }
+    // Opaque batches draw nearest first (by their nearest instance), so the depth test spares
+    // the rasteriser the fragments they hide.
+    if (list == &opaque)
+      std::stable_sort(_batches.begin(), _batches.end(),
+                       [](const MeshBatch& a, const MeshBatch& b) { return a.sortDepth < b.sortDepth; });
   }
 }
 

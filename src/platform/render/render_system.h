@@ -50,7 +50,9 @@ struct MeshBatch {
   // Set when a renderer's block keeps it out of instancing: the merged block it draws with.
   const MaterialPropertyBlock* block = nullptr;
   bool transparent = false;
-  float sortDepth = 0;  // view distance of the first instance (transparent batches)
+  // View depth of the first instance: the nearest for opaque batches (they and their instances
+  // draw nearest first), for transparent ones the instance that set the far-to-near order.
+  float sortDepth = 0;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
 };
@@ -126,7 +128,7 @@ class RenderSystem : public EngineSystem {
   // a panel opened), so the frame's draws upload nothing.
   void PrepareRenderers();
 
-  // The mesh batches of the last frame (opaque first, then transparent far to near).
+  // The mesh batches of the last frame: opaque nearest first, then transparent far to near.
   const std::vector<MeshBatch>& batches() const { return _batches; }
   // Their per-instance values (model matrix, colour), indexed by firstInstance.
   const std::vector<MeshInstance>& instances() const { return _instances; }
