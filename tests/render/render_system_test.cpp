@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen_tint.h"
 #include "platform/render/text_label.h"
+#include "platform/ui/ui_draw.h"
 
 namespace hc {
 namespace {
@@ -263,6 +264,53 @@ TEST_F(RenderSystemTest, OpaqueBatchesAndTheirInstancesDrawNearestFirst) {
     EXPECT_GT(nearest, lastNearest) << b;
     lastNearest = nearest;
   }
+}
+
+// An opaque panel over the whole window hides the scene: no mesh, shadow or tint is drawn under
+// it, nor the UI before it. Anything short of that (see-through, rounded, short of an edge,
+// inside a clip) leaves the scene drawn.
+TEST_F(RenderSystemTest, AnOpaquePanelOverTheWholeWindowSkipsWhatItHides) {
+  Figure(figure, glm::vec4(1, 0, 0, 1));
+  ScreenTint::Set(glm::vec4(0, 0, 1, 1), 0.5f);
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const struct {
+    const char* what;
+    UiRect rect;
+    float alpha;
+    float corner;
+    bool clipped;
+    bool hides;
+  } kCases[] = {
+      {"opaque, whole window", {0, 0, w, h}, 1.0f, 0, false, true},
+      {"larger than the window", {-10, -10, w + 20, h + 20}, 1.0f, 0, false, true},
+      {"see-through", {0, 0, w, h}, 0.9f, 0, false, false},
+      {"rounded corners", {0, 0, w, h}, 1.0f, 12, false, false},
+      {"short of the bottom", {0, 0, w, h - 1}, 1.0f, 0, false, false},
+      {"inside a clip", {0, 0, w, h}, 1.0f, 0, true, false},
+  };
+  const UiDrawList* before = &CurrentUiDrawList();
+  for (const auto& c : kCases) {
+    UiDrawList list;
+    list.AddRect(UiRect{0, 0, 50, 50}, glm::vec4(1));  // a HUD item under the panel
+    if (c.clipped) list.PushClip(UiRect{0, 0, w, h});
+    list.AddRect(c.rect, glm::vec4(0.2f, 0.3f, 0.4f, c.alpha), c.corner);
+    if (c.clipped) list.PopClip();
+    list.AddRect(UiRect{10, 10, 20, 20}, glm::vec4(1));  // a button on the panel
+    SetCurrentUiDrawList(&list);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Renderer::stats().sceneHidden, c.hides) << c.what;
+    EXPECT_EQ(renderer().batches().empty(), c.hides) << c.what;
+    EXPECT_EQ(Renderer::stats().blobShadows == 0, c.hides) << c.what;
+    // Hidden: one UI draw of the panel and its button. Shown: the figure, its shadow, the tint
+    // and the UI.
+    if (c.hides) {
+      EXPECT_EQ(Renderer::stats().drawCalls, 1) << c.what;
+      EXPECT_EQ(Renderer::stats().triangles, 2 * 2) << c.what;
+    } else {
+      EXPECT_GE(Renderer::stats().drawCalls, 4) << c.what;
+    }
+  }
+  SetCurrentUiDrawList(before);
 }
 
 TEST_F(RenderSystemTest, TextLinesTintAndUiAreCountedAsDraws) {

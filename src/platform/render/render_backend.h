@@ -110,8 +110,14 @@ struct FramePlan {
   bool sceneHidden = false;
 };
 
-// Turns the UI draw list into UI vertices and draw commands (one per run between clip changes).
-void BuildUiPlan(const UiDrawList& list, FramePlan& plan);
+// Turns the UI draw list, from item firstItem on (which must lie outside any clip), into UI
+// vertices and draw commands (one per run between clip changes and changes of shader build).
+void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem = 0);
+
+// The last item of the list that hides everything drawn before it: an opaque, unrotated, square-
+// cornered box over the whole width x height window, outside any clip. Size of the list when
+// there is none.
+size_t CoveringUiItem(const UiDrawList& list, float width, float height);
 
 class RenderBackend {
  public:

@@ -238,7 +238,13 @@ void RenderSystem::Render() {
   plan.fogStart = RenderSettings::fogStart();
   plan.fogEnd = RenderSettings::fogEnd();
 
-  Camera* camera = Camera::main();
+  // A full-screen opaque panel hides the scene and the UI under it: none of it is drawn.
+  const UiDrawList& ui = CurrentUiDrawList();
+  const size_t cover = CoveringUiItem(ui, static_cast<float>(plan.width), static_cast<float>(plan.height));
+  plan.sceneHidden = cover < ui.items().size();
+  _stats.sceneHidden = plan.sceneHidden;
+
+  Camera* camera = plan.sceneHidden ? nullptr : Camera::main();
   glm::vec3 camRight(1, 0, 0), camUp(0, 1, 0), camForward(0, 0, 1);
   if (camera) {
     plan.clearColor = camera->backgroundColor;
@@ -251,6 +257,7 @@ void RenderSystem::Render() {
     plan.clearColor = glm::vec4(0, 0, 0, 1);
     _batches.clear();
     _instances.clear();
+    _shadows.clear();
   }
 
   if (camera) {
@@ -400,7 +407,7 @@ void RenderSystem::Render() {
   // The tint lies over the scene and under the UI.
   const float weight = ScreenTint::weight();
   const glm::vec4 tintColor = ScreenTint::color();
-  if (weight > 0 && tintColor.a > 0) {
+  if (weight > 0 && tintColor.a > 0 && !plan.sceneHidden) {
     plan.tint = glm::vec4(glm::vec3(tintColor), tintColor.a * weight);
     UiDrawList tint;
     tint.AddRect(UiRect{0, 0, static_cast<float>(plan.width), static_cast<float>(plan.height)}, plan.tint);
@@ -409,7 +416,7 @@ void RenderSystem::Render() {
     for (size_t k = before; k < plan.commands.size(); ++k) plan.commands[k].type = DrawCommand::Type::kTint;
   }
 
-  BuildUiPlan(CurrentUiDrawList(), plan);
+  BuildUiPlan(ui, plan, plan.sceneHidden ? cover : 0);
 
   plan.batches = &_batches;
   plan.instances = &_instances;

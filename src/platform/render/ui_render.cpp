@@ -85,7 +85,25 @@ void AddText(FramePlan& plan, const UiDrawList& list, const UiDrawItem& item) {
 
 }  // namespace
 
-void BuildUiPlan(const UiDrawList& list, FramePlan& plan) {
+size_t CoveringUiItem(const UiDrawList& list, float width, float height) {
+  const std::vector<UiDrawItem>& items = list.items();
+  size_t cover = items.size();
+  int clipDepth = 0;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const UiDrawItem& item = items[k];
+    if (item.kind == UiDrawKind::kPushClip) ++clipDepth;
+    if (item.kind == UiDrawKind::kPopClip) clipDepth = std::max(0, clipDepth - 1);
+    const bool box =
+        item.kind == UiDrawKind::kRect || (item.kind == UiDrawKind::kSprite && item.sprite == UiSprite::kNone);
+    if (clipDepth == 0 && box && item.color.a >= 1.0f && item.cornerRadius <= 0 && item.rotation == 0 &&
+        (item.fill == UiFill::kNone || item.fillAmount >= 1.0f) && item.rect.x <= 0 && item.rect.y <= 0 &&
+        item.rect.x + item.rect.width >= width && item.rect.y + item.rect.height >= height)
+      cover = k;
+  }
+  return cover;
+}
+
+void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem) {
   std::vector<UiRect> clips;
   uint32_t runStart = static_cast<uint32_t>(plan.uiVertices.size());
   // Whether the run draws sprite shapes. Boxes and glyphs make runs of their own, drawn with the
@@ -108,7 +126,9 @@ void BuildUiPlan(const UiDrawList& list, FramePlan& plan) {
     }
     runStart = end;
   };
-  for (const UiDrawItem& item : list.items()) {
+  const std::vector<UiDrawItem>& items = list.items();
+  for (size_t k = firstItem; k < items.size(); ++k) {
+    const UiDrawItem& item = items[k];
     switch (item.kind) {
       case UiDrawKind::kRect:
       case UiDrawKind::kSprite:
