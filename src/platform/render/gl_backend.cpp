@@ -110,7 +110,9 @@ class GlBackend : public RenderBackend {
   // The programs, each a build of one shader source with the branches it never takes left out
   // by its defines: a software rasteriser runs every branch a fragment might take, so a shader
   // that decides per material or per UI item pays for all of them on every fragment.
-  enum Program : int { kLit, kUnlit, kShadow, kDynamic, kUiPlain, kUiSprites, kProgramCount };
+  // kLitWhite and kUnlitWhite draw materials without a texture (the white one): sampling a
+  // mipmapped texture is the dearest step of a mesh fragment on a software rasteriser.
+  enum Program : int { kLit, kUnlit, kLitWhite, kUnlitWhite, kShadow, kDynamic, kUiPlain, kUiSprites, kProgramCount };
   GLuint _plain[kProgramCount] = {};
   // The counting builds of the same programs and their counter (none below GL 4.2).
   GLuint _counting[kProgramCount] = {};
@@ -120,9 +122,11 @@ class GlBackend : public RenderBackend {
   bool _countingTried = false;
   int64_t _fragments = -1;
   bool MakeCountingPrograms();
+  static Program MeshProgram(const MeshBatch& batch);
   static bool LinkAll(GLuint (&out)[kProgramCount], const char* header);
   bool IsMesh(GLuint program) const {
-    return program == _programs[kLit] || program == _programs[kUnlit] || program == _programs[kShadow];
+    return program == _programs[kLit] || program == _programs[kUnlit] || program == _programs[kLitWhite] ||
+           program == _programs[kUnlitWhite] || program == _programs[kShadow];
   }
   GLuint _instanceVbo = 0;
   GLuint _dynamicVao = 0, _dynamicVbo = 0;
@@ -163,6 +167,16 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &_counter);
 }
 
+GlBackend::Program GlBackend::MeshProgram(const MeshBatch& b) {
+  const bool lit = b.material->shader == ShaderKind::kLit;
+  const MaterialProperty* map = nullptr;
+  if (b.block) map = b.block->properties().Find("_BaseMap");
+  if (!map) map = b.material->properties().Find("_BaseMap");
+  const bool white = !map || !map->texture || map->texture == Texture::White();
+  if (white) return lit ? kLitWhite : kUnlitWhite;
+  return lit ? kLit : kUnlit;
+}
+
 bool GlBackend::LinkAll(GLuint (&out)[kProgramCount], const char* header) {
   struct Build {
     const char* vertex;
@@ -173,6 +187,10 @@ bool GlBackend::LinkAll(GLuint (&out)[kProgramCount], const char* header) {
   static constexpr Build kBuilds[kProgramCount] = {
       {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 0\n", "mesh (lit)"},
       {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 1\n", "mesh (unlit)"},
+      {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 0\n#define MESH_WHITE\n",
+       "mesh (lit, untextured)"},
+      {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 1\n#define MESH_WHITE\n",
+       "mesh (unlit, untextured)"},
       {gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "#define MESH_MODE 2\n", "mesh (blob shadow)"},
       {gl_shaders::kDynamicVertex, gl_shaders::kDynamicFragment, "", "dynamic"},
       {gl_shaders::kUiVertex, gl_shaders::kUiFragment, "", "ui (boxes and glyphs)"},
@@ -407,7 +425,7 @@ void GlBackend::DrawMeshBatch(const FramePlan& /*plan*/, const MeshBatch& b) {
   PropertySet props;
   props.Merge(m.properties());
   if (b.block) props.Merge(b.block->properties());
-  const GLuint p = _programs[m.shader == ShaderKind::kLit ? kLit : kUnlit];
+  const GLuint p = _programs[MeshProgram(b)];
   const glm::vec4 st = props.Has("_MainTex_ST")   ? props.GetVector("_MainTex_ST")
                        : props.Has("_BaseMap_ST") ? props.GetVector("_BaseMap_ST")
                                                   : glm::vec4(1, 1, 0, 0);
@@ -636,7 +654,7 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
   for (const DrawCommand& c : plan.commands) {
     switch (c.type) {
       case DrawCommand::Type::kMeshBatch:
-        use(_programs[(*plan.batches)[c.batch].material->shader == ShaderKind::kLit ? kLit : kUnlit]);
+        use(_programs[MeshProgram((*plan.batches)[c.batch])]);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         DrawMeshBatch(plan, (*plan.batches)[c.batch]);

@@ -78,7 +78,11 @@ void main() {
   float r = length(vLocal * 2.0 - 1.0);
   fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
 #else
+#ifdef MESH_WHITE
+  vec4 base = vColor;  // the white texture: sampling it changes nothing
+#else
   vec4 base = texture(uTex, vUv) * vColor;
+#endif
   vec3 c = base.rgb;
 #if MESH_MODE == 0
   {
