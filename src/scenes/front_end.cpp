@@ -127,8 +127,8 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
   }
   AddTitle(result, "LEVEL COMPLETE!", 460);
 
-  // The card is the reward group: it goes away when the coins are gathered.
-  GameObject* card = AddCard(result, 600, {860, 470});
+  // The card is the reward group, a clear gap under the title's letters.
+  GameObject* card = AddCard(result, 630, {860, 470});
   GameObject* caption = AddUiBox(card, "Caption", {0.5f, 0.0f}, {0, 90}, {760, 90});
   AddLabel(caption, "REWARD", 60, {0.55f, 0.52f, 0.66f, 1});
   GameObject* coinIcon = AddUiBox(card, "RewardCoin", {0.5f, 0.0f}, {-190, 280}, {170, 170});
