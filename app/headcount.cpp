@@ -20,6 +20,7 @@
 #include "board/autoplay.h"
 #include "cli_checks.h"
 #include "levels/level_set.h"
+#include "levels/levels.h"
 #include "maze/maze_autoplay.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -58,7 +59,7 @@ struct Options {
   std::string screenshot;
   bool stats = false;
   double simulateAds = 0;
-  std::string mode = "board";
+  std::string mode;  // empty: the mode last played
   std::string flicks;
 };
 
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return v.find_first_not_of("URDLT") == std::string::npos ? std::string() : std::string("use U, R, D, L and T");
       });
-  app.add_option("--mode", o.mode, "The mode the home view opens in")->check(CLI::IsMember({"board", "maze"}));
+  app.add_option("--mode", o.mode, "The mode the home view opens in (without it, the mode last played)")
+      ->check(CLI::IsMember({"board", "maze"}));
   if (const int status = hc::ParseCommandLine(app, argc, argv); status >= 0) return status;
   if (o.headless && !o.screenshot.empty()) {
     std::fprintf(stderr, "--screenshot needs a window: a --headless run draws nothing to write\n");
@@ -219,6 +221,8 @@ int main(int argc, char** argv) {
   boot.levelSetData = std::move(levelSet);
   boot.simulateAds = static_cast<float>(o.simulateAds);
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
+  // Without --mode the game reopens in the mode the player last played.
+  boot.lastModePlayed = o.mode.empty();
   hc::BootGame(engine, boot);
   if (!o.headless && !(hc::Window::Current() && hc::Window::Current()->isOpen())) {
     hc::Log::Error("No window could be opened (the reason is above); run with --headless to play without a window");
@@ -239,7 +243,7 @@ int main(int argc, char** argv) {
     player->continueAfterResult = false;
     for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDLT").find(c)));
   } else if (o.autoplay) {
-    if (boot.mode == hc::PlayMode::Maze)
+    if (hc::Levels::Mode() == hc::PlayMode::Maze)
       hc::StartMazeAutoplay();
     else
       hc::StartAutoplay();

@@ -189,6 +189,10 @@ int NextAfter(PlayMode mode, int index, int count) {
 
 int Levels::LevelIndex() { return Prefs::GetInt(IndexKey(), 0); }
 
+PlayMode Levels::StoredMode() { return Prefs::GetString(PLAY_MODE_KEY) == "maze" ? PlayMode::Maze : PlayMode::Board; }
+
+void Levels::StoreMode(PlayMode mode) { Prefs::SetString(PLAY_MODE_KEY, mode == PlayMode::Maze ? "maze" : "board"); }
+
 void Levels::SetLevelIndex(int value) { WriteLevelIndex(Mode(), value); }
 
 int Levels::LastLevelIndex() { return Prefs::GetInt(LastIndexKey(), 0); }

@@ -87,6 +87,11 @@ class Levels : public SingletonComponent<Levels> {
   // ---- the mode played: it picks the level set and the stored level index. Board at start.
   static PlayMode Mode() { return _mode; }
   static void SetMode(PlayMode mode) { _mode = mode; }
+  // The mode the game last opened a level in ("board" or "maze"): a start that names no mode
+  // reopens in it. Board when nothing is stored or the stored name is unknown.
+  static constexpr const char* PLAY_MODE_KEY = "_playMode";
+  static PlayMode StoredMode();
+  static void StoreMode(PlayMode mode);
 
   // ---- fields (scene data)
   std::shared_ptr<LevelSet> levels;  // null plays LevelSet::Current()

@@ -4,6 +4,7 @@
 
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
+#include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
 #include "platform/core/engine.h"
@@ -81,7 +82,7 @@ void BallAbilities::Ghost() {
 }
 
 Routine BallAbilities::GhostCo() {
-  co_await Wait(ghostTime);
+  co_await WaitInPlay(ghostTime);
   SetGhost(false);
 }
 

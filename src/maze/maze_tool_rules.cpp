@@ -4,6 +4,7 @@
 
 #include "board/game.h"
 #include "frame/game_events.h"
+#include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/teleport_area.h"
 #include "platform/core/engine.h"
@@ -85,7 +86,7 @@ void MazeToolRules::SetFrozen(bool frozen) {
 
 Routine MazeToolRules::FreezeCo() {
   if (!_frozen) SetFrozen(true);
-  co_await Wait(freezeSeconds);
+  co_await WaitInPlay(freezeSeconds);
   SetFrozen(false);
 }
 

@@ -10,6 +10,7 @@
 #include "frame/game_events.h"
 #include "frame/tags.h"
 #include "levels/settings.h"
+#include "maze/maze_pause.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -259,8 +260,11 @@ void RollerBall::Update() {
   // The settings panel may change the steering while this level stands behind the home view or
   // under a panel: it applies at once.
   if (const bool joystick = Settings::Instance().UsesJoysticks(); joystick != useJoystick) ApplySteering(joystick);
+  // Held by the pause, the ball neither rolls nor dashes on; the camera still eases below.
+  const bool held = MazeHeld();
   float h = 0, v = 0;
-  if (useJoystick) {
+  if (held) {
+  } else if (useJoystick) {
     if (PlayerInput* input = playerInput.Get()) {
       h = input->horizontal;
       v = input->vertical;
@@ -534,7 +538,7 @@ void RollerBall::Rush(float factor, float seconds) {
 
 Routine RollerBall::RushCo(float factor, float seconds) {
   _rushFactor = factor;
-  co_await Wait(seconds);
+  co_await WaitInPlay(seconds);
   _rushFactor = 1;
 }
 

@@ -12,6 +12,7 @@
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
+#include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
@@ -243,7 +244,7 @@ bool AbilitySlot::ready() const {
 }
 
 void AbilitySlot::Update() {
-  timeActual += Time::deltaTime();
+  if (!MazeHeld()) timeActual += Time::deltaTime();
   const float v = timeTotal > 0.0f ? glm::clamp(timeActual / timeTotal, 0.0f, 1.0f) : 1.0f;
   if (Image* fill = slider.Get()) fill->fillAmount = v;
   GameObject* light = highhlight.Get();

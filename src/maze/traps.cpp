@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
+#include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/time_freeze.h"
 #include "platform/animation/animator.h"
@@ -83,7 +84,7 @@ void SlidingFloor::OnTriggerExit(Collider* other) {
 }
 
 void SlidingFloor::Update() {
-  if (_paused) return;
+  if (_paused || MazeHeld()) return;
   const float dt = Time::deltaTime();
   switch (_status) {
     case Status::Closed:
@@ -164,7 +165,8 @@ void SlidingDoor::OnTimeFreezeChanged(bool frozen) {
 }
 
 void SlidingDoor::Apply() {
-  if (Animator* a = anim.Get()) a->speed = _frozen || held() ? 0.0f : 1.0f;
+  // The level's pause holds it too (MazeHeld): this runs every frame, so it says so itself.
+  if (Animator* a = anim.Get()) a->speed = _frozen || held() || MazeHeld() ? 0.0f : 1.0f;
 }
 
 void SlidingDoor::Update() {

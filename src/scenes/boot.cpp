@@ -29,13 +29,14 @@ void InstallPlatform(Engine& engine, bool headless) {
 
 bool ApplyBootOptions(const BootOptions& options) {
   bool ok = true;
-  Levels::SetMode(options.mode);
+  const PlayMode mode = options.lastModePlayed ? Levels::StoredMode() : options.mode;
+  Levels::SetMode(mode);
   if (options.levelSetData || !options.levelSet.empty()) {
     std::shared_ptr<LevelSet> set = options.levelSetData ? options.levelSetData : LevelSet::LoadFile(options.levelSet);
     if (set->LevelCount() == 0) {
       Log::Error(Format("Level set {0} has no playable level; playing the shipped levels", options.levelSet.string()));
       ok = false;
-    } else if (options.mode == PlayMode::Maze) {
+    } else if (mode == PlayMode::Maze) {
       LevelSet::SetCurrentMaze(std::move(set));
     } else {
       LevelSet::SetCurrent(std::move(set));

@@ -18,6 +18,7 @@ struct BootOptions {
   int level = -1;                   // a level index to make current, -1 to keep the stored one
   std::filesystem::path levelSet;   // another level set file, empty for the shipped one
   PlayMode mode = PlayMode::Board;  // the mode the home view opens in; level and levelSet are its
+  bool lastModePlayed = false;      // open in the mode the player last played instead of mode
   float simulateAds = 0;            // seconds of the simulated ad screen; 0 grants ads at once
   // The set of levelSet already read, when the caller has checked it; the file is not read again.
   std::shared_ptr<LevelSet> levelSetData;

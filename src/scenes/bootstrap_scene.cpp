@@ -69,8 +69,11 @@ void RegisterGameContent() {
   Scenes::Register(BOOTSTRAP_SCENE_INDEX, BuildBootstrapScene);
   RegisterBoardTemplates();
   RegisterMazeTemplates();
-  // The game scene is the board's or the maze's, by the mode played.
-  Scenes::Register(GAME_SCENE_INDEX, [] { Levels::Mode() == PlayMode::Maze ? BuildMazeScene() : BuildGameScene(); });
+  // The game scene is the board's or the maze's, by the mode played; the next start reopens it.
+  Scenes::Register(GAME_SCENE_INDEX, [] {
+    Levels::StoreMode(Levels::Mode());
+    Levels::Mode() == PlayMode::Maze ? BuildMazeScene() : BuildGameScene();
+  });
 }
 
 }  // namespace hc

@@ -25,6 +25,7 @@
 #include "maze/game_materials.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
+#include "maze/maze_pause.h"
 #include "maze/maze_tool_rules.h"
 #include "maze/roller_ball.h"
 #include "maze/time_freeze.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_switcher.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/board_hud.h"
 #include "scenes/front_end.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_build.h"
@@ -158,6 +160,46 @@ class SteeringPrompt : public Component {
   void Update() override {
     if (Text* label = GetComponent<Text>()) label->text = UsesJoystick() ? kJoystick : kSwipes;
   }
+};
+
+// A level restarted (retry on the pause overlay or on the failed panel) is replayed at once: the
+// scene that comes up skips its home view. The request outlives the scene that made it, so it
+// lives beside the engine's systems (and goes with the engine).
+class ReplayRequest : public EngineSystem {
+ public:
+  bool requested = false;
+  static ReplayRequest* Get() {
+    Engine& engine = Engine::Current();
+    if (ReplayRequest* r = engine.GetSystem<ReplayRequest>()) return r;
+    return engine.EmplaceSystem<ReplayRequest>(Engine::kOrderNavigation - 2);
+  }
+};
+
+class ReplayAtOnce : public Component {
+ public:
+  Ref<Game> game;
+  void OnEnable() override {
+    if (GameEvents* events = GameEvents::Instance())
+      events->onLevelRestarted.AddListener(this, &ReplayAtOnce::OnRestart);
+  }
+  void OnDisable() override {
+    if (GameEvents::HasInstance())
+      GameEvents::Instance()->onLevelRestarted.RemoveListener(this, &ReplayAtOnce::OnRestart);
+  }
+  void Update() override {
+    Game* g = game.Get();
+    ReplayRequest* request = Engine::Current().GetSystem<ReplayRequest>();
+    if (_restarting || !request || !request->requested || !g || !g->levelRoot()) return;
+    request->requested = false;
+    if (UISwitcher* views = g->hudSwitcher.Get(); views && views->value != 0) g->ShowMainHud();
+  }
+
+ private:
+  void OnRestart(int) {
+    ReplayRequest::Get()->requested = true;
+    _restarting = true;  // this scene is on its way out: the next one plays
+  }
+  bool _restarting = false;
 };
 
 // Switches the mode and plays it from its own stored level.
@@ -426,6 +468,8 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   play->GetComponent<RectTransform>()->Stretch();
   AddLevelLabel(play, "MAZE {0}", 110, 110, 78, kInk);
   hud.timer = AddTimerBar(play, 240, 66, 48, kInk);
+  // The pause button opens the overlay both modes share (resume, retry, home, settings).
+  MakePauseButton(play->transform());
 
   GameObject* energyGo = CreateUiObject("Energy", play->transform());
   energyGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 325}, {520, 56});
@@ -578,6 +622,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   }
   GameObject* root = GameObject::CreateInactive("MazeLevel");
   MazeEnergy* energy = root->AddComponent<MazeEnergy>();
+  root->AddComponent<MazePauseHold>();
   energy->needed = layout.energyNeeded;
   root->SetActive(true);
 
@@ -788,6 +833,7 @@ void BuildMazeScene() {
   game->clipBgMusic = GameSounds::Music();
   game->buildLevel = BuildMazeLevel;
   AddMazeAbilityHud(hud, game);
+  gameGo->AddComponent<ReplayAtOnce>()->game = game;
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
   // The same front end as the board's: result panels, coins, shop, settings and level select.
   BuildFrontEnd(game, hud.homeView);

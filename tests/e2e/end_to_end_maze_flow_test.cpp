@@ -1,0 +1,128 @@
+// The maze's flow around play: the pause button opens the overlay both modes share and holds the
+// whole maze while it is up, retry replays the level at once, and the game reopens in the mode
+// the player last played.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/time_controller.h"
+#include "frame/game_events.h"
+#include "frame/game_pause.h"
+#include "maze/maze_fixture.h"
+#include "maze/traps.h"
+#include "platform/core/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_switcher.h"
+
+namespace hc {
+namespace {
+
+class EndToEndMazeFlow : public HeadlessMazeTest {
+ protected:
+  Game* Play(std::shared_ptr<Level> level) {
+    Game* game = BootToMaze({std::move(level)});
+    if (!game) return nullptr;
+    TapScreenCentre();
+    return game;
+  }
+
+  Button* ButtonNamed(const std::string& name) {
+    GameObject* go = engine->world().Find(name);
+    return go && go->activeInHierarchy() ? go->GetComponent<Button>() : nullptr;
+  }
+
+  void Tap(const std::string& name) {
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          Button* b = ButtonNamed(name);
+          return b && b->IsInteractable();
+        },
+        5.0f))
+        << name << " never came up";
+    TapButton(ButtonNamed(name));
+  }
+};
+
+TEST_F(EndToEndMazeFlow, ThePauseButtonHoldsTheRollingBallTheDoorAndTheTrapHole) {
+  // The ball dashes along the bottom row towards the hole at its end; the door stands on the top
+  // row, away from the path, cycling.
+  Game* game = Play(MazeLevelFromRows({"G......e",  //
+                                       "S......o"},
+                                      60, {{{4, 1}, 1, LevelEntityType::WallSlidingDoor}}));
+  ASSERT_NE(game, nullptr);
+  Transform* panel = engine->world().Find("SlidingDoor")->transform()->Find("Panel");
+  SlidingFloor* hole = engine->world().Find("TrapHole")->GetComponent<SlidingFloor>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(hole, nullptr);
+
+  Swipe({Screen::width() * 0.5f, Screen::height() * 0.5f}, {160, 0});
+  StepSeconds(0.2f);
+  Tap("ButtonPause");
+  ASSERT_TRUE(RunUntil([] { return GamePause::Holds(GamePause::kPlayer); }, 1.0f)) << "the pause holds";
+  const glm::vec3 ball = Ball()->transform()->position();
+  ASSERT_GT(BallCell().x, 0) << "the ball was rolling when paused";
+  ASSERT_LT(BallCell().x, 7);
+  const float timeLeft = game->timeController->timeLeft;
+  std::vector<float> door;
+  for (int i = 0; i < 30; ++i) {
+    StepSeconds(0.1f);
+    door.push_back(panel->localPosition().y);
+  }
+  EXPECT_LT(glm::length(Ball()->transform()->position() - ball), 0.01f) << "the ball holds where it was";
+  EXPECT_LT(*std::max_element(door.begin(), door.end()) - *std::min_element(door.begin(), door.end()), 0.01f)
+      << "the door holds still over a whole cycle";
+  EXPECT_EQ(game->timeController->timeLeft, timeLeft);
+
+  Tap("ButtonResume");
+  StepSeconds(1.5f);
+  ASSERT_EQ(BallCell(), CellCoord(7, 0)) << "the dash goes on after resume";
+  ASSERT_EQ(hole->status(), SlidingFloor::Status::Triggered);
+  Tap("ButtonPause");
+  StepSeconds(4.0f);
+  EXPECT_EQ(hole->status(), SlidingFloor::Status::Triggered) << "the hole's warning waits through the pause";
+  EXPECT_FALSE(Ball()->isDrowning());
+  EXPECT_FALSE(game->DidFinishGame());
+
+  Tap("ButtonResume");
+  StepSeconds(2.5f);
+  EXPECT_TRUE(Ball()->isDrowning()) << "the round goes on once resumed";
+}
+
+TEST_F(EndToEndMazeFlow, RetryFromThePauseReplaysTheLevelAtOnce) {
+  Game* game = Play(MazeLevelFromRows({"G.e",  //
+                                       "S.."},
+                                      60));
+  ASSERT_NE(game, nullptr);
+  FlickRight();
+  ASSERT_EQ(BallCell(), CellCoord(2, 0));
+  Tap("ButtonPause");
+  Tap("ButtonPauseRetry");
+  // The new scene's ball stands on the start again (the old one stays where it rolled).
+  ASSERT_TRUE(
+      RunUntil([&] { return Game::HasInstance() && Ball() != nullptr && BallCell() == CellCoord(0, 0); }, 10.0f));
+  StepSeconds(0.5f);
+  EXPECT_EQ(Game::Instance()->hudSwitcher->value, 0) << "the replay opens on play, not on the home view";
+  EXPECT_EQ(BallCell(), CellCoord(0, 0));
+  FlickRight();
+  EXPECT_EQ(BallCell(), CellCoord(2, 0)) << "and the ball rolls without a tap first";
+}
+
+TEST_F(EndToEndMazeFlow, TheGameReopensInTheModeLastPlayed) {
+  ASSERT_NE(Play(MazeLevelFromRows({"G.e", "S.."}, 60)), nullptr);
+  EXPECT_EQ(Levels::StoredMode(), PlayMode::Maze);
+  TearDown();
+  SetUp();
+  BootOptions options;
+  options.headless = true;
+  options.lastModePlayed = true;  // a start that names no mode
+  BootGame(*engine, options);
+  EXPECT_EQ(Levels::Mode(), PlayMode::Maze);
+  ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, 10.0f));
+  EXPECT_NE(Ball(), nullptr) << "the maze scene is the one built";
+}
+
+}  // namespace
+}  // namespace hc
