@@ -16,12 +16,20 @@ namespace hc {
 std::string TimeController::FormatTime(int t) { return Format("{0,2:D2}:{1,2:D2}", t / 60, t % 60); }
 
 void TimeController::updateTime(int t) {
-  if (Text* label = text.Get()) label->text = FormatTime(t);
-  if (Image* bar = slider.Get())
+  _warning = !_stopped && timeTotal > 0 && t < TICK_SECONDS;
+  if (Text* label = text.Get()) {
+    label->text = _stopped ? FormatTime(t) + " STOPPED" : FormatTime(t);
+    label->color = _warning ? warningColor : _labelColor;
+  }
+  if (Image* bar = slider.Get()) {
     bar->fillAmount = timeTotal > 0 ? std::clamp(static_cast<float>(t) / timeTotal, 0.0f, 1.0f) : 0.0f;
+    bar->color = _stopped ? stoppedColor : _warning ? warningColor : _barColor;
+  }
 }
 
 void TimeController::Awake() {
+  if (const Text* label = text.Get()) _labelColor = label->color;
+  if (const Image* bar = slider.Get()) _barColor = bar->color;
   if (GameEvents* events = GameEvents::Instance())
     events->onTutorialShown.AddListener(this, &TimeController::OnTutorialShown);
 }
@@ -45,7 +53,13 @@ void TimeController::OnDisable() {
   events->onEnergyFull.RemoveListener(this, &TimeController::OnEnergyFull);
 }
 
-void TimeController::OnEnergyFull() { gameObject()->SetActive(false); }
+void TimeController::OnEnergyFull() {
+  // Full before the countdown ever ran (a maze that asks for no energy): no countdown at all.
+  // Filled in play: it stops where the player saw it, and says so.
+  if (timeLeft >= timeTotal) return gameObject()->SetActive(false);
+  _stopped = true;
+  updateTime(static_cast<int>(timeLeft));
+}
 
 void TimeController::Start() {
   Levels* levels = Levels::Instance();
@@ -59,12 +73,9 @@ void TimeController::Start() {
 void TimeController::Update() {
   // The energy may have filled before this countdown was first shown (a maze that asks for
   // none): the countdown stops all the same.
-  if (GameEvents::HasInstance() && GameEvents::Instance()->energyIsFull) {
-    OnEnergyFull();
-    return;
-  }
+  if (!_stopped && GameEvents::HasInstance() && GameEvents::Instance()->energyIsFull) OnEnergyFull();
   Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
-  if ((game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible || GamePause::Paused()) return;
+  if (_stopped || (game && game->DidFinishGame()) || _isTimeFrozen || _isTutorialVisible || GamePause::Paused()) return;
   const int shownBefore = static_cast<int>(timeLeft);
   timeLeft -= Time::deltaTime();
   if (timeLeft <= 0) {

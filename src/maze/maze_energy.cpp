@@ -33,6 +33,11 @@ void MazeEnergy::Awake() {
   if (needed <= 0 && !_full) BecomeFull();
 }
 
+void MazeEnergy::Start() {
+  // The bar shows the count from the start ("ENERGY 0 / 9"), not from the first pickup.
+  if (GameEvents* events = GameEvents::Instance(); events && !_full) events->onEnergyChanged.Invoke(share());
+}
+
 void EnergyPickup::OnTriggerEnter(Collider* other) {
   if (_taken || !other || !other->gameObject()->CompareTag(Tags::Player)) return;
   _taken = true;

@@ -21,6 +21,7 @@ class MazeEnergy : public Component {
   void Collect();
   // A level that asks for no energy is full as soon as it is built, before any listener starts.
   void Awake() override;
+  void Start() override;
 
  private:
   void BecomeFull();

@@ -12,6 +12,7 @@
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
+#include "maze/maze_energy.h"
 #include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "platform/animation/animator.h"
@@ -62,7 +63,17 @@ void EnergyBar::OnEnergyChanged(float value) {
   } else if (light && light->activeSelf()) {
     light->SetActive(false);
   }
-  if (Text* t = label.Get()) t->text = value >= 1.0f ? "GOAL OPEN" : "ENERGY";
+  // The counts are the level's: its energy lies on the level's root.
+  const Game* game = Game::HasInstance() ? Game::Instance() : nullptr;
+  const GameObject* root = game ? game->levelRoot() : nullptr;
+  const MazeEnergy* energy = root ? root->GetComponent<MazeEnergy>() : nullptr;
+  if (Text* t = label.Get())
+    t->text = value >= 1.0f ? "GOAL OPEN" : energy ? LabelOf(energy->collected(), energy->needed) : "ENERGY";
+}
+
+std::string EnergyBar::LabelOf(int collected, int needed) {
+  if (collected >= needed) return "GOAL OPEN";
+  return Format("ENERGY {0} / {1}", collected, needed);
 }
 
 void EnergyBar::hide() { StartRoutine(HideNextFrame()); }

@@ -46,13 +46,15 @@ class EnergyBar : public Component {
   Ref<Image> slider;
   Ref<GameObject> highhlight;  // shown while the energy is full
   Ref<Animator> anim;          // its bool "active" follows the full state (may be empty)
-  Ref<Text> label;             // optional: "ENERGY", or "GOAL OPEN" once full
+  Ref<Text> label;             // optional: "ENERGY 7 / 9" as it fills, "GOAL OPEN" once full
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
   void OnEnergyChanged(float value);
+  // The label's words for this much collected of so much needed.
+  static std::string LabelOf(int collected, int needed);
   // Switches the bar off one frame later (the frame's own drawing still shows it).
   void hide();
 

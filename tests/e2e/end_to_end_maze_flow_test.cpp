@@ -1,6 +1,7 @@
 // The maze's flow around play: the pause button opens the overlay both modes share and holds the
 // whole maze while it is up, retry replays the level at once, and the game reopens in the mode
-// the player last played.
+// the player last played; the HUD says how play stands: the failed panel says why, the timer
+// warns in its last seconds and says when it stopped, and the energy bar counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +12,15 @@
 #include "board/time_controller.h"
 #include "frame/game_events.h"
 #include "frame/game_pause.h"
+#include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
+#include "ui/panel_level_failed.h"
 
 namespace hc {
 namespace {
@@ -122,6 +127,72 @@ TEST_F(EndToEndMazeFlow, TheGameReopensInTheModeLastPlayed) {
   EXPECT_EQ(Levels::Mode(), PlayMode::Maze);
   ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot() != nullptr; }, 10.0f));
   EXPECT_NE(Ball(), nullptr) << "the maze scene is the one built";
+}
+
+TEST_F(EndToEndMazeFlow, TheFailedPanelSaysHowTheBallWasLost) {
+  using enum LevelEntityType;
+  struct Case {
+    const char* name;
+    std::shared_ptr<Level> level;
+    bool roll;  // a flick right from the start
+    FailReason reason;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"spikes", MazeLevelFromRows({"Ge.", "S^."}, 60), true, FailReason::Spikes, "SPIKED"},
+      {"flames", MazeLevelFromRows({"Ge.", "S.."}, 60, {{{1, 0}, 2, WallFlameThrower}}), true, FailReason::Flames,
+       "BURNED"},
+      {"drowned", MazeLevelFromRows({"Ge", "So"}, 60), true, FailReason::Drowned, "DROWNED"},
+      {"time up", MazeLevelFromRows({"Ge.", "S.."}, 2), false, FailReason::TimeUp, "TIME'S UP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    Game* game = Play(c.level);
+    ASSERT_NE(game, nullptr);
+    if (c.roll) FlickRight(0.5f);
+    PanelLevelFailed* panel = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          GameObject* go = engine->world().Find("Panel-Level-Failed");
+          panel = go && go->activeInHierarchy() ? go->GetComponentInChildren<PanelLevelFailed>() : nullptr;
+          return panel != nullptr;
+        },
+        8.0f));
+    EXPECT_EQ(game->failReason(), c.reason);
+    EXPECT_EQ(panel->title->text, c.title);
+  }
+}
+
+TEST_F(EndToEndMazeFlow, TheTimerWarnsInItsLastTenSeconds) {
+  Game* game = Play(MazeLevelFromRows({"Ge.", "S.."}, 12));
+  ASSERT_NE(game, nullptr);
+  TimeController* timer = game->timeController.Get();
+  const glm::vec4 calm = timer->text->color;
+  StepSeconds(1.0f);
+  EXPECT_FALSE(timer->warning()) << "00:10 and more is calm";
+  EXPECT_EQ(timer->text->color, calm);
+  StepSeconds(2.5f);
+  EXPECT_TRUE(timer->warning()) << "00:09 and less warns";
+  EXPECT_EQ(timer->text->color, timer->warningColor);
+  EXPECT_EQ(timer->slider->color, timer->warningColor);
+}
+
+TEST_F(EndToEndMazeFlow, TheEnergyBarCountsWhatIsCollectedOfWhatIsNeeded) {
+  Game* game = Play(MazeLevelFromRows({"G...", "Se.e"}, 60));
+  ASSERT_NE(game, nullptr);
+  Text* label = engine->world().Find("Energy")->GetComponent<EnergyBar>()->label.Get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "ENERGY 0 / 2");
+  const MazeEnergy* energy = game->levelRoot()->GetComponent<MazeEnergy>();
+  FlickRight(0.0f);  // over the first pickup and on
+  ASSERT_TRUE(RunUntil([&] { return energy->collected() == 1; }, 2.0f));
+  EXPECT_EQ(label->text, "ENERGY 1 / 2");
+  StepSeconds(1.5f);
+  EXPECT_EQ(label->text, "GOAL OPEN");
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST_F(EndToEndMaze, TheTimerFailsTheLevelAtZero) {
   EXPECT_EQ(panels, std::vector<std::string>{"Panel-Level-Failed"});
 }
 
-TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
+TEST_F(EndToEndMaze, FullEnergyStopsTheTimerWhereItStoodAndSaysSo) {
   Game* game = Play(MazeLevelFromRows({"G..",  //
                                        "S.e"},
                                       3));
@@ -310,7 +310,12 @@ TEST_F(EndToEndMaze, FullEnergyPutsTheTimerAway) {
   ASSERT_TRUE(game->levelRoot()->GetComponent<MazeEnergy>()->full());
   StepSeconds(4.0f);
   EXPECT_EQ(failures, 0) << "the countdown stopped with the energy full";
-  EXPECT_FALSE(game->timeController->gameObject()->activeSelf());
+  TimeController* timer = game->timeController.Get();
+  EXPECT_TRUE(timer->gameObject()->activeInHierarchy()) << "the stopped timer stays in sight";
+  EXPECT_TRUE(timer->stopped());
+  EXPECT_GT(timer->timeLeft, 1.0f);
+  EXPECT_EQ(timer->text->text, TimeController::FormatTime(static_cast<int>(timer->timeLeft)) + " STOPPED");
+  EXPECT_FALSE(timer->warning()) << "a stopped countdown no longer warns";
 }
 
 // A maze level that offers these abilities.
