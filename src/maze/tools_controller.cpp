@@ -170,8 +170,9 @@ void ToolSlot::OnDestroy() {
   if (Button* b = button()) b->onClick.RemoveListener(this, &ToolSlot::OnButtonClick);
 }
 
-void ToolSlot::SetTool(Tools newTool, int count) {
+void ToolSlot::SetTool(Tools newTool, int newCount) {
   tool = newTool;
+  count = newTool == Tools::None ? 0 : newCount;
   if (Image* icon = imageIcon.Get()) {
     const bool shown = LevelSetHasIcon(newTool);
     icon->sprite = ToolSprite(newTool);
@@ -181,6 +182,41 @@ void ToolSlot::SetTool(Tools newTool, int count) {
     t->text = std::to_string(count);
     t->gameObject()->SetActive(count > 1);
   }
+  if (newTool == Tools::None)
+    if (Text* name = textName.Get()) {
+      _nameCo.Stop();
+      name->gameObject()->SetActive(false);
+    }
+}
+
+const char* ToolSlot::NameOf(Tools tool) {
+  switch (tool) {
+    case Tools::Dynamite:
+      return "DYNAMITE";
+    case Tools::FreezeTime:
+      return "FREEZE";
+    case Tools::Teleport:
+      return "TELEPORT";
+    case Tools::Rush:
+      return "RUSH";
+    case Tools::None:
+      break;
+  }
+  return "";
+}
+
+void ToolSlot::ShowName(Tools shown) {
+  Text* name = textName.Get();
+  if (!name) return;
+  name->text = NameOf(shown);
+  name->gameObject()->SetActive(true);
+  _nameCo.Stop();
+  _nameCo = StartRoutine(HideNameCo(nameSeconds));
+}
+
+Routine ToolSlot::HideNameCo(float seconds) {
+  co_await Wait(seconds);
+  if (Text* name = textName.Get()) name->gameObject()->SetActive(false);
 }
 
 void ToolSlot::OnButtonClick() {
@@ -202,21 +238,29 @@ void ToolsController::Start() {
 
 void ToolsController::OnToolUsed(Tools tool) {
   if (GameEvents* events = GameEvents::Instance()) events->onToolUsed.Invoke(tool);
+  // One of the held tools is used up; the slot empties with the last.
   if (consumeOnUse && tool != Tools::None)
-    if (ToolSlot* main = slotMain.Get()) main->SetTool(Tools::None, 1);
+    if (ToolSlot* main = slotMain.Get()) main->SetTool(main->count > 1 ? tool : Tools::None, main->count - 1);
 }
 
-void ToolsController::PickUp(Tools tool) {
-  if (ToolSlot* main = slotMain.Get()) main->SetTool(tool, 1);
+bool ToolsController::PickUp(Tools tool) {
+  ToolSlot* main = slotMain.Get();
+  if (!main || tool == Tools::None) return false;
+  if (main->tool != Tools::None && main->tool != tool) return false;
+  main->SetTool(tool, main->tool == tool ? main->count + 1 : 1);
+  main->ShowName(tool);
   Sfx::Play(Sfx::SfxID::ToolPickUp);
+  return true;
 }
 
 void ToolPickup::OnTriggerEnter(Collider* other) {
   if (_taken || !other || !other->gameObject()->CompareTag(Tags::Player)) return;
   const PickUpable* marker = GetComponent<PickUpable>();
   if (!marker || !marker->canPickUp()) return;
+  ToolsController* c = tools.Get();
+  // Refused while another tool is held: the marker waits for the ball's next visit.
+  if (!c || !c->PickUp(marker->tool)) return;
   _taken = true;
-  if (ToolsController* c = tools.Get()) c->PickUp(marker->tool);
   Destroy(gameObject());
 }
 

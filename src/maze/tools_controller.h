@@ -111,8 +111,11 @@ class ToolSlot : public Component {
 
   Ref<Image> imageIcon;
   Tools tool = Tools::None;
+  int count = 0;        // how many of `tool` the slot holds (0 when empty)
   Ref<Text> textCount;  // may be empty
   Ref<Image> hotArea;   // the touch area of the slot
+  Ref<Text> textName;   // may be empty: the held tool's name, shown for a moment on each pickup
+  float nameSeconds = 1.6f;
 
   Button* button() const;
 
@@ -123,10 +126,16 @@ class ToolSlot : public Component {
   void SetTool(Tools newTool, int count);
   // `onClick` is called with the slot's tool at the moment of every click.
   void SetCallback(ToolCallback onClick) { _callback = std::move(onClick); }
+  // Shows the tool's name over the slot for nameSeconds, then hides it again.
+  void ShowName(Tools shown);
+  // The name a player reads for a tool ("DYNAMITE"); empty for None.
+  static const char* NameOf(Tools tool);
 
  private:
   void OnButtonClick();
+  Routine HideNameCo(float seconds);
   ToolCallback _callback;
+  RoutineHandle _nameCo;
 };
 
 class ToolsController : public Component {
@@ -143,8 +152,10 @@ class ToolsController : public Component {
   void Start() override;
   // Raises onToolUsed(tool).
   void OnToolUsed(Tools tool);
-  // A tool picked up in the maze fills the main slot (replacing the one held).
-  void PickUp(Tools tool);
+  // A tool rolled over in the maze: an empty main slot takes it, a slot holding the same tool
+  // counts one more, and a slot holding another tool keeps it: the new one is refused (false)
+  // and stays where it lies, so nothing held is ever lost unseen.
+  bool PickUp(Tools tool);
   // A click anywhere: the main slot's tool is used when the click lands in its hot area and is
   // not the joystick's own drag.
   void OnClick(const PointerEventData& pointer);

@@ -546,9 +546,19 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   GameObject* countGo = CreateUiObject("Count", slotGo->transform());
   countGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-20, 10}, {70, 70});
   Text* count = AddText(countGo, "CountText", "1", 48, kInk);
+  // The held tool's name, over the slot for a moment after each pickup.
+  GameObject* nameGo = CreateUiObject("ToolName", slotGo->transform());
+  nameGo->GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {-10, -70}, {420, 80});
+  Text* name = AddText(nameGo, "ToolNameText", "", 54, kWhite);
+  name->alignX = UiAlignX::kRight;
+  name->outlineWidth = 6;
+  name->outlineColor = kInk;
+  name->raycastTarget = false;
+  nameGo->SetActive(false);
   ToolSlot* slot = slotGo->AddComponent<ToolSlot>();
   slot->imageIcon = icon;
   slot->textCount = count;
+  slot->textName = name;
   slot->hotArea = slotBack;
   slotGo->SetActive(true);
   GameObject* toolsGo = GameObject::CreateInactive("ToolsController", play->transform());

@@ -195,5 +195,54 @@ TEST_F(EndToEndMazeFlow, TheEnergyBarCountsWhatIsCollectedOfWhatIsNeeded) {
   EXPECT_EQ(label->text, "GOAL OPEN");
 }
 
+// A roll over tools while one is held: the same kind counts one more in the slot, another kind
+// stays on its cell and the held one stays in the slot, so nothing is lost unseen.
+TEST_F(EndToEndMazeFlow, AToolRolledOverWhileOneIsHeldCountsOrStaysOnItsCell) {
+  struct Case {
+    const char* name;
+    const char* row;  // the bottom row, rolled along from the start
+    Tools held;
+    int count;
+    int left;  // tool markers left in the maze
+  };
+  const Case cases[] = {
+      {"one tool", "St..", Tools::Dynamite, 1, 0},
+      {"the same tool twice", "Stt.", Tools::Dynamite, 2, 0},
+      {"another tool after", "StF.", Tools::Dynamite, 1, 1},
+      {"another tool first", "SFt.", Tools::FreezeTime, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    Game* game = Play(MazeLevelFromRows({"G..e", c.row}, 60));
+    ASSERT_NE(game, nullptr);
+    ToolSlot* slot = engine->world().Find("ToolSlot")->GetComponent<ToolSlot>();
+    FlickRight(0.0f);
+    ASSERT_TRUE(RunUntil([] { return BallCell() == CellCoord(3, 0); }, 1.2f));
+    EXPECT_EQ(slot->tool, c.held);
+    EXPECT_EQ(slot->count, c.count);
+    EXPECT_EQ(slot->textCount->gameObject()->activeSelf(), c.count > 1) << "the count shows above 1";
+    if (c.count > 1) {
+      EXPECT_EQ(slot->textCount->text, std::to_string(c.count));
+    }
+    std::vector<PickUpable*> markers;
+    game->levelRoot()->GetComponentsInChildren<PickUpable>(markers, false);
+    int tools = 0;
+    for (const PickUpable* m : markers) tools += m->tool != Tools::None && m->gameObject()->name() == "MazeToolPickup";
+    EXPECT_EQ(tools, c.left);
+    ASSERT_TRUE(slot->textName->gameObject()->activeSelf()) << "the pickup names the held tool";
+    EXPECT_EQ(slot->textName->text, ToolSlot::NameOf(c.held));
+    StepSeconds(2.0f);
+    EXPECT_FALSE(slot->textName->gameObject()->activeSelf()) << "for a moment only";
+
+    TapButton(slot->button());  // one used: one fewer held
+    EXPECT_EQ(slot->count, c.count - 1);
+    EXPECT_EQ(slot->tool, c.count > 1 ? c.held : Tools::None);
+  }
+}
+
 }  // namespace
 }  // namespace hc
