@@ -13,6 +13,7 @@
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "maze/maze_energy.h"
+#include "maze/maze_layout.h"
 #include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "platform/animation/animator.h"
@@ -372,6 +373,16 @@ void Show(const Ref<GameObject>& object, bool shown) {
 }
 }  // namespace
 
+bool HudSkills::CanChangeOutcome(Abilities ability, const MazeLayout& layout) {
+  bool spikes = false, holes = false;
+  for (MazeCellKind kind : layout.cells) {
+    spikes = spikes || kind == MazeCellKind::Spikes;
+    holes = holes || kind == MazeCellKind::Hole;
+  }
+  const bool flames = !layout.flameCells.empty();
+  return ability == Abilities::Ghost ? spikes || flames || holes : spikes || flames;
+}
+
 Abilities HudSkills::LastSelectedAbility() { return Settings::Instance().LastSelectedAbility; }
 
 void HudSkills::SetLastSelectedAbility(Abilities ability) {
@@ -386,6 +397,11 @@ void HudSkills::Start() {
     const Level* level = game ? game->level() : nullptr;
     offered = level ? level->specialAbilities : std::vector<Abilities>{};
     levelIndex = game ? game->levelIndex() : 0;
+    // An ability that can do nothing on this maze is not offered at all.
+    if (level) {
+      const MazeLayout layout = MazeLayout::FromLevel(*level);
+      std::erase_if(offered, [&](Abilities a) { return !CanChangeOutcome(a, layout); });
+    }
   }
   const Abilities last = LastSelectedAbility();
   _offeredCount = 0;

@@ -26,6 +26,8 @@
 
 namespace hc {
 
+struct MazeLayout;
+
 class Animator;
 class Button;
 class CanvasGroup;
@@ -237,6 +239,9 @@ class HudSkills : public Component {
   std::function<void(Abilities)> onAbilityStored;
 
   // The setting: reading reads the settings record, writing writes it and saves at once.
+  // Whether an ability can change how this maze ends: PUSH clears spikes and flame jets, GHOST
+  // rolls unharmed over them and over trap holes; on a maze without any, neither is offered.
+  static bool CanChangeOutcome(Abilities ability, const MazeLayout& layout);
   static Abilities LastSelectedAbility();
   static void SetLastSelectedAbility(Abilities ability);
 

@@ -35,6 +35,8 @@
 #include "platform/core/format.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/core/routine.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -216,6 +218,39 @@ void SwitchMode(PlayMode mode) {
 UiSprite AbilitySprite(Abilities ability) { return ability == Abilities::Ghost ? UiSprite::kFigure : UiSprite::kStar; }
 const char* AbilityTitle(Abilities ability) { return ability == Abilities::Ghost ? "GHOST" : "PUSH"; }
 
+// The one line that says what an ability does, over the ability button the first time the
+// ability is offered (a stored key per ability remembers it was said).
+const char* AbilityExplanation(Abilities ability) {
+  return ability == Abilities::Ghost ? "GHOST: roll over traps unharmed for 3 s"
+                                     : "PUSH: knock away spikes and flames beside you";
+}
+std::string AbilityExplainedKey(Abilities ability) { return std::string("_abilityExplained") + AbilityTitle(ability); }
+
+class AbilityHint : public Component {
+ public:
+  Ref<Text> text;
+  float seconds = 4.0f;
+  // Says it once per ability, ever; false when it was said before.
+  bool ShowFirstTime(Abilities ability) {
+    const std::string key = AbilityExplainedKey(ability);
+    Text* t = text.Get();
+    if (!t || Prefs::GetInt(key) != 0) return false;
+    Prefs::SetInt(key, 1);
+    t->text = AbilityExplanation(ability);
+    t->gameObject()->SetActive(true);
+    _hide.Stop();
+    _hide = StartRoutine(HideCo());
+    return true;
+  }
+
+ private:
+  Routine HideCo() {
+    co_await Wait(seconds);
+    if (Text* t = text.Get()) t->gameObject()->SetActive(false);
+  }
+  RoutineHandle _hide;
+};
+
 // The ability button, bottom left across from the tool slot: the chosen ability's icon, a ring
 // that fills back over the cooldown, and a glow once it can be used again.
 AbilitySlot* AddAbilitySlot(GameObject* play) {
@@ -258,6 +293,15 @@ AbilitySlot* AddAbilitySlot(GameObject* play) {
   slot->button = button;
   slot->bar = barGo;
   slot->highhlight = glowGo;
+  GameObject* hintGo = CreateUiObject("AbilityHint", play->transform());
+  hintGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {40, -400}, {900, 80});
+  Text* hint = AddText(hintGo, "AbilityHintText", "", 50, kWhite);
+  hint->alignX = UiAlignX::kLeft;
+  hint->outlineWidth = 6;
+  hint->outlineColor = kInk;
+  hint->raycastTarget = false;
+  hint->gameObject()->SetActive(false);
+  slotGo->AddComponent<AbilityHint>()->text = hint;
   slotGo->SetActive(true);
   return slot;
 }
@@ -372,6 +416,7 @@ HudSkills* AddAbilityChoice(GameObject* play, Game* game, AbilitySlot* abilitySl
     s->powerUp = ability;
     if (Image* icon = s->icon.Get()) icon->sprite = AbilitySprite(ability);
     s->gameObject()->SetActive(true);
+    if (AbilityHint* hint = s->GetComponent<AbilityHint>()) hint->ShowFirstTime(ability);
   };
   root->SetActive(true);
   return choice;
@@ -554,7 +599,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   name->outlineWidth = 6;
   name->outlineColor = kInk;
   name->raycastTarget = false;
-  nameGo->SetActive(false);
+  name->gameObject()->SetActive(false);
   ToolSlot* slot = slotGo->AddComponent<ToolSlot>();
   slot->imageIcon = icon;
   slot->textCount = count;

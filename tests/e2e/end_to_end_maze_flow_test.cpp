@@ -14,6 +14,7 @@
 #include "frame/game_pause.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_fixture.h"
+#include "maze/maze_layout.h"
 #include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/core/prefs.h"
@@ -233,14 +234,66 @@ TEST_F(EndToEndMazeFlow, AToolRolledOverWhileOneIsHeldCountsOrStaysOnItsCell) {
     int tools = 0;
     for (const PickUpable* m : markers) tools += m->tool != Tools::None && m->gameObject()->name() == "MazeToolPickup";
     EXPECT_EQ(tools, c.left);
-    ASSERT_TRUE(slot->textName->gameObject()->activeSelf()) << "the pickup names the held tool";
+    ASSERT_TRUE(slot->textName->gameObject()->activeInHierarchy()) << "the pickup names the held tool";
     EXPECT_EQ(slot->textName->text, ToolSlot::NameOf(c.held));
     StepSeconds(2.0f);
-    EXPECT_FALSE(slot->textName->gameObject()->activeSelf()) << "for a moment only";
+    EXPECT_FALSE(slot->textName->gameObject()->activeInHierarchy()) << "for a moment only";
 
     TapButton(slot->button());  // one used: one fewer held
     EXPECT_EQ(slot->count, c.count - 1);
     EXPECT_EQ(slot->tool, c.count > 1 ? c.held : Tools::None);
+  }
+}
+
+// An ability is offered only where it can change how the maze ends, and says in one line what it
+// does the first time it is.
+TEST_F(EndToEndMazeFlow, AnAbilityIsOfferedOnlyWhereItCanMatterAndExplainedTheFirstTime) {
+  using enum LevelEntityType;
+  struct Case {
+    const char* name;
+    std::shared_ptr<Level> level;
+    bool push, ghost;
+  };
+  const Case cases[] = {
+      {"open floor", MazeLevelFromRows({"G.e", "S.."}), false, false},
+      {"spikes", MazeLevelFromRows({"G.e", "S^."}), true, true},
+      {"flames", MazeLevelFromRows({"G.e", "S.."}, 0, {{{1, 0}, 2, WallFlameThrower}}), true, true},
+      {"a trap hole", MazeLevelFromRows({"G.e", "So."}), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MazeLayout layout = MazeLayout::FromLevel(*c.level);
+    EXPECT_EQ(HudSkills::CanChangeOutcome(Abilities::Push, layout), c.push);
+    EXPECT_EQ(HudSkills::CanChangeOutcome(Abilities::Ghost, layout), c.ghost);
+  }
+
+  // A PUSH offered on a maze with nothing to push: no button.
+  auto offering = [](std::shared_ptr<Level> level) {
+    level->specialAbilities = {Abilities::Push};
+    level->time = 60;
+    return level;
+  };
+  ASSERT_NE(Play(offering(MazeLevelFromRows({"G.e", "S.."}))), nullptr);
+  StepSeconds(0.5f);
+  EXPECT_EQ(ButtonNamed("AbilitySlot"), nullptr) << "nothing to push: PUSH is not offered";
+
+  // With spikes it is, and the first time it says what it does; the next level does not again.
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    TearDown();
+    SetUp();
+    ASSERT_NE(Play(offering(MazeLevelFromRows({"G.e", "S.^"}))), nullptr);
+    StepSeconds(0.5f);
+    ASSERT_NE(ButtonNamed("AbilitySlot"), nullptr);
+    Transform* hintAt = engine->world().Find("HUD-Gameplay")->transform()->Find("AbilityHint");
+    Text* hint = hintAt ? hintAt->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->gameObject()->activeInHierarchy(), visit == 0);
+    if (visit == 0) {
+      EXPECT_NE(hint->text.find("PUSH"), std::string::npos);
+      StepSeconds(4.0f);
+      EXPECT_FALSE(hint->gameObject()->activeInHierarchy()) << "said for a moment";
+    }
   }
 }
 
