@@ -242,34 +242,44 @@ void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
 
 }  // namespace
 
+namespace {
+
+// A white pill hung from the top-right corner, `x` canvas units in: an icon at its left, a number
+// at its right. Answers the icon and the number's label.
+struct CountPill {
+  GameObject* pill = nullptr;
+  GameObject* icon = nullptr;
+  Text* number = nullptr;
+};
+CountPill AddCountPill(GameObject* parent, const std::string& name, float x, float width, UiSprite sprite,
+                       const std::string& iconName, const std::string& text) {
+  CountPill c;
+  c.pill = AddUiBox(parent, name, {1.0f, 0.0f}, {x, 40}, {width, 112});
+  AddImage(c.pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
+  c.icon = AddUiBox(c.pill, iconName, {0.0f, 0.5f}, {16, 0}, {92, 92});
+  c.icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
+  AddImage(c.icon, sprite, UiLook::gold)->raycastTarget = false;
+  GameObject* number = CreateUiObject("Number", c.pill->transform());
+  number->GetComponent<RectTransform>()->Stretch(120, 0, 28, 0);
+  c.number = AddLabel(number, text, 64, UiLook::ink);
+  c.number->alignX = UiAlignX::kRight;
+  return c;
+}
+
+}  // namespace
+
 CoinCounter AddCoinCounter(GameObject* parent) {
+  const CountPill pill = AddCountPill(parent, "CoinCounter", -36, 320, UiSprite::kCoin, "CoinIcon", "0");
   CoinCounter c;
-  GameObject* pill = AddUiBox(parent, "CoinCounter", {1.0f, 0.0f}, {-36, 40}, {320, 112});
-  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
-  GameObject* icon = AddUiBox(pill, "CoinIcon", {0.0f, 0.5f}, {18, 0}, {92, 92});
-  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
-  AddImage(icon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
-  GameObject* number = CreateUiObject("Number", pill->transform());
-  number->GetComponent<RectTransform>()->Stretch(124, 0, 28, 0);
-  Text* text = AddLabel(number, "0", 64, UiLook::ink);
-  text->alignX = UiAlignX::kRight;
-  c.coins = pill->AddComponent<Coins>();
-  c.coins->textCoins = text;
-  c.icon = icon->GetComponent<RectTransform>();
+  c.coins = pill.pill->AddComponent<Coins>();
+  c.coins->textCoins = pill.number;
+  c.icon = pill.icon->GetComponent<RectTransform>();
   return c;
 }
 
 // Beside the balance, the stars won so far: each level's best, added up.
 void AddStarTotal(GameObject* homeView) {
-  GameObject* pill = AddUiBox(homeView, "StarTotal", {1.0f, 0.0f}, {-376, 40}, {250, 112});
-  AddImage(pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
-  GameObject* icon = AddUiBox(pill, "StarIcon", {0.0f, 0.5f}, {14, 0}, {92, 92});
-  icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
-  AddImage(icon, UiSprite::kStar, UiLook::gold)->raycastTarget = false;
-  GameObject* number = CreateUiObject("Number", pill->transform());
-  number->GetComponent<RectTransform>()->Stretch(116, 0, 28, 0);
-  Text* text = AddLabel(number, Format("{0}", Levels::TotalBestStars()), 64, UiLook::ink);
-  text->alignX = UiAlignX::kRight;
+  AddCountPill(homeView, "StarTotal", -376, 250, UiSprite::kStar, "StarIcon", Format("{0}", Levels::TotalBestStars()));
 }
 
 // Under the title, one line on a dark pill when progress cannot be saved. The line is one of the
