@@ -77,8 +77,7 @@ void StockedPool::FinishStock() {
 // SimplePoolSystem
 
 bool SimplePoolSystem::MakeCopies(int batch) {
-  return MakeCopiesOf(templateName, maxToPrewarm, batch, _spawned) &&
-         static_cast<int>(_spawned.size()) < maxToPrewarm;
+  return MakeCopiesOf(templateName, maxToPrewarm, batch, _spawned) && static_cast<int>(_spawned.size()) < maxToPrewarm;
 }
 
 GameObject* SimplePoolSystem::Next() {

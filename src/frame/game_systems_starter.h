@@ -9,7 +9,7 @@
 namespace hc {
 
 class GameSystemsStarter : public Component {
-public:
+ public:
   bool waitAndGotogame = true;
   // Services that sit above the frame, warmed up by the name of their stored template between
   // the coins and the sound player; scene data names them.
@@ -18,7 +18,7 @@ public:
   void Awake() override;
   void Start() override;
 
-private:
+ private:
   static void WarmUpByTemplate(const std::string& name);
   Routine GoToGame();
 };

@@ -17,7 +17,7 @@ namespace hc {
 
 template <typename T>
 class SingletonComponent : public Component {
-public:
+ public:
   bool dontDestroyOnLoad = false;
 
   // The registered instance, found or created on demand; null only when it cannot be made.
@@ -50,7 +50,7 @@ public:
 
   void OnAfterDestroy() override { _instance.Reset(); }
 
-private:
+ private:
   static inline Ref<T> _instance;
 };
 

@@ -42,8 +42,7 @@ Image* AddImage(GameObject* object, UiSprite sprite, glm::vec4 color, float corn
 }
 
 PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                         glm::vec2 size, glm::vec4 color, const std::string& text, UiSprite icon,
-                         glm::vec4 textColor) {
+                         glm::vec2 size, glm::vec4 color, const std::string& text, UiSprite icon, glm::vec4 textColor) {
   PillButton b;
   b.object = AddUiBox(parent, name, anchor, position, size);
   // A darker copy below the body reads as the button's thickness.
@@ -78,8 +77,8 @@ PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 
   return b;
 }
 
-PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          float size, glm::vec4 color, UiSprite icon, glm::vec4 iconColor) {
+PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, float size,
+                          glm::vec4 color, UiSprite icon, glm::vec4 iconColor) {
   PillButton b;
   b.object = AddUiBox(parent, name, anchor, position, {size, size});
   GameObject* shade = CreateUiObject("Shade", b.object->transform());

@@ -29,8 +29,7 @@ constexpr glm::vec4 dim{0.16f, 0.14f, 0.26f, 0.62f};
 }  // namespace UiLook
 
 // A new UI object placed at one anchor point of its parent (see RectTransform::Place).
-GameObject* AddUiBox(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size);
+GameObject* AddUiBox(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 // A label filling its object; outlined when outline > 0.
 Text* AddLabel(GameObject* object, const std::string& text, float size, glm::vec4 color, float outline = 0);
 // An image filling its object.
@@ -46,8 +45,8 @@ PillButton AddPillButton(GameObject* parent, const std::string& name, glm::vec2 
                          glm::vec2 size, glm::vec4 color, const std::string& text, UiSprite icon = UiSprite::kNone,
                          glm::vec4 textColor = UiLook::white);
 // A round icon button (close, settings, shop).
-PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          float size, glm::vec4 color, UiSprite icon, glm::vec4 iconColor = UiLook::white);
+PillButton AddRoundButton(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, float size,
+                          glm::vec4 color, UiSprite icon, glm::vec4 iconColor = UiLook::white);
 
 // The play view's level label, white with an ink outline, centred `top` canvas units below the
 // top edge; its text is the level number in `format` ("LEVEL {0}").

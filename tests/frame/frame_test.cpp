@@ -9,12 +9,12 @@ namespace hc {
 namespace {
 
 class Jukebox : public SingletonComponent<Jukebox> {
-public:
+ public:
   static constexpr const char* TYPE_NAME = "Jukebox";
 };
 
 class FrameTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Templates::Clear();
     Scenes::Clear();
@@ -142,7 +142,7 @@ TEST_F(FrameTest, StarterWaitsHalfARealSecondThenLoadsTheGame) {
 // --- event hub -------------------------------------------------------------------------------
 
 class Listener : public Component {
-public:
+ public:
   std::vector<int> heard;
   void OnLevel(int level) { heard.push_back(level); }
   void Other(int level) { heard.push_back(-level); }

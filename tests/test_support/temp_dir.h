@@ -10,7 +10,7 @@
 namespace hc {
 
 class TempDir {
-public:
+ public:
   TempDir() {
     static std::atomic<int> counter{0};
     _path = std::filesystem::temp_directory_path() /
@@ -26,7 +26,7 @@ public:
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return _path; }
 
-private:
+ private:
   std::filesystem::path _path;
 };
 

@@ -152,7 +152,7 @@ class AnimatorController {
   const Pose& KnownBindPose(int id) const;
 
  private:
-  struct BindPoseCache {  // not copied with the controller, like the indices
+  struct BindPoseCache {                             // not copied with the controller, like the indices
     std::vector<std::unique_ptr<const Pose>> poses;  // where they are does not move
     BindPoseCache() = default;
     BindPoseCache(const BindPoseCache&) {}
@@ -333,8 +333,8 @@ class Animator : public Component {
   std::vector<Transform*> _boneTransforms;
   uint64_t _bonesCheckedAt = ~uint64_t{0};
   Pose _bindPose;
-  int _bindPoseId = -1;         // the controller's number for _bindPose
-  const Pose* _base = &_bindPose;  // the controller's copy of _bindPose, or _bindPose itself
+  int _bindPoseId = -1;                        // the controller's number for _bindPose
+  const Pose* _base = &_bindPose;              // the controller's copy of _bindPose, or _bindPose itself
   mutable std::vector<std::string> _reported;  // parameter names already logged as missing
   AnimatorSystem* _system = nullptr;
 };

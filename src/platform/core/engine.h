@@ -28,7 +28,7 @@ namespace hc {
 
 // A piece of the engine that takes part in every frame. Systems run in ascending order.
 class EngineSystem {
-public:
+ public:
   virtual ~EngineSystem() = default;
   virtual void BeginFrame() {}
   virtual void Simulate(float /*deltaTime*/) {}
@@ -40,11 +40,11 @@ public:
 
 // Frame timing, read anywhere during a frame.
 class Time {
-public:
-  static float deltaTime();           // scaled seconds of this frame
-  static float unscaledDeltaTime();   // real seconds of this frame
-  static float time();                // scaled seconds since start
-  static float unscaledTime();        // real seconds since start
+ public:
+  static float deltaTime();          // scaled seconds of this frame
+  static float unscaledDeltaTime();  // real seconds of this frame
+  static float time();               // scaled seconds since start
+  static float unscaledTime();       // real seconds since start
   static float realtimeSinceStartup() { return unscaledTime(); }
   static float timeSinceLevelLoad();  // scaled seconds since the last scene load
   static float timeScale();
@@ -56,7 +56,7 @@ public:
 
 // Every scene object of the running program, with the lifecycle bookkeeping.
 class World {
-public:
+ public:
   World();
   ~World();
   GameObject* NewObject(std::string name, Transform* parent, bool active);
@@ -87,7 +87,7 @@ public:
   void OnComponentStopped(Component* c);
   void OnObjectDeactivated(GameObject* object);
 
-private:
+ private:
   void DestroyNow(GameObject* object);
   void Compact();
 
@@ -107,7 +107,7 @@ private:
 
 // A stored template object: a builder that makes the object (and its children) when asked.
 class Templates {
-public:
+ public:
   using Builder = std::function<GameObject*(Transform* parent)>;
   static void Register(const std::string& name, Builder builder);
   static bool Has(const std::string& name);
@@ -118,7 +118,7 @@ public:
 
 // Scene builders by index (0 bootstrap, 1 game), the role of authored scene files.
 class Scenes {
-public:
+ public:
   using Builder = std::function<void()>;
   static void Register(int index, Builder builder);
   static bool Has(int index);
@@ -137,7 +137,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+ public:
   explicit Engine(EngineConfig config = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -203,7 +203,7 @@ public:
   static constexpr int kOrderAudio = 200;
   static constexpr int kOrderRender = 300;
 
-private:
+ private:
   void AdvanceSceneLoad();
   void UnloadScene();
   void BuildScene(int index);

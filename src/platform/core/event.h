@@ -17,7 +17,7 @@ namespace hc {
 
 template <typename... Args>
 class Event {
-public:
+ public:
   using Handler = std::function<void(Args...)>;
 
   // A member function of an owner object.
@@ -75,7 +75,7 @@ public:
 
   int listenerCount() const { return static_cast<int>(_owners.size() - _removed); }
 
-private:
+ private:
   using Key = std::array<unsigned char, 16>;
   struct Entry {
     Key key{};

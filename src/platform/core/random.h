@@ -7,7 +7,7 @@
 namespace hc {
 
 class Random {
-public:
+ public:
   static void Seed(uint32_t seed);
   // The seed last given (the fixed default before any), for sources of their own that must
   // repeat with the run's seed whatever was drawn here before.

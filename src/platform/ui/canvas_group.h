@@ -7,7 +7,7 @@
 namespace hc {
 
 class CanvasGroup : public Component {
-public:
+ public:
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
