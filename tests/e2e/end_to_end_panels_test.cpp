@@ -41,18 +41,6 @@ std::shared_ptr<Level> Losing() { return Corridor(LevelEntityType::Trap, 3); }
 
 class EndToEndPanels : public HeadlessGameTest {
  protected:
-  void TearDown() override {
-    AdManager::SetSimulatedAdSeconds(0);
-    HeadlessGameTest::TearDown();
-  }
-
-  // A fresh engine and an empty store, for the next case of a table.
-  void Restart() {
-    TearDown();
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
-    SetUp();
-  }
-
   // Boots with these levels, the first current, and taps the home screen away; ads go through
   // the simulated ad screen of adSeconds when that is above 0.
   Game* Boot(std::vector<std::shared_ptr<Level>> levels, float adSeconds = 0) {

@@ -38,18 +38,6 @@ namespace {
 
 class EndToEndPause : public HeadlessGameTest {
  protected:
-  void TearDown() override {
-    AdManager::SetSimulatedAdSeconds(0);
-    HeadlessGameTest::TearDown();
-  }
-
-  // A fresh engine and an empty store, for the next case of a table.
-  void Restart() {
-    TearDown();
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
-    SetUp();
-  }
-
   // Boots with these levels and taps the home screen away; the first-run lesson is left out
   // unless a case asks for it. Ads are simulated for `adSeconds` (0: granted at once).
   Game* Boot(std::vector<std::shared_ptr<Level>> levels, bool tutorial = false, float adSeconds = 0) {

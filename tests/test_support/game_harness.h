@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/boot.h"
+#include "services/ad_manager.h"
 #include "test_support/temp_dir.h"
 
 namespace hc {
@@ -104,6 +106,19 @@ class HeadlessEngineTest : public ::testing::Test {
 // The whole game booted the way the program boots it, played with injected fingers.
 class HeadlessGameTest : public HeadlessEngineTest {
  protected:
+  // Simulated ads are a process-wide setting: a case that set them leaves none to the next.
+  void TearDown() override {
+    AdManager::SetSimulatedAdSeconds(0);
+    HeadlessEngineTest::TearDown();
+  }
+
+  // A fresh engine and an empty store, for the next case of a table.
+  void Restart() {
+    TearDown();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+    SetUp();
+  }
+
   // Boots like the program does, headless, with these levels and the first of them current;
   // with simulateAds > 0, ads go through the simulated ad screen of that many seconds (a start
   // option, like the program's --simulate-ads: start-up sets it).
