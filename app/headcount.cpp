@@ -21,6 +21,7 @@
 #include "cli_checks.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
+#include "man_page.h"
 #include "maze/maze_autoplay.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -41,6 +42,22 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::path(home) / ".local" / "share" / "headcount";
   return std::filesystem::current_path() / "headcount-data";
 }
+
+constexpr hc::ManPageText kManPage{
+    "headcount",
+    "6",
+    HEADCOUNT_VERSION,
+    "a portrait puzzle game of counted tiles and crowds",
+    "Slide counted tiles (+N, xN, -N, /N) and obstacles on a small board so that the path between "
+    "your crowd and the enemy crowd crosses the right ones. On START both crowds walk, grow and shrink "
+    "on the tiles they cross, and fight one for one: the larger crowd wins the level.\n\n"
+    "A maze mode rolls a ball through mazes of doors, traps and tools, collecting energy to open the "
+    "goal before the time runs out.\n\n"
+    "The game is played with a finger or the mouse: drag a tile to slide it, tap START. Without "
+    "options it opens a window and the mode last played.",
+    "$XDG_DATA_HOME/headcount (or ~/.local/share/headcount): the player's progress (prefs.json), settings "
+    "and analytics.jsonl; another folder with --data-dir.\n\n"
+    "/usr/share/headcount/content: the level sets and levels."};
 
 // The longest step one frame may advance the game by, in seconds.
 constexpr double kMaxFrameTime = 0.1;
@@ -181,6 +198,7 @@ int main(int argc, char** argv) {
       });
   app.add_option("--mode", o.mode, "The mode the home view opens in (without it, the mode last played)")
       ->check(CLI::IsMember({"board", "maze"}));
+  if (hc::PrintManPageIfAsked(app, argc, argv, kManPage)) return 0;
   if (const int status = hc::ParseCommandLine(app, argc, argv); status >= 0) return status;
   if (o.headless && !o.screenshot.empty()) {
     std::fprintf(stderr, "--screenshot needs a window: a --headless run draws nothing to write\n");

@@ -21,6 +21,7 @@
 #include "level_tools.h"
 #include "levels/level_generator.h"
 #include "levels/level_set.h"
+#include "man_page.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
 #include "platform/core/format.h"
@@ -92,6 +93,17 @@ int RunGenerate(const GenerateOptions& options) {
 
 }  // namespace
 
+constexpr ManPageText kManPage{
+    "headcount-levels",
+    "6",
+    HEADCOUNT_VERSION,
+    "build, solve, show and verify Headcount levels",
+    "The level tools of the game Headcount. They build maze levels from level-range rows, solve and show "
+    "board levels, and verify a whole level set by playing every level in the real game without a window.\n\n"
+    "Every command takes -v and -q after it too. The exit status is 0 on success, 1 when a level or a "
+    "file fails, and 2 for a command line that cannot be run.",
+    ""};
+
 int main(int argc, char** argv) {
   CLI::App app{"Headcount level tools"};
   app.require_subcommand(1);
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
   // solve, show and verify: the board tools (level_tools.cpp)
   hc::AddLevelToolCommands(app, result);
 
+  if (PrintManPageIfAsked(app, argc, argv, kManPage)) return 0;
   if (const int status = ParseCommandLine(app, argc, argv); status >= 0) return status;
   return result;
 }

@@ -1,17 +1,38 @@
 #include "platform/core/window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/app_focus.h"
 #include "platform/core/log.h"
+#include "platform/core/program_paths.h"
 #include "platform/core/screen.h"
 #include "platform/render/render_system.h"
 
 namespace hc {
 namespace {
 Window* g_window = nullptr;
+
+// The desktop shows this beside the title and in its task switcher.
+bool SetIcon(SDL_Window* window) {
+  const std::filesystem::path path = FindProgramData("content/icons/headcount-64.png");
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.string().c_str(), &width, &height, &channels, 4),
+                                                   stbi_image_free);
+  if (!pixels) {
+    Log::Warning("Window icon " + path.string() + " not read: " + stbi_failure_reason());
+    return false;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+  return true;
+}
 }  // namespace
 
 Window::Window(WindowConfig config) : _config(std::move(config)) {
@@ -47,6 +68,7 @@ Window::Window(WindowConfig config) : _config(std::move(config)) {
     return;
   }
   _window = window;
+  _hasIcon = SetIcon(window);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     Log::Error(std::string("No OpenGL 3.3 core context: ") + SDL_GetError() + "; drawing is switched off");

@@ -48,6 +48,9 @@ class Window {
   // True when a window was made (with or without a context); false for headless windows, and
   // when no display was found (SDL would otherwise fall back to a driver that shows nothing).
   bool isOpen() const { return _window != nullptr; }
+  // True when the window shows the game's icon (content/icons/headcount-64.png) in the desktop's
+  // task bar and title; a missing or unreadable icon is logged and the window goes on without.
+  bool hasIcon() const { return _hasIcon; }
   bool headless() const { return _config.headless; }
 
   // Pumps SDL events: quit, resize, then every event to the listeners.
@@ -73,6 +76,7 @@ class Window {
   WindowConfig _config;
   void* _window = nullptr;     // SDL_Window
   void* _glContext = nullptr;  // SDL_GLContext
+  bool _hasIcon = false;
   bool _quitRequested = false;
   bool _sdlVideo = false;
   std::vector<std::pair<const void*, EventListener>> _listeners;

@@ -141,6 +141,20 @@ char32_t DecodeUtf8(std::string_view text, size_t& at) {
   return cp;
 }
 
+namespace {
+// The faces the game is drawn with come from Debian's font packages (fonts-comfortaa,
+// fonts-dejavu-core), where the installed game finds them; the copies in the build tree's
+// assets folder serve a run from the build tree on a machine without them.
+constexpr const char* kMainFontFile = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::filesystem::path SystemFontOr(const char* systemFile, const char* assetName) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(systemFile, ec)) return systemFile;
+  return Font::AssetsDir() / assetName;
+}
+}  // namespace
+
 Font::Font() = default;
 Font::~Font() = default;
 
@@ -149,8 +163,7 @@ Font& Font::Default() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    const std::filesystem::path dir = AssetsDir();
-    font.Load(dir / "font.ttf", dir / "font-fallback.ttf");
+    font.Load(SystemFontOr(kMainFontFile, "font.ttf"), SystemFontOr(kFallbackFontFile, "font-fallback.ttf"));
   }
   return font;
 }

@@ -53,9 +53,9 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // The shared game font, loaded on first use from the assets folder (assets/font.ttf with
-  // assets/font-fallback.ttf). When neither loads, the error is logged once and measuring
-  // returns zero sizes.
+  // The shared game font, loaded on first use from Debian's font packages' folders, else from
+  // the assets folder (assets/font.ttf with assets/font-fallback.ttf). When neither loads, the
+  // error is logged once and measuring returns zero sizes.
   static Font& Default();
   // The folder with the program's assets: "assets" beside the executable, else in the current
   // folder.
