@@ -43,7 +43,7 @@ GameObject* MakeUndoButton(Transform* gameplayView) {
 GameObject* MakePauseButton(Transform* gameplayView) {
   // Reference pixels from the top right: under the hint button (140 pixels at x -16, y 40), on
   // its centre line, and right of the timer, which ends 280 pixels from the right edge.
-  PillButton pause = AddRoundButton(gameplayView->gameObject(), "ButtonPause", {1.0f, 0.0f}, {-26, 200}, 120,
+  PillButton pause = AddRoundButton(gameplayView->gameObject(), "ButtonPause", {1.0f, 0.0f}, {-26, 200}, kMinTapSize,
                                     {1.0f, 1.0f, 1.0f, 0.85f}, UiSprite::kPause, kInk);
   pause.button->onClick.AddListener(pause.button, 0, [] {
     if (GameEvents::HasInstance()) GameEvents::Instance()->onPauseRequested.Invoke();

@@ -76,8 +76,8 @@ void AddMysteryBoxProgress(GameObject* homeView) {
 // The home view's round buttons in a row at the top left, level with the balance at the top
 // right: settings, the shop of looks and the level select. They sit in the top band of the
 // reference layout, which every screen shape keeps clear of the board.
-constexpr float kHomeButtonSize = 112;
-constexpr float kHomeButtonGap = 20;
+constexpr float kHomeButtonSize = kMinTapSize;
+constexpr float kHomeButtonGap = 12;
 
 void AddHomeButtons(GameObject* homeView) {
   struct Entry {
@@ -88,7 +88,7 @@ void AddHomeButtons(GameObject* homeView) {
   const Entry entries[] = {{"ButtonSettings", UiSprite::kGear, UiLook::sky},
                            {"ButtonSkins", UiSprite::kShirt, UiLook::orange},
                            {"ButtonLevelSelect", UiSprite::kGrid, UiLook::green}};
-  float x = 36;
+  float x = 24;
   for (const Entry& e : entries) {
     PillButton b = AddRoundButton(homeView, e.name, {0.0f, 0.0f}, {x, 40}, kHomeButtonSize, e.color, e.icon);
     if (std::string(e.name) == "ButtonSkins") {
@@ -230,8 +230,8 @@ void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
                                    UiSprite::kRefresh);
   PillButton home = AddPillButton(root, "ButtonPauseHome", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange, "HOME",
                                   UiSprite::kHome);
-  PillButton settings = AddPillButton(root, "ButtonPauseSettings", {0.5f, 0.0f}, {0, 1580}, {800, 160},
-                                      {0.62f, 0.56f, 0.9f, 1.0f}, "SETTINGS", UiSprite::kGear);
+  PillButton settings = AddPillButton(root, "ButtonPauseSettings", {0.5f, 0.0f}, {0, 1580}, {800, 160}, UiLook::lilac,
+                                      "SETTINGS", UiSprite::kGear);
   menu->tapToResume = tap;
   menu->buttonResume = resume.button;
   menu->buttonRetry = retry.button;
@@ -254,7 +254,7 @@ struct CountPill {
 CountPill AddCountPill(GameObject* parent, const std::string& name, float x, float width, UiSprite sprite,
                        const std::string& iconName, const std::string& text) {
   CountPill c;
-  c.pill = AddUiBox(parent, name, {1.0f, 0.0f}, {x, 40}, {width, 112});
+  c.pill = AddUiBox(parent, name, {1.0f, 0.0f}, {x, 40}, {width, kMinTapSize});
   AddImage(c.pill, UiSprite::kRoundedRect, {1, 1, 1, 0.92f})->raycastTarget = false;
   c.icon = AddUiBox(c.pill, iconName, {0.0f, 0.5f}, {16, 0}, {92, 92});
   c.icon->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
@@ -269,7 +269,7 @@ CountPill AddCountPill(GameObject* parent, const std::string& name, float x, flo
 }  // namespace
 
 CoinCounter AddCoinCounter(GameObject* parent) {
-  const CountPill pill = AddCountPill(parent, "CoinCounter", -36, 320, UiSprite::kCoin, "CoinIcon", "0");
+  const CountPill pill = AddCountPill(parent, "CoinCounter", -24, 300, UiSprite::kCoin, "CoinIcon", "0");
   CoinCounter c;
   c.coins = pill.pill->AddComponent<Coins>();
   c.coins->textCoins = pill.number;
@@ -279,7 +279,7 @@ CoinCounter AddCoinCounter(GameObject* parent) {
 
 // Beside the balance, the stars won so far: each level's best, added up.
 void AddStarTotal(GameObject* homeView) {
-  AddCountPill(homeView, "StarTotal", -376, 250, UiSprite::kStar, "StarIcon", Format("{0}", Levels::TotalBestStars()));
+  AddCountPill(homeView, "StarTotal", -352, 250, UiSprite::kStar, "StarIcon", Format("{0}", Levels::TotalBestStars()));
 }
 
 // Under the title, one line on a dark pill when progress cannot be saved. The line is one of the

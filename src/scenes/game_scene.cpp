@@ -112,7 +112,7 @@ Hud MakeHud() {
   startGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -210}, {600, 180});
   Image* startImage = startGo->AddComponent<Image>();
   startImage->sprite = UiSprite::kRoundedRect;
-  startImage->color = {0.36f, 0.78f, 0.52f, 1.0f};
+  startImage->color = UiLook::green;
   Button* start = startGo->AddComponent<Button>();
   start->interactable = false;
   Text* startText = AddText(startGo, "StartText", "START", 86, kWhite);

@@ -803,13 +803,13 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
 void AddMazeModeButton(GameObject* homeView) {
   // In the bottom-right corner, clear of the board's rows and of the prompt's words.
   Button* button =
-      AddButton(homeView, "ButtonMazeMode", "MAZE", {1.0f, 1.0f}, {-30, -30}, {250, 104}, {0.40f, 0.62f, 0.98f, 1.0f});
+      AddButton(homeView, "ButtonMazeMode", "MAZE", {1.0f, 1.0f}, {-30, -30}, {250, kMinTapSize}, UiLook::blue);
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });
 }
 
 void AddBoardModeButton(GameObject* homeView) {
-  Button* button = AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, 104},
-                             {0.98f, 0.62f, 0.45f, 1.0f});
+  Button* button =
+      AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, kMinTapSize}, UiLook::orange);
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
 }
 

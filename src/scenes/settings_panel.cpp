@@ -124,8 +124,8 @@ void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 320);
   GameObject* card = AddCard(root, 530, {940, 1180 + kRowHeight});
-  PillButton close =
-      AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+  PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange,
+                                    UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
 
   PanelSettings* panel = root->AddComponent<PanelSettings>();
@@ -137,11 +137,11 @@ void BuildSettingsPanel(GameObject* parent) {
   panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 5);
 
   const float buttonsTop = 70 + kRowHeight * 6 + 40;
-  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, 120}, UiLook::sky,
-                                    "LEVELS", UiSprite::kGrid);
+  PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, kMinTapSize},
+                                    UiLook::skyDeep, "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });
-  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {195, buttonsTop}, {370, 120},
-                                     UiLook::orange, "RESTART", UiSprite::kRefresh);
+  PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {195, buttonsTop}, {370, kMinTapSize},
+                                     UiLook::orangeDeep, "RESTART", UiSprite::kRefresh);
   restart.object->AddComponent<ButtonReloadGame>();
   restart.label->fontSize = 44;
   levels.label->fontSize = 44;
@@ -189,7 +189,7 @@ void BuildLevelSelectPanel(GameObject* parent) {
 
   // After the view, so that it draws over the map and takes its taps first.
   PillButton close =
-      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, 120, UiLook::orange, UiSprite::kCross);
+      AddRoundButton(card, "ButtonCloseLevels", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange, UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
   LevelSelectGUI* gui = root->AddComponent<LevelSelectGUI>();
   gui->levelsSpawner = spawner;

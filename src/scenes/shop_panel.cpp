@@ -139,7 +139,7 @@ void BuildShopPanel(GameObject* parent) {
   GameObject* card = AddCard(root, kCardTop, {980, 1070});
   // The close cross rides on the card's corner, above the top row of slots.
   PillButton close =
-      AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -75}, 120, UiLook::orange, UiSprite::kCross);
+      AddRoundButton(card, "ButtonCloseSkins", {1.0f, 0.0f}, {30, -75}, kMinTapSize, UiLook::orange, UiSprite::kCross);
   panel->buttonClose = close.button;
 
   // The pages: one viewport-wide page per item type, swiped or stepped with the arrows.
@@ -153,8 +153,10 @@ void BuildShopPanel(GameObject* parent) {
   panel->pageSnap = scroll;
   panel->spawnPointGridTrs = content;
 
-  PillButton prev = AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 302}, 96, UiLook::sky, UiSprite::kArrow);
-  PillButton next = AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 302}, 96, UiLook::sky, UiSprite::kArrow);
+  PillButton prev =
+      AddRoundButton(card, "ButtonPrevPage", {0.0f, 0.0f}, {-10, 302}, kMinTapSize, UiLook::sky, UiSprite::kArrow);
+  PillButton next =
+      AddRoundButton(card, "ButtonNextPage", {1.0f, 0.0f}, {10, 302}, kMinTapSize, UiLook::sky, UiSprite::kArrow);
   if (Transform* icon = prev.object->transform()->Find("Icon"))
     icon->gameObject()->GetComponent<Image>()->rotation = 180;
   panel->buttonPrevPage = prev.button;

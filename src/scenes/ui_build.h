@@ -17,13 +17,24 @@ class Text;
 class TimeController;
 class UIDamageOverlay;
 
+// The smallest side of anything a finger taps, in reference-layout units: 48 density-independent
+// points on a 1080-wide phone of about 420 dpi (accessibility guidelines' smallest target).
+constexpr float kMinTapSize = 136;
+
+// The button colours are deep enough that their white labels stand out at 3:1 or more (the
+// contrast large text needs; the labels are 24 pixels and more at 540 x 960).
 namespace UiLook {
 constexpr glm::vec4 ink{0.24f, 0.22f, 0.36f, 1.0f};
 constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 card{1.0f, 0.99f, 0.97f, 1.0f};
-constexpr glm::vec4 green{0.36f, 0.78f, 0.52f, 1.0f};
-constexpr glm::vec4 orange{1.0f, 0.66f, 0.36f, 1.0f};
-constexpr glm::vec4 sky{0.45f, 0.72f, 0.98f, 1.0f};
+constexpr glm::vec4 green{0.21f, 0.63f, 0.37f, 1.0f};
+constexpr glm::vec4 orange{0.89f, 0.42f, 0.0f, 1.0f};
+constexpr glm::vec4 sky{0.13f, 0.56f, 0.97f, 1.0f};
+constexpr glm::vec4 blue{0.28f, 0.55f, 0.98f, 1.0f};
+constexpr glm::vec4 lilac{0.56f, 0.49f, 0.89f, 1.0f};
+// Deeper still, for buttons whose labels are under 24 pixels (4.5:1 with white).
+constexpr glm::vec4 skyDeep{0.03f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec4 orangeDeep{0.72f, 0.34f, 0.0f, 1.0f};
 constexpr glm::vec4 gold{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr glm::vec4 dim{0.16f, 0.14f, 0.26f, 0.62f};
 }  // namespace UiLook

@@ -46,7 +46,8 @@ struct Widget {
   const GameObject* object;
   UiRect rect;
   std::string name;
-  int order = 0;  // where it comes in the drawing
+  int order = 0;         // where it comes in the drawing
+  bool clipped = false;  // partly masked away (a row at the edge of a scroll view)
 };
 
 bool Inside(const UiRect& inner, const UiRect& outer) {
@@ -143,7 +144,9 @@ struct WidgetScan {
     } else {
       return;
     }
+    const UiRect whole = w.rect;
     w.rect = UiRect::Intersect(w.rect, clip);
+    w.clipped = w.rect.width < whole.width - 0.5f || w.rect.height < whole.height - 0.5f;
     if (w.rect.width > 0 && w.rect.height > 0) widgets.push_back(w);
   }
 };
@@ -201,11 +204,21 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
   struct Shape {
     int width, height;
     UiRect safe;  // empty: the whole window
+    // Pixels to a density-independent point on the device of that shape (a 1080-wide phone at
+    // about 420 dpi, a 540-wide one at about 220, tablets and desktop windows at 160); 0 for the
+    // narrow strip, a shape of no real device, kept for the overlaps alone.
+    float pxPerDp;
   };
   // 9:21, a notched 9:19.5 phone, 9:16, a strip narrower still, 3:4 and 4:3 tablets, landscape.
-  const Shape shapes[] = {
-      {1080, 2520, {}}, {1080, 2340, {0, 90, 1080, 2160}}, {540, 960, {}}, {300, 960, {}}, {768, 1024, {}},
-      {1024, 768, {}},  {1280, 720, {60, 0, 1160, 720}}};
+  const Shape shapes[] = {{1080, 2520, {}, 2.8f},
+                          {1080, 2340, {0, 90, 1080, 2160}, 2.8f},
+                          {540, 960, {}, 1.4f},
+                          {300, 960, {}, 0.0f},
+                          {768, 1024, {}, 1.0f},
+                          {1024, 768, {}, 1.0f},
+                          {1280, 720, {60, 0, 1160, 720}, 1.0f}};
+  // The smallest a control may be to be hit by a finger (accessibility guidelines: 48 dp).
+  constexpr float kMinTapDp = 48.0f;
   enum class View { kHome, kPanelOverHome, kPlay, kCompleted, kFailed };
   struct Screenful {
     View view;
@@ -255,6 +268,15 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
         EXPECT_TRUE(w.rect.x >= safe.x + margin && w.rect.y >= safe.y + margin &&
                     w.rect.xMax() <= safe.xMax() - margin && w.rect.yMax() <= safe.yMax() - margin)
             << w.name << " at " << w.rect.x << ", " << w.rect.y << " size " << w.rect.width << " x " << w.rect.height;
+      if (shape.pxPerDp > 0) {
+        for (const Widget& w : widgets) {
+          if (!w.object->GetComponent<Button>() || w.clipped) continue;
+          EXPECT_TRUE(w.rect.width >= kMinTapDp * shape.pxPerDp - 0.5f &&
+                      w.rect.height >= kMinTapDp * shape.pxPerDp - 0.5f)
+              << w.name << " is " << w.rect.width / shape.pxPerDp << " x " << w.rect.height / shape.pxPerDp
+              << " dp, less than " << kMinTapDp << " dp to a side";
+        }
+      }
       for (size_t i = 0; i < widgets.size(); ++i)
         for (size_t j = i + 1; j < widgets.size(); ++j) {
           const Widget& a = widgets[i];
