@@ -464,9 +464,17 @@ TEST_F(EndToEndPanels, AKillOnTheCompletedPanelNeverPaysTheLevelTwice) {
   std::string killedWith, torn;
   for (int frame = 0; frame < 300; ++frame) {
     Step();
+    // Each frame's writes land before the look (the writer thread replaces the file whole, so a
+    // read never meets half a file): the file as a kill right then would leave it.
+    Prefs::WaitForWrites();
     std::ifstream in(store);
+    if (!in) continue;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json file = nlohmann::json::parse(text);
+    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
+    if (file.is_discarded()) {
+      if (torn.empty()) torn = text.empty() ? "(an empty file)" : text;
+      continue;
+    }
     if (torn.empty() && file.value("_coins", 0) != 20 * paidFor(file)) torn = text;
     if (killedWith.empty() && file.value("_coins", 0) > 0) killedWith = text;
   }
