@@ -65,6 +65,32 @@ TEST(FontTest, LayoutBakesEveryVisibleGlyphIntoTheAtlas) {
   EXPECT_EQ(font.atlas().version, after);
 }
 
+// Pairs the face kerns sit closer than their letters' advances, and the drawn line keeps to the
+// measured width; a character neither face has is drawn as a box (logged once) instead of
+// vanishing, and a control character still draws nothing.
+TEST(FontTest, KernedPairsSitCloserAndMissingCharactersShowAsABoxLoggedOnce) {
+  Font& font = Font::Default();
+  EXPECT_LT(font.Kerning(U'T', U'o', 40), 0.0f);
+  EXPECT_LT(font.LineWidth("To", 40), font.Advance(U'T', 40) + font.Advance(U'o', 40));
+  EXPECT_EQ(font.Kerning(U'o', U'o', 40), 0.0f);
+  std::vector<GlyphQuad> quads;
+  EXPECT_NEAR(font.LayoutLine("AVATAR Tote", 40, glm::vec2(0), quads), font.LineWidth("AVATAR Tote", 40), 1e-3f);
+
+  const char* cjk = "\u4E2D";  // a CJK ideograph: in neither the game face nor the fallback
+  EXPECT_FALSE(font.HasGlyph(U'\u4E2D'));
+  LogCapture log;
+  quads.clear();
+  font.LayoutLine(cjk, 40, glm::vec2(0), quads);
+  font.LayoutLine(cjk, 40, glm::vec2(0), quads);
+  ASSERT_EQ(quads.size(), 2u) << "each missing character is drawn";
+  EXPECT_GT(quads[0].max.x - quads[0].min.x, 4.0f);
+  EXPECT_GT(font.LineWidth(cjk, 40), 10.0f);
+  EXPECT_EQ(log.Count("no glyph for U+4E2D"), 1) << "logged once, however often it is drawn";
+  quads.clear();
+  font.LayoutLine("\t", 40, glm::vec2(0), quads);
+  EXPECT_TRUE(quads.empty());
+}
+
 // A layout that is never drawn places its quads from the metrics, where baked glyphs would go,
 // and leaves the atlas alone; baking them later changes no position. A warm-up bakes a text in
 // slices under a time budget, and a baked glyph costs nothing afterwards.

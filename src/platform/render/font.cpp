@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -61,7 +62,8 @@ std::string FaceKey(const std::filesystem::path& path) {
 // The glyph cache file: a magic word, the format version, the key, the atlas packing state, the
 // baked glyphs, the atlas rows in use, and a checksum of all that.
 constexpr char kCacheMagic[8] = {'H', 'C', 'G', 'L', 'Y', 'P', 'H', 'S'};
-constexpr uint32_t kCacheVersion = 1;
+// 2: characters neither face has are baked as the missing-glyph box.
+constexpr uint32_t kCacheVersion = 2;
 
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t hash = 1469598103934665603ull;
@@ -221,7 +223,7 @@ bool Font::Load(const std::filesystem::path& main, const std::filesystem::path& 
 
 bool Font::loaded() const { return _main != nullptr; }
 
-const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
+const Font::Face* Font::FindFace(char32_t codepoint, int* glyphIndex) const {
   for (const Face* face : {_main.get(), _fallback.get()}) {
     if (!face) continue;
     const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint));
@@ -233,14 +235,42 @@ const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
   return nullptr;
 }
 
+const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
+  if (const Face* face = FindFace(codepoint, glyphIndex)) return face;
+  if (!_main || codepoint < 0x20 || (codepoint >= 0x7F && codepoint < 0xA0)) return nullptr;
+  if (!_missingLogged[codepoint]) {
+    _missingLogged[codepoint] = true;
+    char code[16];
+    std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(codepoint));
+    Log::Warning(std::string("The fonts have no glyph for ") + code + "; it is drawn as a box");
+  }
+  *glyphIndex = 0;  // every face's first glyph is its missing-glyph box
+  return _main.get();
+}
+
 bool Font::HasGlyph(char32_t codepoint) const {
   int index = 0;
-  return FaceFor(codepoint, &index) != nullptr;
+  return FindFace(codepoint, &index) != nullptr;
+}
+
+float Font::Kerning(char32_t left, char32_t right, float fontSize) const {
+  const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto found = _kerning.find(key);
+  if (found == _kerning.end()) {
+    int a = 0, b = 0;
+    const Face* faceA = FaceFor(left, &a);
+    const Face* faceB = FaceFor(right, &b);
+    const float perSize = faceA && faceA == faceB
+                              ? static_cast<float>(stbtt_GetGlyphKernAdvance(&faceA->info, a, b)) * faceA->unitScale
+                              : 0.0f;
+    found = _kerning.emplace(key, perSize).first;
+  }
+  return found->second * fontSize;
 }
 
 bool Font::UsesFallback(char32_t codepoint) const {
   int index = 0;
-  const Face* face = FaceFor(codepoint, &index);
+  const Face* face = FindFace(codepoint, &index);
   return face && face == _fallback.get();
 }
 
@@ -265,7 +295,13 @@ float Font::Advance(char32_t codepoint, float fontSize) const {
 
 float Font::LineWidth(std::string_view line, float fontSize) const {
   float width = 0;
-  for (size_t at = 0; at < line.size();) width += Advance(DecodeUtf8(line, at), fontSize);
+  char32_t previous = 0;
+  for (size_t at = 0; at < line.size();) {
+    const char32_t cp = DecodeUtf8(line, at);
+    if (previous) width += Kerning(previous, cp, fontSize);
+    width += Advance(cp, fontSize);
+    previous = cp;
+  }
   return width;
 }
 
@@ -504,8 +540,11 @@ float Font::LayoutLine(std::string_view line, float fontSize, glm::vec2 origin, 
   const float baseline = origin.y + Ascent(fontSize);
   const float k = fontSize / GlyphAtlas::kBakeSize;
   float pen = origin.x;
+  char32_t previous = 0;
   for (size_t at = 0; at < line.size();) {
     const char32_t cp = DecodeUtf8(line, at);
+    if (previous) pen += Kerning(previous, cp, fontSize);
+    previous = cp;
     const Glyph& g = bake ? BakedGlyph(cp) : MeasuredGlyph(cp);
     if (!g.empty) {
       GlyphQuad q;

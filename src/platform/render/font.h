@@ -76,8 +76,12 @@ class Font {
   float LineHeight(float fontSize) const;
   // Distance from the top of a line to its baseline.
   float Ascent(float fontSize) const;
-  // Advance of one character; zero for characters neither face has.
+  // Advance of one character. A character neither face has is drawn as the main face's
+  // missing-glyph box (logged once a character), so missing text shows rather than vanishing.
   float Advance(char32_t codepoint, float fontSize) const;
+  // The kerning between two characters written one after the other (usually negative: "To"
+  // sits closer than "T" and "o" apart); zero across faces.
+  float Kerning(char32_t left, char32_t right, float fontSize) const;
   // True when one of the faces has a glyph for the character.
   bool HasGlyph(char32_t codepoint) const;
   // True when the main face lacks the character and the fallback face draws it.
@@ -123,7 +127,10 @@ class Font {
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{0.0f};
   };
-  // The face that draws the character (main first, then fallback) and its glyph index, or null.
+  // The face that has the character (main first, then fallback) and its glyph index, or null.
+  const Face* FindFace(char32_t codepoint, int* glyphIndex) const;
+  // The face and glyph that draw the character: FindFace's, else the main face's missing-glyph
+  // box for a printable character (null for control characters).
   const Face* FaceFor(char32_t codepoint, int* glyphIndex) const;
   const Glyph& BakedGlyph(char32_t codepoint);
   // The glyph with its box from the metrics, without baking it.
@@ -132,6 +139,9 @@ class Font {
   std::unique_ptr<Face> _main;
   std::unique_ptr<Face> _fallback;
   std::unordered_map<char32_t, Glyph> _glyphs;
+  // Kerning by pair of characters, per pixel of font size (the lookup walks the face's tables).
+  mutable std::unordered_map<uint64_t, float> _kerning;
+  mutable std::unordered_map<char32_t, bool> _missingLogged;
   GlyphAtlas _atlas;
   std::string _cacheKey;  // the fonts and bake parameters, as a cache file names them
   std::filesystem::path _cacheFile;
