@@ -63,6 +63,7 @@ Json Settings::ToJson() const {
   j["toolsTutorialsFinishedValues"] = toolsTutorialsFinishedValues;
   j["finishedIndices"] = finishedIndices;
   j["musicInPlay"] = musicInPlay;
+  j["textSize"] = textSize;
   return j;
 }
 
@@ -73,19 +74,22 @@ bool Settings::FromJson(const Json& json, Settings& out, std::string& reason) {
   }
   Settings s;
   int32_t ability = static_cast<int32_t>(s.LastSelectedAbility);
-  const bool ok =
-      Member(json, "audio", s.audio, reason) && Member(json, "music", s.music, reason) &&
-      Member(json, "vibration", s.vibration, reason) && Member(json, "rated", s.rated, reason) &&
-      Member(json, "showTutorial", s.showTutorial, reason) && Member(json, "activeIndex", s.activeIndex, reason) &&
-      Member(json, "enabledSkins", s.enabledSkins, reason) &&
-      Member(json, "enabledSkinTypes", s.enabledSkinTypes, reason) &&
-      Member(json, "didReadTermsOfCervice", s.didReadTermsOfCervice, reason) &&
-      Member(json, "useJoysticks", s.useJoysticks, reason) &&
-      Member(json, "useLookAtTarget", s.useLookAtTarget, reason) &&
-      Member(json, "LastSelectedAbility", ability, reason) &&
-      Member(json, "toolsTutorialsFinishedValues", s.toolsTutorialsFinishedValues, reason) &&
-      Member(json, "finishedIndices", s.finishedIndices, reason) && Member(json, "musicInPlay", s.musicInPlay, reason);
+  const bool ok = Member(json, "audio", s.audio, reason) && Member(json, "music", s.music, reason) &&
+                  Member(json, "vibration", s.vibration, reason) && Member(json, "rated", s.rated, reason) &&
+                  Member(json, "showTutorial", s.showTutorial, reason) &&
+                  Member(json, "activeIndex", s.activeIndex, reason) &&
+                  Member(json, "enabledSkins", s.enabledSkins, reason) &&
+                  Member(json, "enabledSkinTypes", s.enabledSkinTypes, reason) &&
+                  Member(json, "didReadTermsOfCervice", s.didReadTermsOfCervice, reason) &&
+                  Member(json, "useJoysticks", s.useJoysticks, reason) &&
+                  Member(json, "useLookAtTarget", s.useLookAtTarget, reason) &&
+                  Member(json, "LastSelectedAbility", ability, reason) &&
+                  Member(json, "toolsTutorialsFinishedValues", s.toolsTutorialsFinishedValues, reason) &&
+                  Member(json, "finishedIndices", s.finishedIndices, reason) &&
+                  Member(json, "musicInPlay", s.musicInPlay, reason) && Member(json, "textSize", s.textSize, reason);
   if (!ok) return false;
+  // A size the panel does not offer reads as the nearest one it does.
+  s.textSize = s.textSize >= 138 ? 150 : s.textSize >= 113 ? 125 : 100;
   s.LastSelectedAbility = static_cast<Abilities>(ability);
   // A shorter list (written before a tool was added) reads the missing tools as not yet seen.
   if (s.toolsTutorialsFinishedValues.size() < static_cast<size_t>(TOOL_COUNT))
@@ -171,6 +175,7 @@ void SettingsLoader::Apply(const Settings& settings) {
   SetAttenuation(SettingsAudio::musicMixer, MUSIC_PARAMETER, settings.music);
   SettingsAudio::vibrationEnabled = settings.vibration;
   if (SettingsAudio::setVibration) SettingsAudio::setVibration(settings.vibration);
+  if (SettingsScreen::setTextSize) SettingsScreen::setTextSize(settings.textSize);
 }
 
 }  // namespace hc

@@ -43,6 +43,8 @@ class Settings {
   std::vector<int32_t> finishedIndices;
   // Music plays during play as well as on the home view; off, it plays on the home view only.
   bool musicInPlay = true;
+  // The size of every label, in percent of the authored size: 100, 125 or 150.
+  int32_t textSize = 100;
 
   // ---- for this run only, never stored
   // Steering forced by a run's own flags (the autoplay flicks its swipes whatever the player
@@ -74,6 +76,11 @@ class Settings {
 // hooks at the mixers their output groups belong to, and the vibration hook at their switch,
 // when they are set up. An empty hook (or one that answers null) leaves that switch unapplied;
 // vibrationEnabled always holds the last switch applied, so a player made later can read it.
+// Where the text size reaches the labels (set where the UI is installed).
+struct SettingsScreen {
+  static inline std::function<void(int percent)> setTextSize;
+};
+
 struct SettingsAudio {
   static inline std::function<std::shared_ptr<AudioMixer>()> sfxMixer;
   static inline std::function<std::shared_ptr<AudioMixer>()> musicMixer;

@@ -14,6 +14,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/font.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "scenes/scenes.h"
 #include "services/ad_manager.h"
 
@@ -24,6 +25,7 @@ void InstallPlatform(Engine& engine, bool headless) {
   window.headless = headless;
   InstallWindowAndRenderer(engine, window);
   InstallUi(engine);
+  SettingsScreen::setTextSize = [](int percent) { Text::SetTextScale(static_cast<float>(percent) / 100.0f); };
   engine.EmplaceSystem<AudioSystem>(Engine::kOrderAudio, headless);
 }
 
@@ -75,7 +77,7 @@ void BootGame(Engine& engine, const BootOptions& options) {
   if (!options.headless && Prefs::IsOpen())
     Font::Default().UseGlyphCache(Prefs::FilePath().parent_path() / Font::GLYPH_CACHE_FILE);
   LevelSet::Current();
-  Settings::Instance();
+  Text::SetTextScale(static_cast<float>(Settings::Instance().textSize) / 100.0f);
   engine.LoadSceneNow(BOOTSTRAP_SCENE_INDEX);
   StartFocusPause();
 }

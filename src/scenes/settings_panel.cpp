@@ -22,7 +22,7 @@ namespace hc {
 namespace {
 
 constexpr const char* kLevelSlot = "LevelSelectSlot";
-constexpr float kRowHeight = 150;
+constexpr float kRowHeight = kMinTapSize;  // a row is as tall as a finger needs, no taller
 constexpr float kSlotSize = 160;
 constexpr float kLevelsCardTop = 530;        // canvas units from the top
 constexpr float kLevelsCardBottomGap = 210;  // canvas units left under the card
@@ -123,7 +123,8 @@ void OpenPanel(const char* name) {
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 320);
-  GameObject* card = AddCard(root, 530, {940, 1180 + kRowHeight});
+  // Seven rows, the two buttons under them, and margins.
+  GameObject* card = AddCard(root, 530, {940, 70 + kRowHeight * 7 + 40 + kMinTapSize + 70});
   PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange,
                                     UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
@@ -136,7 +137,22 @@ void BuildSettingsPanel(GameObject* parent) {
   panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 4);
   panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 5);
 
-  const float buttonsTop = 70 + kRowHeight * 6 + 40;
+  // The text size: a pill on the row's right that steps through the sizes.
+  {
+    const float y = 70 + kRowHeight * 6;
+    GameObject* rowGo = AddUiBox(card, "TextSizeRow", {0.5f, 0.0f}, {0, y}, {800, kRowHeight});
+    GameObject* iconGo = AddUiBox(rowGo, "Icon", {0.0f, 0.5f}, {0, 0}, {96, 96});
+    AddLabel(iconGo, "Aa", 64, UiLook::ink);
+    GameObject* labelGo = CreateUiObject("Name", rowGo->transform());
+    labelGo->GetComponent<RectTransform>()->Stretch(130, 0, 220, 0);
+    AddLabel(labelGo, "TEXT SIZE", 58, UiLook::ink)->alignX = UiAlignX::kLeft;
+    PillButton size =
+        AddPillButton(rowGo, "ButtonTextSize", {1.0f, 0.5f}, {0, 0}, {200, kMinTapSize}, UiLook::skyDeep, "100%");
+    panel->buttonTextSize = size.button;
+    panel->textSizeLabel = size.label;
+  }
+
+  const float buttonsTop = 70 + kRowHeight * 7 + 40;
   PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, kMinTapSize},
                                     UiLook::skyDeep, "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });

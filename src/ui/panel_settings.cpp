@@ -3,6 +3,7 @@
 #include "audio/bgm.h"
 #include "levels/settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 
 namespace hc {
 
@@ -38,12 +39,23 @@ void PanelSettings::OnEnable() {
     b.toggle->SetIsOnWithoutNotify(b.value);
     b.toggle->onValueChanged.AddListener(this, b.handler);
   }
+  if (Text* label = textSizeLabel.Get()) label->text = std::to_string(s.textSize) + "%";
+  if (Button* button = buttonTextSize.Get()) button->onClick.AddListener(this, &PanelSettings::OnTextSizeClicked);
+}
+
+void PanelSettings::OnTextSizeClicked() {
+  Settings& settings = Settings::Instance();
+  settings.textSize = settings.textSize >= 150 ? 100 : settings.textSize + 25;
+  settings.Save();
+  UpdateSettings();
+  if (Text* label = textSizeLabel.Get()) label->text = std::to_string(settings.textSize) + "%";
 }
 
 void PanelSettings::OnDisable() {
   for (Toggle* t : {toggleSound.Get(), toggleMusic.Get(), toggleVibration.Get(), toggleUseJoystick.Get(),
                     toggleLookAtCenter.Get(), toggleMusicInPlay.Get()})
     if (t) t->onValueChanged.RemoveAllListeners(this);
+  if (Button* button = buttonTextSize.Get()) button->onClick.RemoveAllListeners(this);
 }
 
 void PanelSettings::OnSoundChanged(bool isOn) { Store(&Settings::audio, isOn); }

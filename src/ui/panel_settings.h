@@ -1,18 +1,23 @@
 #pragma once
 // The settings panel: six switches (sound effects, music, music during play, vibration, on-screen
-// joystick, look at the centre), each saved to the settings record the moment it flips and applied at once to
-// the mixers and the sound player. The toggles mirror the record every time the panel opens.
+// joystick, look at the centre) and the text size, each saved to the settings record the moment it flips and applied at
+// once to the mixers and the sound player. The toggles mirror the record every time the panel opens.
 
 #include "platform/core/object.h"
 
 namespace hc {
 
+class Button;
+class Text;
 class Toggle;
 
 class PanelSettings : public Component {
  public:
   Ref<Toggle> toggleSound, toggleMusic, toggleVibration, toggleUseJoystick, toggleLookAtCenter;
   Ref<Toggle> toggleMusicInPlay;
+  // Steps the text size through 100, 125 and 150 %; the label shows the size in force.
+  Ref<Button> buttonTextSize;
+  Ref<Text> textSizeLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -24,6 +29,7 @@ class PanelSettings : public Component {
   void OnVibrationChanged(bool isOn);
   void OnUseJoystickChanged(bool isOn);
   void OnLookAtCenterChanged(bool isOn);
+  void OnTextSizeClicked();
 
   // Sound and music to 0 dB or -100 dB on their mixers, vibration to the sound player.
   static void UpdateSettings();

@@ -16,7 +16,7 @@ constexpr const char* kDefaultText =
     R"({"audio":true,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
     R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
     R"("useLookAtTarget":true,"LastSelectedAbility":0,"toolsTutorialsFinishedValues":[true,false,false,false,false],)"
-    R"("finishedIndices":[],"musicInPlay":true})";
+    R"("finishedIndices":[],"musicInPlay":true,"textSize":100})";
 
 TEST_F(SettingsTest, FirstUseOnAnEmptyStoreWritesEveryDefault) {
   Settings& settings = Settings::Instance();
@@ -42,6 +42,7 @@ TEST_F(SettingsTest, StoredTextIsReadAndAbsentMembersKeepTheirDefaults) {
   EXPECT_TRUE(settings.DidFinishTutorial(2));
   EXPECT_TRUE(settings.DidFinishToolTutorial(Tools::Dynamite));
   EXPECT_FALSE(settings.DidFinishToolTutorial(Tools::Rush)) << "a short list reads the missing tools as unseen";
+  EXPECT_EQ(settings.textSize, 100) << "a record from before the text size reads the authored size";
 
   Settings::Unload();
   Prefs::SetString(Settings::FILE_NAME, "");
@@ -61,7 +62,7 @@ TEST_F(SettingsTest, EveryChangeIsSavedAtOnceWithTheExactText) {
       R"({"audio":false,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
       R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
       R"("useLookAtTarget":true,"LastSelectedAbility":1,"toolsTutorialsFinishedValues":[true,false,false,true,false],)"
-      R"("finishedIndices":[3],"musicInPlay":true})";
+      R"("finishedIndices":[3],"musicInPlay":true,"textSize":100})";
   EXPECT_EQ(OnDisk(Settings::FILE_NAME), expected);
 }
 
@@ -173,6 +174,18 @@ TEST_F(SettingsLoaderTest, MissingPlayersLeaveTheirSwitchesAndKeepTheVibrationFl
   EXPECT_TRUE(log.Contains(SettingsLoader::MUSIC_PARAMETER, LogLevel::Warning));
   EXPECT_FALSE(SettingsAudio::vibrationEnabled) << "kept for a sound player made later";
   EXPECT_FLOAT_EQ(Parameter(*sfx, SettingsLoader::SFX_PARAMETER), 0.0f);
+}
+
+// A stored text size the panel does not offer reads as the nearest one it does.
+TEST_F(SettingsTest, AStoredTextSizeReadsAsTheNearestOffered) {
+  const std::pair<int, int> cases[] = {{100, 100}, {125, 125}, {150, 150}, {0, 100},   {-40, 100},
+                                       {112, 100}, {113, 125}, {137, 125}, {138, 150}, {400, 150}};
+  for (const auto& [stored, read] : cases) {
+    Settings s;
+    std::string reason;
+    ASSERT_TRUE(Settings::FromJson(Json{{"textSize", stored}}, s, reason)) << reason;
+    EXPECT_EQ(s.textSize, read) << stored;
+  }
 }
 
 }  // namespace

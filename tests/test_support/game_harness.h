@@ -80,6 +80,7 @@ class HeadlessEngineTest : public ::testing::Test {
     Levels::UnloadRecords();
     Input::Reset();
     Prefs::Close();
+    Text::SetTextScale(1.0f);  // the player's text size is process-wide
   }
 
   // Plays these levels, starting at `current`.

@@ -1,6 +1,7 @@
 // Nothing on the screen sits on anything else: at window shapes from a tall 9:21 phone to a 4:3
 // tablet and in landscape, on the home view, in play and on both result panels of the real game
-// scene (and with each panel the home view opens over it), every visible button and label keeps inside the safe area
+// scene (and with each panel the home view opens over it), at the authored text size and the
+// largest, every visible button and label keeps inside the safe area
 // and clear of every other one, and the board with its fences and rims stays inside the safe area and out from under
 // the HUD.
 //
@@ -23,6 +24,7 @@
 #include "board/player.h"
 #include "board/tile.h"
 #include "levels/level_set.h"
+#include "levels/settings.h"
 #include "platform/core/format.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
@@ -75,7 +77,7 @@ std::string PathOf(const GameObject* go) {
 UiRect InkRect(const Text& text, const RectTransform& rect) {
   const UiFrame frame = rect.frame();
   const UiRect box = frame.screen();
-  const float px = text.fontSize * std::abs(frame.scale.y);
+  const float px = text.DrawnFontSize(frame);
   glm::vec2 size =
       text.wrap ? Font::Default().MeasureWrapped(text.text, px, box.width) : Font::Default().Measure(text.text, px);
   size += glm::vec2(2.0f * text.outlineWidth * std::abs(frame.scale.y));
@@ -231,77 +233,82 @@ TEST_F(ScreenLayoutTest, NoWidgetOverlapsAnotherOrTheBoardAndAllStayInTheSafeAre
                                {View::kPlay, "play"},
                                {View::kCompleted, "completed panel"},
                                {View::kFailed, "failed panel"}};
-  for (const Shape& shape : shapes) {
-    for (const auto& [view, what] : screens) {
-      SCOPED_TRACE(Format("{0} x {1}, {2}", shape.width, shape.height, what));
-      TearDown();
-      // Every screenful starts from a first run: no coins, no tips seen.
-      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
-      SetUp();
-      Screen::SetSize(shape.width, shape.height);
-      if (shape.safe.width > 0)
-        Screen::SetSafeArea(shape.safe);
-      else
-        Screen::ResetSafeArea();
-      BootHeadless(set->levels);
-      Levels::SetLevelIndex(widest);
-      ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
-      StepSeconds(1.5f);
-      Game* game = Game::Instance();
-      if (view == View::kPanelOverHome) {
-        PanelManager::Instance()->showPanel(what);
-        StepSeconds(1.0f);
-      } else if (view != View::kHome) {
-        TapScreenCentre();
+  // The player's text sizes: as authored and the largest.
+  for (const int textSize : {100, 150})
+    for (const Shape& shape : shapes) {
+      for (const auto& [view, what] : screens) {
+        SCOPED_TRACE(Format("{0} x {1}, {2}, text at {3} %", shape.width, shape.height, what, textSize));
+        TearDown();
+        // Every screenful starts from a first run: no coins, no tips seen.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+        SetUp();
+        Settings::Unload();
+        Settings::Instance().textSize = textSize;
+        Settings::Instance().Save();
+        Screen::SetSize(shape.width, shape.height);
+        if (shape.safe.width > 0)
+          Screen::SetSafeArea(shape.safe);
+        else
+          Screen::ResetSafeArea();
+        BootHeadless(set->levels);
+        Levels::SetLevelIndex(widest);
+        ASSERT_TRUE(RunUntil([] { return Game::HasInstance() && Game::Instance()->levelRoot(); }, 10.0f));
         StepSeconds(1.5f);
-      }
-      if (view == View::kCompleted) game->CompleteGame(0, nullptr);
-      if (view == View::kFailed) game->FailGame(0);
-      // The panels' reveals (buttons after 1 and 2 s) and fades have run.
-      if (view == View::kCompleted || view == View::kFailed) StepSeconds(4.0f);
+        Game* game = Game::Instance();
+        if (view == View::kPanelOverHome) {
+          PanelManager::Instance()->showPanel(what);
+          StepSeconds(1.0f);
+        } else if (view != View::kHome) {
+          TapScreenCentre();
+          StepSeconds(1.5f);
+        }
+        if (view == View::kCompleted) game->CompleteGame(0, nullptr);
+        if (view == View::kFailed) game->FailGame(0);
+        // The panels' reveals (buttons after 1 and 2 s) and fades have run.
+        if (view == View::kCompleted || view == View::kFailed) StepSeconds(4.0f);
 
-      const UiRect safe = Screen::safeArea();
-      const float margin = std::max(2.0f, 0.012f * static_cast<float>(std::min(shape.width, shape.height)));
-      const std::vector<Widget> widgets = VisibleWidgets();
-      ASSERT_GE(widgets.size(), 3u);
-      for (const Widget& w : widgets)
-        EXPECT_TRUE(w.rect.x >= safe.x + margin && w.rect.y >= safe.y + margin &&
-                    w.rect.xMax() <= safe.xMax() - margin && w.rect.yMax() <= safe.yMax() - margin)
-            << w.name << " at " << w.rect.x << ", " << w.rect.y << " size " << w.rect.width << " x " << w.rect.height;
-      if (shape.pxPerDp > 0) {
-        for (const Widget& w : widgets) {
-          if (!w.object->GetComponent<Button>() || w.clipped) continue;
-          EXPECT_TRUE(w.rect.width >= kMinTapDp * shape.pxPerDp - 0.5f &&
-                      w.rect.height >= kMinTapDp * shape.pxPerDp - 0.5f)
-              << w.name << " is " << w.rect.width / shape.pxPerDp << " x " << w.rect.height / shape.pxPerDp
-              << " dp, less than " << kMinTapDp << " dp to a side";
-        }
-      }
-      for (size_t i = 0; i < widgets.size(); ++i)
-        for (size_t j = i + 1; j < widgets.size(); ++j) {
-          const Widget& a = widgets[i];
-          const Widget& b = widgets[j];
-          if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
-          EXPECT_FALSE(Overlap(a.rect, b.rect, 1.0f)) << a.name << " overlaps " << b.name;
-        }
-      if (view == View::kHome || view == View::kPlay) {
-        const std::vector<UiRect> pieces = BoardPieces();
-        ASSERT_FALSE(pieces.empty());
-        int outside = 0, covered = 0;
-        std::string first;
-        for (const UiRect& p : pieces) {
-          if (p.x < safe.x || p.y < safe.y || p.xMax() > safe.xMax() || p.yMax() > safe.yMax()) {
-            if (outside++ == 0) first = Format("a piece at {0}, {1} size {2} x {3}", p.x, p.y, p.width, p.height);
+        const UiRect safe = Screen::safeArea();
+        const float margin = std::max(2.0f, 0.012f * static_cast<float>(std::min(shape.width, shape.height)));
+        const std::vector<Widget> widgets = VisibleWidgets();
+        ASSERT_GE(widgets.size(), 3u);
+        for (const Widget& w : widgets)
+          EXPECT_TRUE(w.rect.x >= safe.x + margin && w.rect.y >= safe.y + margin &&
+                      w.rect.xMax() <= safe.xMax() - margin && w.rect.yMax() <= safe.yMax() - margin)
+              << w.name << " at " << w.rect.x << ", " << w.rect.y << " size " << w.rect.width << " x " << w.rect.height;
+        if (shape.pxPerDp > 0) {
+          for (const Widget& w : widgets) {
+            if (!w.object->GetComponent<Button>() || w.clipped) continue;
+            EXPECT_TRUE(w.rect.width >= kMinTapDp * shape.pxPerDp - 0.5f &&
+                        w.rect.height >= kMinTapDp * shape.pxPerDp - 0.5f)
+                << w.name << " is " << w.rect.width / shape.pxPerDp << " x " << w.rect.height / shape.pxPerDp
+                << " dp, less than " << kMinTapDp << " dp to a side";
           }
-          for (const Widget& w : widgets)
-            if (Overlap(p, w.rect, 1.0f) && covered++ == 0)
-              first += Format("; a piece at {0}, {1} under {2}", p.x, p.y, w.name);
         }
-        EXPECT_EQ(outside, 0) << first;
-        EXPECT_EQ(covered, 0) << first;
+        for (size_t i = 0; i < widgets.size(); ++i)
+          for (size_t j = i + 1; j < widgets.size(); ++j) {
+            const Widget& a = widgets[i];
+            const Widget& b = widgets[j];
+            if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+            EXPECT_FALSE(Overlap(a.rect, b.rect, 1.0f)) << a.name << " overlaps " << b.name;
+          }
+        if (view == View::kHome || view == View::kPlay) {
+          const std::vector<UiRect> pieces = BoardPieces();
+          ASSERT_FALSE(pieces.empty());
+          int outside = 0, covered = 0;
+          std::string first;
+          for (const UiRect& p : pieces) {
+            if (p.x < safe.x || p.y < safe.y || p.xMax() > safe.xMax() || p.yMax() > safe.yMax()) {
+              if (outside++ == 0) first = Format("a piece at {0}, {1} size {2} x {3}", p.x, p.y, p.width, p.height);
+            }
+            for (const Widget& w : widgets)
+              if (Overlap(p, w.rect, 1.0f) && covered++ == 0)
+                first += Format("; a piece at {0}, {1} under {2}", p.x, p.y, w.name);
+          }
+          EXPECT_EQ(outside, 0) << first;
+          EXPECT_EQ(covered, 0) << first;
+        }
       }
     }
-  }
 }
 
 // The path's dashes pass under the counted tiles on their way, so a tile's number is never struck

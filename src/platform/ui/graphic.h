@@ -66,6 +66,15 @@ class Text : public Graphic {
   glm::vec4 shadowColor{0, 0, 0, 0};
 
   void Draw(UiDrawList& list, const UiFrame& frame, float alpha) const override;
+
+  // The player's text size (1, 1.25 or 1.5 of the authored sizes), for every label. Text up to
+  // 50 canvas units grows by the whole scale, larger text by less, and from 100 units (titles)
+  // not at all; a label grows only as far as its box lets it: a line stays within the box's
+  // width and wrapped text within its height, so a larger text never runs into its neighbours.
+  static void SetTextScale(float scale);
+  static float TextScale();
+  // The size the label is drawn at, in pixels, in a frame of that scale and box.
+  float DrawnFontSize(const UiFrame& frame) const;
 };
 
 }  // namespace hc
