@@ -279,9 +279,11 @@ int RunVerify(const VerifyCommand& command) {
         }
         played = "won in the game: " + run.detail;
       }
-      std::printf("%s  maze %2zu dashes, %d of %zu energy, full at %4.1f s of %d  OK %s; %s\n", number.c_str(),
-                  plan.moves.size(), layout.energyNeeded, layout.energy.size(), plan.timeToFull, loaded.level->time,
-                  file.filename().string().c_str(), played.c_str());
+      const MazeSlack slack = SlackOf(loaded.level->time, plan.timeToFull);
+      std::printf(
+          "%s  maze %2zu dashes, %d of %zu energy, full at %4.1f s of %d, slack %4.1f s (%3.0f %%)  OK %s; %s\n",
+          number.c_str(), plan.moves.size(), layout.energyNeeded, layout.energy.size(), plan.timeToFull,
+          loaded.level->time, slack.seconds, slack.share * 100.0f, file.filename().string().c_str(), played.c_str());
       std::fflush(stdout);
       continue;
     }

@@ -303,4 +303,13 @@ MazeLevelCheck CheckMazeLevel(const MazeLayout& layout, int timeLimit, const Maz
   return check;
 }
 
+MazeSlack SlackOf(int timeLimit, float timeToFull) {
+  MazeSlack slack;
+  if (timeLimit <= 0) return slack;
+  const float limit = static_cast<float>(timeLimit);
+  slack.seconds = limit - timeToFull;
+  slack.share = slack.seconds / limit;
+  return slack;
+}
+
 }  // namespace hc

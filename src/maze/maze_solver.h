@@ -87,6 +87,16 @@ struct MazeLevelCheck {
 };
 MazeLevelCheck CheckMazeLevel(const MazeLayout& layout, int timeLimit, const MazeSolverOptions& options = {});
 
+// What a plan leaves of a level's time: the limit less the moment the energy is full (the
+// countdown stops there), in seconds and as a share of the limit. A level without a limit
+// leaves all of it. The curve of the shipped set is read from this: the first levels leave a
+// wide margin for a new player, later ones less.
+struct MazeSlack {
+  float seconds = 0;
+  float share = 1;  // 0 to 1
+};
+MazeSlack SlackOf(int timeLimit, float timeToFull);
+
 // The finger's travel on the screen (pixels, y down) that dashes the ball by `dash`, with the
 // maze camera behind the ball looking along +z.
 inline constexpr float kDashFingerX[4] = {0, 1, 0, -1};

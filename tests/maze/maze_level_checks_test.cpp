@@ -1,13 +1,18 @@
 // The checks a maze level passes before it ships, as the level tools' verify reports them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "levels/level.h"
+#include "levels/level_set.h"
+#include "levels/solution_table.h"
 #include "maze/maze_fixture.h"
+#include "maze/maze_solver.h"
+#include "platform/core/format.h"
 #include "platform/core/json.h"
 #include "test_support/temp_dir.h"
 #include "test_support/tool_runner.h"
@@ -95,6 +100,38 @@ TEST(MazeLevelChecks, VerifyRefusesALevelThatCompletesAtSpawnOrCanNeverEnd) {
                  ProgramOutput::Apart, "SDL_AUDIODRIVER=dummy ");
   EXPECT_EQ(run.exitCode, 1);
   for (const Case& c : cases) EXPECT_NE(run.out.find(c.printed), std::string::npos) << c.file << ":\n" << run.out;
+}
+
+// The shipped maze set starts easy and tightens: the slack of each level (its time limit less the
+// moment its stored plan has the energy full) leaves at least half the time on the first three
+// levels, more than the middle of the rest does, and never less than 15 % later on.
+TEST(MazeLevelChecks, TheShippedSlackStartsWideAndNeverRunsThin) {
+  const fs::path setFile = fs::path(HEADCOUNT_SOURCE_DIR) / "content" / "maze_levelset.json";
+  const std::shared_ptr<LevelSet> set = LevelSet::LoadFile(setFile);
+  ASSERT_TRUE(set);
+  const SolutionTable table = SolutionTable::LoadBeside(setFile);
+  std::vector<float> shares;
+  for (const std::string& file : set->levelFiles) {
+    LevelResult loaded = Level::LoadFile(setFile.parent_path() / file);
+    ASSERT_TRUE(loaded.ok()) << file;
+    const StoredSolution* plan = table.Find(*loaded.level);
+    ASSERT_NE(plan, nullptr) << file << ": no stored plan";
+    shares.push_back(SlackOf(loaded.level->time, plan->timeToFull).share);
+  }
+  constexpr size_t kEasy = 3;
+  ASSERT_GT(shares.size(), kEasy);
+  std::vector<float> rest(shares.begin() + kEasy, shares.end());
+  std::sort(rest.begin(), rest.end());
+  const float median = rest[rest.size() / 2];
+  for (size_t i = 0; i < shares.size(); ++i) {
+    SCOPED_TRACE(Format("level {0} ({1})", i + 1, set->levelFiles[i]));
+    if (i < kEasy) {
+      EXPECT_GE(shares[i], 0.5f);
+      EXPECT_GT(shares[i], median);
+    } else {
+      EXPECT_GE(shares[i], 0.15f);
+    }
+  }
 }
 
 }  // namespace
