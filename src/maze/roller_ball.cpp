@@ -16,10 +16,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/layer_mask.h"
+#include "platform/core/screen.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -297,23 +299,35 @@ void RollerBall::Update() {
   Game* game = TheGame();
   float target;
   const bool home = game && !game->DidFinishGame() && game->hudSwitcher && game->hudSwitcher->value != 0;
+  // A narrow screen moves the camera back, so that the ball's row still spans enough cells.
+  MazeLens lens;
+  if (GameObject* cam = ViewCamera.Get())
+    if (Camera* camera = cam->GetComponent<Camera>()) lens.fieldOfView = camera->fieldOfView;
+  lens.aspect = static_cast<float>(std::max(Screen::width(), 1)) / static_cast<float>(std::max(Screen::height(), 1));
+  const float playScale =
+      hasBounds ? std::max(_defaultDistanceScale, DistanceScaleForCells(camDirection, lens.fieldOfView, lens.aspect))
+                : _defaultDistanceScale;
   if (Time::timeSinceLevelLoad() < 0.1f) {
     target = _targetDistanceScale;
   } else {
     if (game && game->DidFinishGame())
-      target = _defaultDistanceScale * 0.5f;
+      target = playScale * 0.5f;
     else if (home)
-      target = hasOverview ? overviewDistanceScale : initialDistanceScale;
+      target = !hasOverview ? initialDistanceScale
+               : hasBounds  ? OverviewDistanceScale(bounds, camDirection, lens.fieldOfView, lens.aspect)
+                            : overviewDistanceScale;
     else
-      target = _defaultDistanceScale;
+      target = playScale;
     _targetDistanceScale = target;
   }
   const float ease = std::min(Time::unscaledDeltaTime() * 8.0f, 1.0f);
   distanceScale = distanceScale + (target - distanceScale) * ease;
 
-  // The home view looks at the whole maze; play follows the ball. The focus glides between them.
+  // The home view looks at the whole maze; play follows the ball, kept to the maze's extent. The
+  // focus glides between them.
   const glm::vec3 ball = transform()->position();
-  const glm::vec3 wanted = home && hasOverview ? overviewCentre : ball;
+  lens.offset = camDirection * distanceScale;
+  const glm::vec3 wanted = home && hasOverview ? overviewCentre : hasBounds ? FollowFocus(ball, bounds, lens) : ball;
   if (!_focusSet) {
     _focus = wanted;
     _focusSet = true;
@@ -328,7 +342,16 @@ void RollerBall::Update() {
 void RollerBall::LateUpdate() {
   if (GameObject* minimap = mMinimapCamTrs.Get()) {
     const glm::vec3 ball = transform()->position();
-    minimap->transform()->SetPosition({ball.x, ball.y + mMinimapTrsDist, ball.z});
+    if (!hasBounds) {
+      minimap->transform()->SetPosition({ball.x, ball.y + mMinimapTrsDist, ball.z});
+      return;
+    }
+    // Over the middle of the window of the maze it shows, which spans its view from top to
+    // bottom (its box on the screen has the window's proportions).
+    const MazeBounds window = MinimapWindow(ball, bounds);
+    minimap->transform()->SetPosition(
+        {(window.minX + window.maxX) * 0.5f, ball.y + mMinimapTrsDist, (window.minZ + window.maxZ) * 0.5f});
+    if (Camera* camera = minimap->GetComponent<Camera>()) camera->orthographicSize = window.depth() * 0.5f;
   }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "maze/maze_camera.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -119,6 +120,11 @@ class RollerBall : public Component {
   bool hasOverview = false;
   glm::vec3 overviewCentre{0.0f};
   float overviewDistanceScale = 4;
+  // The maze's extent: in play the camera keeps to it and stands back far enough for the ball's
+  // row to span kMinCellsAcross cells, and the minimap shows a window of it (maze_camera.h).
+  // Unused while hasBounds is false: the camera then simply follows the ball.
+  bool hasBounds = false;
+  MazeBounds bounds;
   float speedScale = 10;
   bool useJoystick = false;
   bool useLookAtTarget = false;

@@ -23,6 +23,7 @@
 #include "maze/ball_abilities.h"
 #include "maze/compas_ability_controller.h"
 #include "maze/game_materials.h"
+#include "maze/maze_camera.h"
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_pause.h"
@@ -294,9 +295,11 @@ AbilitySlot* AddAbilitySlot(GameObject* play) {
   slot->bar = barGo;
   slot->highhlight = glowGo;
   GameObject* hintGo = CreateUiObject("AbilityHint", play->transform());
-  hintGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {40, -400}, {900, 80});
+  // Two lines fit over the slot: a narrow screen wraps the line instead of losing its end.
+  hintGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {40, -400}, {1000, 130});
   Text* hint = AddText(hintGo, "AbilityHintText", "", 50, kWhite);
   hint->alignX = UiAlignX::kLeft;
+  hint->wrap = true;
   hint->outlineWidth = 6;
   hint->outlineColor = kInk;
   hint->raycastTarget = false;
@@ -489,6 +492,75 @@ void AddCompassNeedle(GameObject* ballGo) {
   compassGo->SetActive(true);
 }
 
+// Keeps the minimap's box where maze_camera.h says (top left, under the energy bar, at the
+// proportions of the part of the maze it shows), with a frame drawn round it and the goal's arrow
+// beside it; every frame, so a turned or resized window moves them too.
+class MinimapLayout : public Component {
+ public:
+  static constexpr float kBorder = 8;  // canvas units
+
+  Ref<Camera> minimap;
+  Ref<RectTransform> hudBottom;  // the box goes under it
+  Ref<RectTransform> frame;      // drawn round the box
+  Ref<RectTransform> arrow;
+  float windowAspect = 1;  // width over depth of what the minimap shows
+
+  void LateUpdate() override {
+    Camera* camera = minimap.Get();
+    RectTransform* frameRect = frame.Get();
+    if (!camera || !frameRect) return;
+    const glm::vec2 screen(static_cast<float>(std::max(Screen::width(), 1)),
+                           static_cast<float>(std::max(Screen::height(), 1)));
+    const float bottom = hudBottom.Get() ? hudBottom->screenRect().yMax() : 0.0f;
+    const UiRect box = PlaceMinimap(screen, bottom, windowAspect);
+    camera->rect = {box.x / screen.x, box.y / screen.y, box.width / screen.x, box.height / screen.y};
+    const float border = kBorder * frameRect->frame().scale.x;
+    PlaceAt(frameRect, {box.x - border, box.y - border}, {box.xMax() + border, box.yMax() + border});
+    if (RectTransform* arrowRect = arrow.Get()) {
+      const glm::vec2 size = arrowRect->rectSize() * arrowRect->frame().scale;
+      const glm::vec2 at(box.xMax() + border * 3, box.yMax() - size.y);
+      PlaceAt(arrowRect, at, at + size);
+    }
+  }
+
+ private:
+  // Covers the screen rectangle from `topLeft` to `bottomRight` (pixels).
+  static void PlaceAt(RectTransform* rect, glm::vec2 topLeft, glm::vec2 bottomRight) {
+    rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+    rect->pivot = {0.0f, 0.0f};
+    const glm::vec2 from = rect->ScreenToParentLayout(topLeft), to = rect->ScreenToParentLayout(bottomRight);
+    rect->sizeDelta = to - from;
+    rect->SetPivotPosition(from);
+  }
+};
+
+// The minimap's frame: four bars round its box (the UI draws over the minimap, so the frame
+// leaves the inside open; the minimap's camera clears the box to its own backing colour).
+GameObject* AddMinimapFrame(GameObject* play) {
+  GameObject* frameGo = CreateUiObject("MinimapFrame", play->transform());
+  const float t = MinimapLayout::kBorder;
+  struct Bar {
+    glm::vec2 anchorMin, anchorMax, pivot, size;
+  };
+  const Bar bars[] = {{{0, 0}, {1, 0}, {0.5f, 0}, {0, t}},
+                      {{0, 1}, {1, 1}, {0.5f, 1}, {0, t}},
+                      {{0, 0}, {0, 1}, {0, 0.5f}, {t, 0}},
+                      {{1, 0}, {1, 1}, {1, 0.5f}, {t, 0}}};
+  for (const Bar& bar : bars) {
+    GameObject* barGo = CreateUiObject("Bar", frameGo->transform());
+    RectTransform* rect = barGo->GetComponent<RectTransform>();
+    rect->anchorMin = bar.anchorMin;
+    rect->anchorMax = bar.anchorMax;
+    rect->pivot = bar.pivot;
+    rect->sizeDelta = bar.size;
+    rect->anchoredPosition = {0, 0};
+    Image* image = barGo->AddComponent<Image>();
+    image->color = {1, 1, 1, 0.9f};
+    image->raycastTarget = false;
+  }
+  return frameGo;
+}
+
 struct MazeHud {
   UISwitcher* switcher = nullptr;
   CanvasGroup* group = nullptr;
@@ -499,6 +571,7 @@ struct MazeHud {
   ToolsController* tools = nullptr;
   AbilitySlot* ability = nullptr;
   GameObject* play = nullptr;
+  MinimapLayout* minimap = nullptr;
 };
 
 MazeHud MakeMazeHud(GestureRecogniser* gestures) {
@@ -615,7 +688,11 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   toolsGo->AddComponent<MazeToolRules>()->dynamiteTemplate = MazeTemplates::Dynamite;
   toolsGo->SetActive(true);
   hud.ability = AddAbilitySlot(play);
-  AddGoalArrow(play);
+  CampassController* goalArrow = AddGoalArrow(play);
+  hud.minimap = play->AddComponent<MinimapLayout>();
+  hud.minimap->hudBottom = energyGo->GetComponent<RectTransform>();
+  hud.minimap->frame = AddMinimapFrame(play)->GetComponent<RectTransform>();
+  hud.minimap->arrow = goalArrow->GetComponent<RectTransform>();
   hud.play = play;
 
   GameObject* home = CreateUiObject("HUD-Home", canvas->transform());
@@ -766,6 +843,13 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   // The joystick lives in the play view, which is still hidden behind the home view here.
   if (CanvasGroup* hud = game.hudGroup.Get()) ball->playerInput = hud->GetComponentInChildren<PlayerInput>(true);
   ball->camDirection = {0.0f, 11.0f, -6.5f};
+  ball->hasBounds = true;
+  ball->bounds = BoundsOfMaze(layout.width, layout.height);
+  if (CanvasGroup* hud = game.hudGroup.Get())
+    if (MinimapLayout* minimap = hud->GetComponentInChildren<MinimapLayout>(true)) {
+      const MazeBounds window = MinimapWindow(CellCentre(layout.start), ball->bounds);
+      minimap->windowAspect = window.width() / std::max(window.depth(), 1.0f);
+    }
   {
     // The home view's overview: the maze's middle, far enough back for its width and depth to fit
     // a portrait screen (50 degrees of vertical view).
@@ -851,7 +935,7 @@ void BuildMazeScene() {
   minimap->farClipPlane = 120.0f;
   minimap->backgroundColor = MazePalette::edge;
   minimap->overlay = true;
-  minimap->rect = {0.63f, 0.205f, 0.33f, 0.185f};
+  // Its box on the screen is kept by the HUD's MinimapLayout.
   minimap->depth = 1.0f;
   minimapGo->SetActive(true);
 
@@ -897,6 +981,7 @@ void BuildMazeScene() {
     if (Camera* cam = minimapRef.Get()) cam->SetEnabled(view == 0);
   });
   minimap->SetEnabled(hud.switcher->value == 0);
+  hud.minimap->minimap = minimap;
 
   hud.group->gameObject()->SetActive(true);
   gameGo->SetActive(true);
