@@ -295,8 +295,9 @@ AbilitySlot* AddAbilitySlot(GameObject* play) {
   slot->bar = barGo;
   slot->highhlight = glowGo;
   GameObject* hintGo = CreateUiObject("AbilityHint", play->transform());
-  // Two lines fit over the slot: a narrow screen wraps the line instead of losing its end.
-  hintGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {40, -400}, {1000, 130});
+  // Under the slot, below the lowest place the camera leaves the ball in (maze_camera.h); two
+  // lines fit, so a narrow screen wraps the line instead of losing its end.
+  hintGo->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {40, -100}, {1000, 130});
   Text* hint = AddText(hintGo, "AbilityHintText", "", 50, kWhite);
   hint->alignX = UiAlignX::kLeft;
   hint->wrap = true;
