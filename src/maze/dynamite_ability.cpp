@@ -1,10 +1,12 @@
 #include "maze/dynamite_ability.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "audio/sfx.h"
 #include "board/game.h"
+#include "effects/camera_shake.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "maze/traps.h"
@@ -143,6 +145,7 @@ Routine DynamiteAbility::Detonate() {
   if (GameObject* b = body.Get()) b->SetActive(false);
   SpawnExplosion(at);
   Sfx::Play(Sfx::SfxID::Dynamite);
+  CameraShake::ShakeMain(shakeAmplitude, shakeSeconds);
   StartRoutine(SwitchOffLater(std::max(maxTime, 0.0f)));
   if (checkHitPlayer) {
     co_await WaitRealtime(std::max(maxTime, 0.0f) * 0.5f);
@@ -175,6 +178,29 @@ void DynamiteAbility::SpawnExplosion(const glm::vec3& at) {
 
 bool DynamiteAbility::DidHitPlayer() const {
   return Physics::CheckSphere(transform()->position(), explosionLength, LayerMask::Bit(LayerMask::Player));
+}
+
+// ---------------------------------------------------------------------------------------------
+// BlastFlash
+
+void BlastFlash::OnEnable() {
+  _t = 0.0f;
+  StartRoutine(Run());
+}
+
+Routine BlastFlash::Run() {
+  for (;;) {
+    const float k = std::clamp(_t / std::max(seconds, 1e-4f), 0.0f, 1.0f);
+    transform()->SetLocalScale(glm::vec3(startScale + (endScale - startScale) * std::sqrt(k)));
+    if (BaseMeshColor* c = color.Get()) {
+      c->SetAlpha(1.0f - k);
+      c->UpdateMaterials();
+    }
+    if (k >= 1.0f) break;
+    co_await NextFrame();
+    _t += Time::unscaledDeltaTime();
+  }
+  gameObject()->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,10 @@ class DynamiteAbility : public Component {
   std::string explosionTemplate;  // the blast's effect (empty: none)
   Ref<BaseMeshColor> flash;       // blinks during the fuse
   bool checkHitPlayer = false;
+  // The jolt of the charge's own blast on the main camera: small and brief, so the maze stays
+  // readable (0 leaves the camera still).
+  float shakeAmplitude = 0.0f;  // world units
+  float shakeSeconds = 0.0f;
 
   void Start() override;
   // True when a volume on the "Player" layer lies within the blast.
@@ -74,6 +78,23 @@ class DynamiteAbility : public Component {
   std::array<Collider*, kMaxBlastVolumes> _colls{};
   bool _exploded = false;
   bool _hitPlayer = false;
+};
+
+// A blast's flash: a bright ball that swells and fades out in a fraction of a second, then hides.
+// It runs on real time from the moment its object is switched on.
+class BlastFlash : public Component {
+ public:
+  Ref<BaseMeshColor> color;  // its alpha falls from 1 to 0
+  float seconds = 0.25f;
+  float startScale = 1.0f;
+  float endScale = 4.5f;
+
+  void OnEnable() override;
+  float progress() const { return _t / seconds; }
+
+ private:
+  Routine Run();
+  float _t = 0.0f;
 };
 
 class Bomb : public Component {

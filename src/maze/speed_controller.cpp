@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "maze/roller_ball.h"
 #include "platform/core/engine.h"
+#include "platform/render/particle_system.h"
 
 namespace hc {
 
@@ -88,6 +90,22 @@ void SpeedController::SetBoosterSpeedImmediate(float v) {
   boosterSpeed = v;
   WriteTimeScale(speed * v * mult);
   UpdateSpeed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// RushStreaks
+
+void RushStreaks::Update() {
+  const RollerBall* b = ball.Get();
+  const bool rushing = b && b->rushFactor() > 1.0f && !b->isDead();
+  if (rushing == _on) return;
+  _on = rushing;
+  if (ParticleSystem* p = streaks.Get()) {
+    if (rushing)
+      p->Play();
+    else
+      p->Stop();
+  }
 }
 
 }  // namespace hc

@@ -18,6 +18,24 @@
 
 namespace hc {
 
+class ParticleSystem;
+class RollerBall;
+
+// The rush's streaks: while the ball's rush lasts, an emitter on the ball leaves a trail of
+// bright specks behind it (they stay where they were shed, so a moving ball draws speed lines);
+// the trail stops the moment the rush ends and its last specks fade out.
+class RushStreaks : public Component {
+ public:
+  Ref<RollerBall> ball;
+  Ref<ParticleSystem> streaks;
+
+  void Update() override;
+  bool emitting() const { return _on; }
+
+ private:
+  bool _on = false;
+};
+
 class SpeedController : public SingletonComponent<SpeedController> {
  public:
   static constexpr const char* TYPE_NAME = "SpeedController";

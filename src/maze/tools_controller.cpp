@@ -136,23 +136,6 @@ Routine EnergyPickUpable::ArmNextFrame() {
 // ToolSlot
 
 namespace {
-// Our procedural drawing for each tool the level set names an icon for.
-UiSprite ToolSprite(Tools tool) {
-  switch (tool) {
-    case Tools::Dynamite:
-      return UiSprite::kDiamond;
-    case Tools::FreezeTime:
-      return UiSprite::kGear;
-    case Tools::Teleport:
-      return UiSprite::kRing;
-    case Tools::Rush:
-      return UiSprite::kArrow;
-    case Tools::None:
-      break;
-  }
-  return UiSprite::kNone;
-}
-
 bool LevelSetHasIcon(Tools tool) {
   if (tool == Tools::None) return false;
   const LevelSet& set = LevelSet::CurrentMaze();
@@ -160,6 +143,41 @@ bool LevelSetHasIcon(Tools tool) {
                      [tool](const ToolIcon& icon) { return icon.tool == tool && !icon.sprite.empty(); });
 }
 }  // namespace
+
+UiSprite ToolSlot::IconOf(Tools tool) {
+  // Each tool's own picture of what it does: the stick that blows walls away, the snowflake that
+  // freezes the maze, the portal one hops through, the bolt of speed.
+  switch (tool) {
+    case Tools::Dynamite:
+      return UiSprite::kDynamite;
+    case Tools::FreezeTime:
+      return UiSprite::kSnowflake;
+    case Tools::Teleport:
+      return UiSprite::kPortal;
+    case Tools::Rush:
+      return UiSprite::kBolt;
+    case Tools::None:
+      break;
+  }
+  return UiSprite::kNone;
+}
+
+glm::vec4 ToolSlot::IconColorOf(Tools tool) {
+  // The same colours as the tools lying in the maze, so the slot reads as the thing picked up.
+  switch (tool) {
+    case Tools::Dynamite:
+      return {0.93f, 0.24f, 0.30f, 1.0f};
+    case Tools::FreezeTime:
+      return {0.30f, 0.66f, 0.98f, 1.0f};
+    case Tools::Teleport:
+      return {0.58f, 0.38f, 0.96f, 1.0f};
+    case Tools::Rush:
+      return {0.96f, 0.62f, 0.06f, 1.0f};
+    case Tools::None:
+      break;
+  }
+  return glm::vec4(1.0f);
+}
 
 Button* ToolSlot::button() const { return GetComponent<Button>(); }
 
@@ -176,7 +194,8 @@ void ToolSlot::SetTool(Tools newTool, int newCount) {
   count = newTool == Tools::None ? 0 : newCount;
   if (Image* icon = imageIcon.Get()) {
     const bool shown = LevelSetHasIcon(newTool);
-    icon->sprite = ToolSprite(newTool);
+    icon->sprite = IconOf(newTool);
+    if (newTool != Tools::None) icon->color = IconColorOf(newTool);
     icon->gameObject()->SetActive(shown);
   }
   if (Text* t = textCount.Get()) {

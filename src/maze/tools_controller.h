@@ -17,12 +17,14 @@
 // components only show, collect and report.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 
 #include "levels/level.h"
 #include "levels/tools.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/ui/ui_draw.h"
 
 namespace hc {
 
@@ -132,6 +134,9 @@ class ToolSlot : public Component {
   void ShowName(Tools shown);
   // The name a player reads for a tool ("DYNAMITE"); empty for None.
   static const char* NameOf(Tools tool);
+  // The slot's drawing of a tool and its colour (kNone and white for None).
+  static UiSprite IconOf(Tools tool);
+  static glm::vec4 IconColorOf(Tools tool);
 
  private:
   void OnButtonClick();

@@ -6,12 +6,14 @@
 
 #include "audio/sfx.h"
 #include "board/game.h"
+#include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
 #include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/time_freeze.h"
 #include "platform/animation/animator.h"
+#include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_switcher.h"
@@ -200,7 +202,112 @@ void ExplosionDeathTrigger::Start() {
 }
 
 void Spikes::OnTriggerEnter(Collider* other) {
-  if (RollerBall* ball = BallOf(other)) ball->diefromSpikes();
+  RollerBall* ball = BallOf(other);
+  if (!ball) return;
+  if (SpikesTell* t = tell.Get()) t->Stab();
+  ball->diefromSpikes();
+}
+
+// =============================================================================================
+// the traps' tells
+
+void SpikesTell::Start() {
+  if (GameObject* p = points.Get()) _rest = p->transform()->localPosition();
+  Place(0.0f);
+  if (BaseMeshColor* c = plate.Get()) c->SetColor(calm);
+}
+
+void SpikesTell::SetBallNear(bool near) { _near = std::max(0, _near + (near ? 1 : -1)); }
+
+void SpikesTell::Stab() {
+  _state = State::Raised;
+  _t = 0.0f;
+}
+
+void SpikesTell::OnTriggerEnter(Collider* other) {
+  if (IsPlayer(other)) SetBallNear(true);
+}
+
+void SpikesTell::OnTriggerExit(Collider* other) {
+  if (IsPlayer(other)) SetBallNear(false);
+}
+
+void SpikesTell::Place(float tremble) {
+  GameObject* p = points.Get();
+  if (!p) return;
+  const float jiggle = tremble * 0.06f;
+  const glm::vec3 shake(jiggle * std::sin(_t * 90.0f), 0.0f, jiggle * std::cos(_t * 70.0f));
+  p->transform()->SetLocalPosition(_rest + glm::vec3(0.0f, (_height - 1.0f) * restDrop, 0.0f) + shake);
+}
+
+void SpikesTell::Update() {
+  // Resting low with nobody near: nothing to do (most spiked cells, most of the time).
+  if (_state == State::Rest && _near == 0 && _height <= 0.0f) return;
+  if (MazeHeld()) return;
+  const float dt = Time::deltaTime();
+  _t += dt;
+  BaseMeshColor* c = plate.Get();
+  switch (_state) {
+    case State::Rest:
+      _height = std::max(0.0f, _height - dt / kSinkSeconds);
+      if (_near > 0) {
+        _state = State::Warning;
+        _t = 0.0f;
+      }
+      Place(0.0f);
+      if (c && _height <= 0.0f) c->SetColor(calm);
+      break;
+    case State::Warning: {
+      // The tell: the plate flares and the points shiver before they come up.
+      const float k = std::min(_t / kWarnSeconds, 1.0f);
+      if (c) c->SetColor(glm::mix(calm, glow, 0.5f + 0.5f * k));
+      Place(1.0f);
+      if (_t >= kWarnSeconds) {
+        _state = State::Raised;
+        _t = 0.0f;
+      }
+      break;
+    }
+    case State::Raised:
+      _height = std::min(1.0f, _height + dt / kRiseSeconds);
+      Place(0.0f);
+      if (c) c->SetColor(glow);
+      if (_near == 0 && _height >= 1.0f) {
+        _state = State::Rest;
+        _t = 0.0f;
+      }
+      break;
+  }
+}
+
+void TrapLidTell::Update() {
+  const SlidingFloor* h = hole.Get();
+  if (!h || MazeHeld()) return;
+  BaseMeshColor* c = lid.Get();
+  if (c && !_colourKnown) {
+    _colour = c->color;
+    _colourKnown = true;
+  }
+  const bool counting = h->status() == SlidingFloor::Status::Triggered && !h->paused();
+  GameObject* s = shaker.Get();
+  if (!counting) {
+    if (_warning) {
+      _warning = false;
+      if (c) c->SetColor(_colour);
+      if (s) s->transform()->SetLocalPosition(glm::vec3(0.0f));
+    }
+    return;
+  }
+  _warning = true;
+  // Blinks quicken as the opening nears; the lid shivers more as well.
+  const float left = std::clamp(h->timeElapsed() / std::max(h->timeWaitBefore, 1e-3f), 0.0f, 1.0f);
+  const float t = h->timeWaitBefore - h->timeElapsed();
+  const float beat = 0.5f + 0.5f * std::sin(t * blinkPerSecond * 6.2831853f * (1.0f + 1.5f * (1.0f - left)));
+  if (c) c->SetColor(glm::mix(_colour, warn, beat));
+  if (s) {
+    const float jiggle = 0.03f + 0.05f * (1.0f - left);
+    s->transform()->SetLocalPosition({jiggle * std::sin(t * 83.0f), 0.0f, jiggle * std::cos(t * 67.0f)});
+  }
 }
 
 void FlameJet::OnTriggerEnter(Collider* other) {

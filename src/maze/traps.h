@@ -4,6 +4,8 @@
 // level, spikes and flame jets that kill it through its death reactions, the goal, and the view
 // selectors that show which kind of cell or wall a maze position is.
 
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -12,6 +14,7 @@ namespace hc {
 
 class Animator;
 class AnimatorController;
+class BaseMeshColor;
 class Collider;
 class RollerBall;
 class UISwitcher;
@@ -54,6 +57,26 @@ class SlidingFloor : public Component {
   bool _didPlayerDrown = false;
   bool _paused = false;
   bool _stoppedForGood = false;  // the energy is full: no freeze ending starts the hole again
+};
+
+// The closed lid of a trap hole tells what it is: it carries its own colour and frame (in the
+// template), and from the trigger until it opens it blinks and trembles, the warning of the
+// hole's timeWaitBefore. Only the look: the hole's timing is SlidingFloor's.
+class TrapLidTell : public Component {
+ public:
+  Ref<SlidingFloor> hole;
+  Ref<GameObject> shaker;  // the lid's parts, jiggled during the warning
+  Ref<BaseMeshColor> lid;  // blinks between its colour and `warn`
+  glm::vec4 warn{1.0f, 0.42f, 0.28f, 1.0f};
+  float blinkPerSecond = 6.0f;  // blinks quicken towards the opening
+
+  bool warning() const { return _warning; }
+  void Update() override;
+
+ private:
+  bool _warning = false;
+  bool _colourKnown = false;
+  glm::vec4 _colour{1.0f};
 };
 
 // A sliding door's cycle: shut, sinking, down, rising (kSlidingDoorCycle seconds a round). It never
@@ -111,9 +134,50 @@ class ExplosionDeathTrigger : public Component {
 };
 
 // Kills the ball on contact through its spike death.
+class SpikesTell;
 class Spikes : public Component {
  public:
+  Ref<SpikesTell> tell;  // may be empty: told when the ball touches the points
   void OnTriggerEnter(Collider* other) override;
+};
+
+// How a spiked cell shows itself: its points rest low with their tips out; when the ball comes
+// near, the plate glows and the points tremble for kWarnSeconds (the tell), then they shoot up
+// and stay up while the ball is close; once it has gone they sink back. A ball that touches
+// them during the tell sees them stab at once. Only the look: the kill on contact is Spikes'.
+class SpikesTell : public Component {
+ public:
+  enum class State : uint8_t { Rest, Warning, Raised };
+  static constexpr float kWarnSeconds = 0.22f;
+  static constexpr float kRiseSeconds = 0.08f;
+  static constexpr float kSinkSeconds = 0.4f;
+
+  Ref<GameObject> points;    // moved up and down together
+  Ref<BaseMeshColor> plate;  // glows during the tell and while raised
+  float restDrop = 0.55f;    // how far below their raised height the points rest
+  glm::vec4 calm{0.50f, 0.20f, 0.24f, 1.0f};
+  glm::vec4 glow{1.00f, 0.30f, 0.22f, 1.0f};
+
+  State state() const { return _state; }
+  // 0 resting, 1 fully raised.
+  float height() const { return _height; }
+  // From the wide volume around the cell.
+  void SetBallNear(bool near);
+  // The ball touched the points.
+  void Stab();
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+
+ private:
+  void Place(float tremble);
+  State _state = State::Rest;
+  float _t = 0.0f;  // seconds in the current state
+  float _height = 0.0f;
+  int _near = 0;
+  glm::vec3 _rest{0.0f};
 };
 
 // The jet in front of a flamethrower wall: kills the ball through its fire death.

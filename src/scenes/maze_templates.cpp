@@ -39,6 +39,10 @@ namespace {
 constexpr float kCell = 4.0f;
 constexpr float kWallThickness = 0.5f;
 constexpr float kWallHeight = 2.2f;
+// Live particles a flame jet keeps at most: the maze may burn in many cells at once.
+constexpr int kFlameParticles = 32;
+// And the rush's trail behind the ball.
+constexpr int kRushParticles = 32;
 // The trap holes' water: ripples drift along u and slower along v, in repeats per second.
 constexpr glm::vec4 kWaterFlow{0.12f, 0.05f, 0.0f, 0.0f};
 
@@ -94,7 +98,12 @@ GameObject* MazeFloor(Transform* parent) {
   static const auto water = MeshBuilder::Box({3.0f, 0.1f, 3.0f});
   static const auto lid = MeshBuilder::RoundedSlab({3.0f, 0.2f, 3.0f}, 0.2f, 4);
   static const auto pad = MeshBuilder::Cylinder(1.5f, 0.2f, 24);
-  static const auto spike = MeshBuilder::Capsule(0.22f, 1.0f, 8, 4);
+  static const auto spike = MeshBuilder::Cone(0.34f, 1.1f, 10);
+  static const auto plateMesh = MeshBuilder::RoundedSlab({3.3f, 0.06f, 3.3f}, 0.25f, 4);
+  static const auto seam = MeshBuilder::Box({2.7f, 0.04f, 0.12f});
+  static const auto frameSide = MeshBuilder::Box({3.5f, 0.1f, 0.22f});
+  static const auto lidMaterial = Material::Create("MazeTrapLid", {0.95f, 0.78f, 0.42f, 1.0f});
+  static const auto lidMarks = Material::Create("MazeTrapLidMarks", {0.42f, 0.30f, 0.22f, 1.0f});
 
   GameObject* root = GameObject::CreateInactive("MazeFloor", parent);
   // The surface the ball rolls on; a trap hole switches it off while open.
@@ -117,14 +126,30 @@ GameObject* MazeFloor(Transform* parent) {
   still->ren = waterGo->GetComponent<MeshRenderer>();
   still->defaultSpeed = kWaterFlow;
   still->freezeSpeed = glm::vec4(0.0f);
+  // A closed hole shows as one: a hatch of its own colour with dark seams, in a dark frame that
+  // stays round the water when the hatch slides away.
+  for (int k = 0; k < 4; ++k) {
+    GameObject* side =
+        Part("Frame", hole->transform(), frameSide, lidMarks,
+             {k < 2 ? 0.0f : (k == 2 ? -1.64f : 1.64f), 0.02f, k < 2 ? (k == 0 ? -1.64f : 1.64f) : 0.0f});
+    if (k >= 2) side->transform()->SetLocalEulerAngles({0, 90, 0});
+  }
   GameObject* lidGo = GameObject::Create("Lid", hole->transform());
-  Part("LidSlab", lidGo->transform(), lid, m.floor, {0, 0.02f, 0});
+  GameObject* shaker = GameObject::Create("Shake", lidGo->transform());
+  GameObject* lidSlab = Part("LidSlab", shaker->transform(), lid, lidMaterial, {0, 0.02f, 0});
+  for (float z : {-0.75f, 0.0f, 0.75f}) Part("Seam", shaker->transform(), seam, lidMarks, {0, 0.13f, z});
+  BaseMeshColor* lidColour = lidSlab->AddComponent<BaseMeshColor>();
+  lidColour->color = {0.95f, 0.78f, 0.42f, 1.0f};
   Animator* holeAnim = hole->AddComponent<Animator>();
   holeAnim->SetController(TrapHoleAnimatorController());
   Box(hole, {3.0f, 2.0f, 3.0f}, {0, 1.0f, 0}, true);
   SlidingFloor* sliding = hole->AddComponent<SlidingFloor>();
   sliding->anim = holeAnim;
   sliding->floorCollider = groundCollider;
+  TrapLidTell* lidTell = hole->AddComponent<TrapLidTell>();
+  lidTell->hole = sliding;
+  lidTell->shaker = shaker;
+  lidTell->lid = lidColour;
 
   GameObject* goal = View("Goal", root->transform());
   Part("Slab", goal->transform(), slab, m.floor, {0, -0.25f, 0});
@@ -166,14 +191,27 @@ GameObject* MazeFloor(Transform* parent) {
   goalTrigger->particleEffects2 = {sparks};
   goal->AddComponent<TimeFreezeListener>()->particleSystems = {rising};
 
+  // Sharp cones on a dark red plate; they rest low, tips out, and shoot up with a tell as the ball
+  // comes near (SpikesTell). The kill volume is the same whatever they show.
   GameObject* spikes = View("Spikes", root->transform());
   Part("Slab", spikes->transform(), slab, m.floor, {0, -0.25f, 0});
+  GameObject* plate = Part("Plate", spikes->transform(), plateMesh, m.spikes, {0, 0.03f, 0});
+  BaseMeshColor* plateColour = plate->AddComponent<BaseMeshColor>();
+  GameObject* points = GameObject::Create("Points", spikes->transform());
   for (int i = 0; i < 9; ++i) {
-    const float x = static_cast<float>(i % 3 - 1) * 1.1f, z = static_cast<float>(i / 3 - 1) * 1.1f;
-    Part("Spike", spikes->transform(), spike, m.spikes, {x, 0.3f, z});
+    const float x = static_cast<float>(i % 3 - 1) * 1.05f, z = static_cast<float>(i / 3 - 1) * 1.05f;
+    Part("Spike", points->transform(), spike, m.spikes, {x, 0.6f, z});
   }
   Box(spikes, {3.0f, 1.5f, 3.0f}, {0, 0.75f, 0}, true);
-  spikes->AddComponent<Spikes>();
+  Spikes* killer = spikes->AddComponent<Spikes>();
+  // The tell listens a cell and a half around, so a ball at full speed sees it before it arrives.
+  GameObject* near = GameObject::Create("Tell", spikes->transform());
+  Box(near, {12.0f, 2.0f, 12.0f}, {0, 1.0f, 0}, true);
+  SpikesTell* tell = near->AddComponent<SpikesTell>();
+  tell->points = points;
+  tell->plate = plateColour;
+  plateColour->color = tell->calm;
+  killer->tell = tell;
 
   UISwitcher* switcher = root->AddComponent<UISwitcher>();
   switcher->views = {plain, hole, goal, spikes};
@@ -327,11 +365,33 @@ GameObject* MazePillar(Transform* parent) {
   return root;
 }
 
+// The jet burns: a hot core along the cell and flames licking up from it (a looping emitter,
+// its count bounded), which a freeze holds still with the rest of the maze.
 GameObject* MazeFlameJet(Transform* parent) {
-  static const auto flame = MeshBuilder::Capsule(0.6f, 2.8f, 12, 6);
+  static const auto flame = MeshBuilder::Capsule(0.3f, 2.9f, 12, 6);
+  static const auto core = Material::Create("MazeFlameCore", {1.0f, 0.78f, 0.3f, 1.0f}, ShaderKind::kUnlit);
   GameObject* root = GameObject::CreateInactive("MazeFlameJet", parent);
-  GameObject* body = Part("Flame", root->transform(), flame, MazeMaterials().flame, {0, 1.0f, 0});
+  GameObject* body = Part("Flame", root->transform(), flame, core, {0, 0.45f, 0});
   body->transform()->SetLocalEulerAngles({90, 0, 0});
+  GameObject* firesGo = GameObject::Create("Flames", root->transform());
+  firesGo->transform()->SetLocalPosition({0, 0.7f, 0});
+  ParticleSystem* fire = firesGo->AddComponent<ParticleSystem>();
+  fire->SetMaterial(ParticleSystem::DefaultMaterial());
+  fire->looping = true;
+  fire->duration = 1.0f;
+  fire->rateOverTime = 48.0f;
+  fire->maxParticles = kFlameParticles;
+  fire->shape = ParticleSystem::Shape::kSphere;
+  fire->radius = 1.4f;
+  fire->startSpeed = 0.5f;
+  fire->gravityModifier = -0.45f;  // flames rise
+  fire->startLifetime = 0.55f;
+  fire->startSize = 0.55f;
+  fire->startSizeMax = 1.0f;
+  fire->startColor = {1.0f, 0.38f, 0.08f, 0.95f};
+  fire->startColorMax = {1.0f, 0.86f, 0.30f, 0.95f};
+  fire->playOnAwake = true;
+  root->AddComponent<TimeFreezeListener>()->particleSystems = {fire};
   Box(root, {3.2f, 2.0f, 3.2f}, {0, 1.0f, 0}, true);
   root->AddComponent<FlameJet>();
   root->SetActive(true);
@@ -349,31 +409,82 @@ GameObject* MazeEnergyPickup(Transform* parent) {
   return root;
 }
 
-// A tool lying in the maze: a red stick of dynamite standing on the floor, taken when the ball
-// rolls over it (the level's rules hand it to the tool slot).
-// The other kinds stand in the same place, one shown at a time (ShowToolKind): an ice crystal
-// (freeze), a violet ring on edge (teleport), a yellow arrowhead (rush).
+// A tool lying in the maze, taken when the ball rolls over it (the level's rules hand it to the
+// tool slot). Each kind stands in the same place, one shown at a time (ShowToolKind), each a
+// picture of what it does, in the colours of the slot's icon: a bundle of red dynamite sticks
+// with a lit wick, a snowflake (freeze), a violet portal ring round a glowing swirl (teleport),
+// a golden lightning bolt (rush). They lean back towards the camera, which looks down from the
+// south.
 GameObject* MazeToolPickup(Transform* parent) {
-  static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
-  static const auto crystal = MeshBuilder::Box({0.8f, 0.8f, 0.8f});
-  static const auto ring = MeshBuilder::Cylinder(0.6f, 0.2f, 20);
-  static const auto arrow = MeshBuilder::Box({0.3f, 1.1f, 0.3f});
-  static const auto ice = Material::Create("MazeToolFreeze", {0.62f, 0.88f, 1.0f, 1.0f});
-  static const auto portal = Material::Create("MazeToolTeleport", {0.66f, 0.45f, 0.98f, 1.0f});
-  static const auto bolt = Material::Create("MazeToolRush", {1.0f, 0.84f, 0.25f, 1.0f});
+  static const auto stick = MeshBuilder::Cylinder(0.2f, 1.2f, 14);
+  static const auto band = MeshBuilder::Cylinder(0.43f, 0.16f, 18);
+  static const auto wick = MeshBuilder::Box({0.07f, 0.45f, 0.07f});
+  static const auto sparkMesh = MeshBuilder::Sphere(0.14f, 10, 6);
+  static const auto arm = MeshBuilder::Box({1.7f, 0.16f, 0.16f});
+  static const auto twig = MeshBuilder::Box({0.42f, 0.12f, 0.12f});
+  static const auto hub = MeshBuilder::Sphere(0.2f, 12, 6);
+  static const auto ring = MeshBuilder::Torus(0.62f, 0.14f, 28, 8);
+  static const auto swirl = MeshBuilder::Cylinder(0.5f, 0.05f, 24);
+  static const auto bolt = MeshBuilder::Prism({{0.18f, 0.78f}, {-0.42f, -0.1f}, {0.12f, -0.1f}}, 0.22f);
+  static const auto boltLow = MeshBuilder::Prism({{-0.12f, 0.1f}, {0.42f, 0.1f}, {-0.18f, -0.78f}}, 0.22f);
+  auto colour = [](const char* name, Tools tool, ShaderKind kind = ShaderKind::kLit) {
+    return Material::Create(name, ToolSlot::IconColorOf(tool), kind);
+  };
+  static const auto red = colour("MazeToolDynamite", Tools::Dynamite);
+  static const auto ice = colour("MazeToolFreeze", Tools::FreezeTime);
+  static const auto violet = colour("MazeToolTeleport", Tools::Teleport);
+  static const auto gold = colour("MazeToolRush", Tools::Rush);
+  static const auto dark = Material::Create("MazeToolDark", {0.25f, 0.2f, 0.22f, 1.0f});
+  static const auto glowSpark = Material::Create("MazeToolSpark", {1.0f, 0.9f, 0.4f, 1.0f}, ShaderKind::kUnlit);
+  static const auto glowSwirl = [] {
+    auto mat = Material::Create("MazeToolSwirl", {0.82f, 0.7f, 1.0f, 0.85f}, ShaderKind::kUnlit);
+    mat->transparent = true;
+    return mat;
+  }();
+  static const auto snow = Material::Create("MazeToolSnow", {0.88f, 0.96f, 1.0f, 1.0f}, ShaderKind::kUnlit);
+  // Degrees about x that turn a face in the xy plane up towards the camera (which looks down at
+  // about 60 degrees from the south), and a ring lying flat up to the same facing.
+  constexpr float kLean = 50.0f;
+  constexpr float kRingLean = -40.0f;
+
   GameObject* root = GameObject::CreateInactive("MazeToolPickup", parent);
-  GameObject* model = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
-  model->transform()->SetLocalEulerAngles({0, 0, 20});
-  GameObject* freeze = Part("Crystal", root->transform(), crystal, ice, {0, 1.0f, 0});
-  freeze->transform()->SetLocalEulerAngles({45, 0, 35});
-  GameObject* hop = Part("Ring", root->transform(), ring, portal, {0, 1.0f, 0});
-  hop->transform()->SetLocalEulerAngles({90, 0, 0});
+  GameObject* model = GameObject::Create("Stick", root->transform());
+  model->transform()->SetLocalPosition({0, 0.95f, 0});
+  model->transform()->SetLocalEulerAngles({kLean - 20.0f, 0, 12});
+  model->transform()->SetLocalScale(glm::vec3(1.35f));
+  for (float x : {-0.22f, 0.22f, 0.0f})
+    Part("Charge", model->transform(), stick, red, {x, 0, x == 0.0f ? 0.2f : -0.05f});
+  for (float y : {-0.3f, 0.3f}) Part("Band", model->transform(), band, dark, {0, y, 0.05f});
+  Part("Wick", model->transform(), wick, dark, {0.05f, 0.78f, 0.05f})->transform()->SetLocalEulerAngles({0, 0, -25});
+  Part("Spark", model->transform(), sparkMesh, glowSpark, {0.16f, 1.02f, 0.05f});
+
+  GameObject* freeze = GameObject::Create("Crystal", root->transform());
+  freeze->transform()->SetLocalPosition({0, 1.05f, 0});
+  freeze->transform()->SetLocalEulerAngles({kLean, 0, 0});
+  for (int k = 0; k < 3; ++k) {
+    GameObject* spoke = GameObject::Create("Spoke", freeze->transform());
+    spoke->transform()->SetLocalEulerAngles({0, 0, 60.0f * static_cast<float>(k) + 90.0f});
+    Part("Arm", spoke->transform(), arm, ice, glm::vec3(0.0f));
+    for (float end : {-1.0f, 1.0f})
+      for (float side : {-1.0f, 1.0f})
+        Part("Twig", spoke->transform(), twig, ice, {end * 0.55f, side * 0.13f, 0})
+            ->transform()
+            ->SetLocalEulerAngles({0, 0, end * side * 50.0f});
+  }
+  Part("Hub", freeze->transform(), hub, snow, glm::vec3(0.0f));
+
+  GameObject* hop = GameObject::Create("Ring", root->transform());
+  hop->transform()->SetLocalPosition({0, 1.05f, 0});
+  hop->transform()->SetLocalEulerAngles({kRingLean, 0, 0});
+  Part("Rim", hop->transform(), ring, violet, glm::vec3(0.0f));
+  Part("Swirl", hop->transform(), swirl, glowSwirl, glm::vec3(0.0f));
+
   GameObject* rush = GameObject::Create("Arrow", root->transform());
-  rush->transform()->SetLocalPosition({0, 1.0f, 0});
-  for (float side : {-1.0f, 1.0f})
-    Part("Barb", rush->transform(), arrow, bolt, {side * 0.3f, 0, 0})
-        ->transform()
-        ->SetLocalEulerAngles({0, 0, side * 40});
+  rush->transform()->SetLocalPosition({0, 1.05f, 0});
+  rush->transform()->SetLocalEulerAngles({kLean, 0, -12});
+  Part("Bolt", rush->transform(), bolt, gold, glm::vec3(0.0f), glm::vec3(1.25f));
+  Part("BoltLow", rush->transform(), boltLow, gold, glm::vec3(0.0f), glm::vec3(1.25f));
+
   for (GameObject* other : {freeze, hop, rush}) other->SetActive(false);
   Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
   root->AddComponent<PickUpable>()->tool = Tools::Dynamite;
@@ -397,11 +508,13 @@ GameObject* MazeDynamite(Transform* parent) {
   dynamite->body = body;
   dynamite->flash = flash;
   dynamite->explosionTemplate = MazeTemplates::Explosion;
+  dynamite->shakeAmplitude = 0.22f;
+  dynamite->shakeSeconds = 0.3f;
   root->SetActive(true);
   return root;
 }
 
-// A blast: one burst of warm sparks, its object off once the burst has run.
+// A blast: a flash, one burst of warm sparks and a cloud of dust, its object off once they have run.
 GameObject* MazeExplosion(Transform* parent) {
   GameObject* root = GameObject::CreateInactive("MazeExplosion", parent);
   ParticleSystem* burst = root->AddComponent<ParticleSystem>();
@@ -417,8 +530,36 @@ GameObject* MazeExplosion(Transform* parent) {
   burst->startColor = {1.0f, 0.55f, 0.15f, 1.0f};
   burst->startColorMax = {1.0f, 0.9f, 0.4f, 1.0f};
   burst->shape = ParticleSystem::Shape::kSphere;
+  // Dust: a slower cloud of grey-brown puffs that drifts up and thins out after the sparks.
+  GameObject* dustGo = GameObject::Create("Dust", root->transform());
+  ParticleSystem* dust = dustGo->AddComponent<ParticleSystem>();
+  dust->SetMaterial(ParticleSystem::DefaultMaterial());
+  dust->duration = 1.3f;  // keeps the group on while the dust lives
+  dust->rateOverTime = 0.0f;
+  dust->bursts = {ParticleBurst{0.0f, 18}};
+  dust->maxParticles = 18;
+  dust->startSpeed = 2.6f;
+  dust->startLifetime = 1.2f;
+  dust->startSize = 0.9f;
+  dust->startSizeMax = 1.6f;
+  dust->startColor = {0.62f, 0.56f, 0.50f, 0.7f};
+  dust->startColorMax = {0.80f, 0.75f, 0.68f, 0.7f};
+  dust->gravityModifier = -0.06f;
+  dust->shape = ParticleSystem::Shape::kSphere;
+  dust->radius = 0.8f;
+  // The flash: a white-hot ball that swells and is gone within a fifth of a second.
+  static const auto flashMesh = MeshBuilder::Sphere(0.5f, 16, 8);
+  static const auto flashMaterial = [] {
+    auto mat = Material::Create("MazeBlastFlash", {1.0f, 0.95f, 0.75f, 1.0f}, ShaderKind::kUnlit);
+    mat->transparent = true;
+    return mat;
+  }();
+  GameObject* flashGo = Part("Flash", root->transform(), flashMesh, flashMaterial, glm::vec3(0.0f));
+  BaseMeshColor* flashColour = flashGo->AddComponent<BaseMeshColor>();
+  flashColour->color = {1.0f, 0.95f, 0.75f, 1.0f};
+  flashGo->AddComponent<BlastFlash>()->color = flashColour;
   ParticleSystemGroup* group = root->AddComponent<ParticleSystemGroup>();
-  group->particleSystems = {burst};
+  group->particleSystems = {burst, dust};
   group->disableTimed = true;
   group->timeAlive = 0.0f;  // the burst's own length
   root->SetActive(true);
@@ -499,6 +640,24 @@ GameObject* MazeBall(Transform* parent) {
   area->SetEnabled(false);
   areaGo->SetActive(true);
 
+  // The rush's trail: specks shed round the ball while the rush lasts (RushStreaks).
+  GameObject* trailGo = GameObject::Create("RushStreaks", root->transform());
+  trailGo->transform()->SetLocalPosition({0, 0.8f, 0});
+  ParticleSystem* trail = trailGo->AddComponent<ParticleSystem>();
+  trail->SetMaterial(ParticleSystem::DefaultMaterial());
+  trail->looping = true;
+  trail->duration = 1.0f;
+  trail->rateOverTime = 90.0f;
+  trail->maxParticles = kRushParticles;
+  trail->shape = ParticleSystem::Shape::kSphere;
+  trail->radius = 0.85f;
+  trail->startSpeed = 0.2f;
+  trail->startLifetime = 0.3f;
+  trail->startSize = 0.16f;
+  trail->startSizeMax = 0.32f;
+  trail->startColor = {1.0f, 0.86f, 0.35f, 0.9f};
+  trail->startColorMax = {1.0f, 1.0f, 0.85f, 0.9f};
+
   RollerBall* ball = root->AddComponent<RollerBall>();
   ball->animator = animator;
   ball->hatsParent = hats;
@@ -509,6 +668,9 @@ GameObject* MazeBall(Transform* parent) {
   // Quicker than a plain ball, so the maze's energy can be gathered within its time; the solver
   // plans with the same speed.
   ball->speedScale = kBallSpeed;
+  RushStreaks* streaks = trailGo->AddComponent<RushStreaks>();
+  streaks->ball = ball;
+  streaks->streaks = trail;
   root->SetActive(true);
   return root;
 }

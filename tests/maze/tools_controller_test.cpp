@@ -110,6 +110,38 @@ TEST_F(ToolsHudTest, ToolSlotShowsIconAndCountAndTheControllerReportsUseInItsHot
   hub->onToolUsed.RemoveListener(this, 0);
 }
 
+TEST_F(ToolsHudTest, ToolSlotDrawsEveryToolAsWhatItDoes) {
+  auto set = std::make_shared<LevelSet>();
+  set->toolsIcons = {{"Dynamite", Tools::Dynamite, "icon_tool_dynamite", "Tool_Dynamite"},
+                     {"Freeze", Tools::FreezeTime, "icon_tool_freeze", "Tool_Freeze"},
+                     {"Teleport", Tools::Teleport, "icon_tool_teleport", "Tool_Teleport"},
+                     {"Rush", Tools::Rush, "icon_tool_rush", "Tool_Rush"}};
+  LevelSet::SetCurrentMaze(set);
+  GameObject* slotGo = Object("Slot");
+  auto* slot = slotGo->AddComponent<ToolSlot>();
+  slot->imageIcon = Object("Icon")->AddComponent<Image>();
+  Step();
+  struct Case {
+    Tools tool;
+    UiSprite drawing;
+  };
+  const Case cases[] = {{Tools::Dynamite, UiSprite::kDynamite},
+                        {Tools::FreezeTime, UiSprite::kSnowflake},
+                        {Tools::Teleport, UiSprite::kPortal},
+                        {Tools::Rush, UiSprite::kBolt}};
+  std::vector<glm::vec4> colours;
+  for (const Case& c : cases) {
+    slot->SetTool(c.tool, 1);
+    EXPECT_TRUE(slot->imageIcon->gameObject()->activeSelf()) << ToolSlot::NameOf(c.tool);
+    EXPECT_EQ(slot->imageIcon->sprite, c.drawing) << ToolSlot::NameOf(c.tool);
+    for (const glm::vec4& other : colours)
+      EXPECT_NE(slot->imageIcon->color, other) << ToolSlot::NameOf(c.tool) << " shares a colour";
+    colours.push_back(slot->imageIcon->color);
+  }
+  slot->SetTool(Tools::None, 1);
+  EXPECT_FALSE(slot->imageIcon->gameObject()->activeSelf());
+}
+
 TEST_F(ToolsHudTest, AbilitySlotRefusesASecondUseDuringItsCooldown) {
   GameObject* root = Object("Ability", false);
   root->GetComponent<RectTransform>()->Place(glm::vec2(0.0f), {100, 1600}, {200, 200});

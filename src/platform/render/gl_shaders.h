@@ -413,6 +413,35 @@ float Sprite(int id, vec2 q, float line) {
     float b = abs(q.y + 0.28 - 0.14 * sin(q.x * 5.5)) - 0.1;
     return max(Union(a, b), abs(q.x) - 0.85);
   }
+  if (id == 33) {  // dynamite: a tilted stick with two bands, a curled wick and a spark at its end
+    vec2 p = mat2(0.94, 0.342, -0.342, 0.94) * q;  // turned 20 degrees clockwise
+    float stick = sdBox(p - vec2(0.0, -0.22), vec2(0.27, 0.62), 0.1);
+    float bands = Union(sdBox(p - vec2(0.0, -0.52), vec2(1.0, 0.035), 0.0), sdBox(p - vec2(0.0, 0.08), vec2(1.0, 0.035), 0.0));
+    float wick = Union(sdSegment(p, vec2(0.0, 0.38), vec2(0.06, 0.56), 0.05), sdSegment(p, vec2(0.06, 0.56), vec2(0.24, 0.66), 0.05));
+    float spark = sdStar((p - vec2(0.32, 0.72)) / 0.24, 1.0, 0.4) * 0.24;
+    return Union(Cut(stick, bands), Union(wick, spark));
+  }
+  if (id == 34) {  // snowflake: three crossing bars make six arms, each arm with a pair of twigs
+    float d = 1e3;
+    for (int k = 0; k < 3; ++k) {
+      float a = 1.0471976 * float(k) + 1.5707963;
+      vec2 dir = vec2(cos(a), sin(a));
+      vec2 p = abs(vec2(dot(q, dir), dot(q, vec2(-dir.y, dir.x))));
+      d = Union(d, sdSegment(p, vec2(0.0), vec2(0.88, 0.0), 0.09));
+      d = Union(d, sdSegment(p, vec2(0.48, 0.0), vec2(0.72, 0.24), 0.07));
+    }
+    return d;
+  }
+  if (id == 35) {  // portal: a thick ring round a swirl that winds into a centre dot
+    float ring = abs(length(q) - 0.8) - 0.13;
+    float swirl = Union(sdArc(q, 0.45, 0.08, -1.2, 2.6), sdArc(-q, 0.22, 0.07, -1.2, 2.2));
+    return Union(ring, Union(swirl, length(q) - 0.1));
+  }
+  if (id == 36) {  // lightning bolt: two wedges meeting in a zig-zag
+    float top = sdTriangle(q, vec2(0.22, 0.95), vec2(-0.5, -0.12), vec2(0.16, -0.12));
+    float bottom = sdTriangle(q, vec2(-0.16, 0.12), vec2(0.5, 0.12), vec2(-0.22, -0.95));
+    return Union(top, bottom) - 0.03;
+  }
   return -1.0;
 }
 

@@ -228,6 +228,80 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
   return mesh;
 }
 
+std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
+  auto mesh = NewMesh("Cone");
+  segments = std::max(3, segments);
+  const float hh = height * 0.5f;
+  // The side leans back by the slope, so light falls on it as on a cone and not a flat fan.
+  const float slope = radius / std::max(height, 1e-6f);
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = static_cast<float>(i) / segments * glm::two_pi<float>();
+    const float a1 = static_cast<float>(i + 1) / segments * glm::two_pi<float>();
+    const float am = (a0 + a1) * 0.5f;
+    const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+    const glm::vec3 dm(std::cos(am), 0, std::sin(am));
+    const uint32_t tip = AddVertex(*mesh, {0, hh, 0}, dm + glm::vec3(0, slope, 0), {0.5f, 1.0f});
+    const uint32_t a = AddVertex(*mesh, d0 * radius - glm::vec3(0, hh, 0), d0 + glm::vec3(0, slope, 0),
+                                 {static_cast<float>(i) / segments, 0.0f});
+    const uint32_t b = AddVertex(*mesh, d1 * radius - glm::vec3(0, hh, 0), d1 + glm::vec3(0, slope, 0),
+                                 {static_cast<float>(i + 1) / segments, 0.0f});
+    mesh->indices.insert(mesh->indices.end(), {tip, a, b});
+    const glm::vec3 down(0, -1, 0);
+    const uint32_t c = AddVertex(*mesh, {0, -hh, 0}, down, glm::vec2(0.5f));
+    const uint32_t e = AddVertex(*mesh, d0 * radius - glm::vec3(0, hh, 0), down, glm::vec2(0.5f));
+    const uint32_t f = AddVertex(*mesh, d1 * radius - glm::vec3(0, hh, 0), down, glm::vec2(0.5f));
+    mesh->indices.insert(mesh->indices.end(), {c, e, f});
+  }
+  OrientByNormals(*mesh);
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Torus(float radius, float tube, int segments, int sides) {
+  auto mesh = NewMesh("Torus");
+  segments = std::max(3, segments);
+  sides = std::max(3, sides);
+  AddGrid(*mesh, segments, sides, [&](int i, int j) {
+    const float a = static_cast<float>(i) / segments * glm::two_pi<float>();
+    const float b = static_cast<float>(j) / sides * glm::two_pi<float>();
+    const glm::vec3 out(std::cos(a), 0, std::sin(a));
+    const glm::vec3 n = out * std::cos(b) + glm::vec3(0, std::sin(b), 0);
+    AddVertex(*mesh, out * radius + n * tube, n, {static_cast<float>(i) / segments, static_cast<float>(j) / sides});
+  });
+  OrientByNormals(*mesh);
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Prism(const std::vector<glm::vec2>& outline, float depth) {
+  auto mesh = NewMesh("Prism");
+  const size_t n = outline.size();
+  if (n < 3) return mesh;
+  const float hz = depth * 0.5f;
+  for (float side : {1.0f, -1.0f}) {
+    const glm::vec3 normal(0, 0, side);
+    const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
+    for (const glm::vec2& p : outline) AddVertex(*mesh, {p.x, p.y, side * hz}, normal, p);
+    for (uint32_t k = 1; k + 1 < n; ++k) mesh->indices.insert(mesh->indices.end(), {first, first + k, first + k + 1});
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const glm::vec2 p = outline[k], q = outline[(k + 1) % n];
+    const glm::vec2 edge = q - p;
+    glm::vec3 normal(edge.y, -edge.x, 0);
+    if (glm::length(normal) < 1e-6f) continue;
+    // Outward whichever way the outline runs: away from the outline's centre.
+    glm::vec2 centre(0.0f);
+    for (const glm::vec2& o : outline) centre += o;
+    centre /= static_cast<float>(n);
+    if (glm::dot(glm::vec2(normal), (p + q) * 0.5f - centre) < 0) normal = -normal;
+    const uint32_t a = AddVertex(*mesh, {p.x, p.y, hz}, normal, {0, 0});
+    const uint32_t b = AddVertex(*mesh, {q.x, q.y, hz}, normal, {1, 0});
+    const uint32_t c = AddVertex(*mesh, {q.x, q.y, -hz}, normal, {1, 1});
+    const uint32_t d = AddVertex(*mesh, {p.x, p.y, -hz}, normal, {0, 1});
+    AddQuad(*mesh, a, b, c, d);
+  }
+  OrientByNormals(*mesh);
+  return mesh;
+}
+
 namespace {
 
 // Latitude-longitude rows of a sphere; `rowY(j)` lifts each row (the capsule splits the two

@@ -71,6 +71,13 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24);
 // Upright along y, total height including the two half-sphere ends.
 std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 16, int rings = 8);
 std::shared_ptr<Mesh> Sphere(float radius, int segments = 24, int rings = 12);
+// Upright along y, point up, from -height/2 (the base disc) to +height/2 (the tip).
+std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 12);
+// A ring lying in the xz plane: `radius` from the centre to the middle of the tube, `tube` the
+// tube's own radius; `sides` is the count around the tube.
+std::shared_ptr<Mesh> Torus(float radius, float tube, int segments = 24, int sides = 8);
+// A convex outline in the xy plane (either winding) extruded `depth` along z, centred on z = 0.
+std::shared_ptr<Mesh> Prism(const std::vector<glm::vec2>& outline, float depth);
 // A square in the xy plane facing -z (towards a camera that looks along +z), side `size`.
 std::shared_ptr<Mesh> Quad(float size = 1.0f);
 // A square in the xz plane facing up, subdivided into `divisions` cells per side.

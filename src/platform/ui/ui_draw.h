@@ -60,14 +60,18 @@ enum class UiSprite : uint8_t {
   kVideo,     // a camera (rewarded video)
   kTriangle,  // a triangle pointing up
   kDiamond,
-  kFigure,  // a crowd member seen from the front: a head over a rounded body (looks in the shop)
-  kShirt,   // a T-shirt (the shop of looks)
-  kGrid,    // two by two rounded squares (level select)
-  kClock,   // a clock face with two hands (time up)
-  kSwords,  // two crossed swords (a crowd defeated)
-  kSpikes,  // three spikes on a base
-  kFlame,   // a flame with a side tongue
-  kWaves,   // two wavy bands of water
+  kFigure,     // a crowd member seen from the front: a head over a rounded body (looks in the shop)
+  kShirt,      // a T-shirt (the shop of looks)
+  kGrid,       // two by two rounded squares (level select)
+  kClock,      // a clock face with two hands (time up)
+  kSwords,     // two crossed swords (a crowd defeated)
+  kSpikes,     // three spikes on a base
+  kFlame,      // a flame with a side tongue
+  kWaves,      // two wavy bands of water
+  kDynamite,   // a stick with two bands, a curled wick and a spark
+  kSnowflake,  // six arms, each with a pair of twigs
+  kPortal,     // a thick ring round a swirl
+  kBolt,       // a zig-zag lightning bolt
   kCount
 };
 
