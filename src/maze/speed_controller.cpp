@@ -97,15 +97,24 @@ void SpeedController::SetBoosterSpeedImmediate(float v) {
 
 void RushStreaks::Update() {
   const RollerBall* b = ball.Get();
-  const bool rushing = b && b->rushFactor() > 1.0f && !b->isDead();
-  if (rushing == _on) return;
-  _on = rushing;
-  if (ParticleSystem* p = streaks.Get()) {
-    if (rushing)
-      p->Play();
-    else
-      p->Stop();
-  }
+  if (!b) return;
+  const glm::vec3 at = b->transform()->position();
+  const float dt = Time::deltaTime();
+  const bool moving = _placed && dt > 0.0f && glm::length(at - _last) > minSpeed * dt;
+  _last = at;
+  _placed = true;
+  // A held maze keeps the trail as it stands (the pause holds its specks too).
+  if (dt <= 0.0f) return;
+  const bool on = moving && b->rushFactor() > 1.0f && !b->isDead();
+  if (on == _on) return;
+  _on = on;
+  for (Ref<ParticleSystem>& trail : trails)
+    if (ParticleSystem* p = trail.Get()) {
+      if (on)
+        p->Play();
+      else
+        p->Stop();
+    }
 }
 
 }  // namespace hc

@@ -12,6 +12,8 @@
 // background, a screen of the app-events SDK): the controller leaves it alone until it ends.
 
 #include <functional>
+#include <glm/glm.hpp>
+#include <vector>
 
 #include "frame/singleton_component.h"
 #include "platform/core/routine.h"
@@ -21,19 +23,22 @@ namespace hc {
 class ParticleSystem;
 class RollerBall;
 
-// The rush's streaks: while the ball's rush lasts, an emitter on the ball leaves a trail of
-// bright specks behind it (they stay where they were shed, so a moving ball draws speed lines);
-// the trail stops the moment the rush ends and its last specks fade out.
+// The rush's streaks: while the ball's rush lasts and the ball is on the move, emitters at its
+// sides shed bright specks that stay where they were shed, so the moving ball draws two speed
+// lines behind it; they stop the moment the rush ends (or the ball stands) and fade out.
 class RushStreaks : public Component {
  public:
   Ref<RollerBall> ball;
-  Ref<ParticleSystem> streaks;
+  std::vector<Ref<ParticleSystem>> trails;
+  float minSpeed = 2.0f;  // world units per second below which the ball counts as standing
 
   void Update() override;
   bool emitting() const { return _on; }
 
  private:
   bool _on = false;
+  bool _placed = false;
+  glm::vec3 _last{0.0f};
 };
 
 class SpeedController : public SingletonComponent<SpeedController> {

@@ -383,8 +383,8 @@ GameObject* MazeFlameJet(Transform* parent) {
   fire->maxParticles = kFlameParticles;
   fire->shape = ParticleSystem::Shape::kSphere;
   fire->radius = 1.4f;
-  fire->startSpeed = 0.5f;
-  fire->gravityModifier = -0.45f;  // flames rise
+  fire->startSpeed = 0.7f;
+  fire->gravityModifier = -0.9f;  // flames rise
   fire->startLifetime = 0.55f;
   fire->startSize = 0.55f;
   fire->startSizeMax = 1.0f;
@@ -409,6 +409,31 @@ GameObject* MazeEnergyPickup(Transform* parent) {
   return root;
 }
 
+// Three red sticks taped together with a dark wick and a glowing spark at its end: the dynamite
+// as it lies in the maze and as it burns once lit. The spark carries its own colour component,
+// so a lit charge can make it fizz.
+GameObject* DynamiteBundle(const char* name, Transform* parent) {
+  static const auto stick = MeshBuilder::Cylinder(0.2f, 1.2f, 14);
+  static const auto band = MeshBuilder::Cylinder(0.43f, 0.16f, 18);
+  static const auto wick = MeshBuilder::Box({0.07f, 0.45f, 0.07f});
+  static const auto sparkMesh = MeshBuilder::Sphere(0.16f, 10, 6);
+  static const auto red = Material::Create("MazeToolDynamite", ToolSlot::IconColorOf(Tools::Dynamite));
+  static const auto dark = Material::Create("MazeToolDark", {0.25f, 0.2f, 0.22f, 1.0f});
+  static const auto glowSpark = [] {
+    auto mat = Material::Create("MazeToolSpark", {1.0f, 0.9f, 0.4f, 1.0f}, ShaderKind::kUnlit);
+    mat->transparent = true;
+    return mat;
+  }();
+  GameObject* model = GameObject::Create(name, parent);
+  for (float x : {-0.22f, 0.22f, 0.0f})
+    Part("Charge", model->transform(), stick, red, {x, 0, x == 0.0f ? 0.2f : -0.05f});
+  for (float y : {-0.3f, 0.3f}) Part("Band", model->transform(), band, dark, {0, y, 0.05f});
+  Part("Wick", model->transform(), wick, dark, {0.05f, 0.78f, 0.05f})->transform()->SetLocalEulerAngles({0, 0, -25});
+  Part("Spark", model->transform(), sparkMesh, glowSpark, {0.16f, 1.02f, 0.05f})->AddComponent<BaseMeshColor>()->color =
+      {1.0f, 0.9f, 0.4f, 1.0f};
+  return model;
+}
+
 // A tool lying in the maze, taken when the ball rolls over it (the level's rules hand it to the
 // tool slot). Each kind stands in the same place, one shown at a time (ShowToolKind), each a
 // picture of what it does, in the colours of the slot's icon: a bundle of red dynamite sticks
@@ -416,10 +441,6 @@ GameObject* MazeEnergyPickup(Transform* parent) {
 // a golden lightning bolt (rush). They lean back towards the camera, which looks down from the
 // south.
 GameObject* MazeToolPickup(Transform* parent) {
-  static const auto stick = MeshBuilder::Cylinder(0.2f, 1.2f, 14);
-  static const auto band = MeshBuilder::Cylinder(0.43f, 0.16f, 18);
-  static const auto wick = MeshBuilder::Box({0.07f, 0.45f, 0.07f});
-  static const auto sparkMesh = MeshBuilder::Sphere(0.14f, 10, 6);
   static const auto arm = MeshBuilder::Box({1.7f, 0.16f, 0.16f});
   static const auto twig = MeshBuilder::Box({0.42f, 0.12f, 0.12f});
   static const auto hub = MeshBuilder::Sphere(0.2f, 12, 6);
@@ -430,12 +451,9 @@ GameObject* MazeToolPickup(Transform* parent) {
   auto colour = [](const char* name, Tools tool, ShaderKind kind = ShaderKind::kLit) {
     return Material::Create(name, ToolSlot::IconColorOf(tool), kind);
   };
-  static const auto red = colour("MazeToolDynamite", Tools::Dynamite);
   static const auto ice = colour("MazeToolFreeze", Tools::FreezeTime);
   static const auto violet = colour("MazeToolTeleport", Tools::Teleport);
   static const auto gold = colour("MazeToolRush", Tools::Rush);
-  static const auto dark = Material::Create("MazeToolDark", {0.25f, 0.2f, 0.22f, 1.0f});
-  static const auto glowSpark = Material::Create("MazeToolSpark", {1.0f, 0.9f, 0.4f, 1.0f}, ShaderKind::kUnlit);
   static const auto glowSwirl = [] {
     auto mat = Material::Create("MazeToolSwirl", {0.82f, 0.7f, 1.0f, 0.85f}, ShaderKind::kUnlit);
     mat->transparent = true;
@@ -448,15 +466,10 @@ GameObject* MazeToolPickup(Transform* parent) {
   constexpr float kRingLean = -40.0f;
 
   GameObject* root = GameObject::CreateInactive("MazeToolPickup", parent);
-  GameObject* model = GameObject::Create("Stick", root->transform());
+  GameObject* model = DynamiteBundle("Stick", root->transform());
   model->transform()->SetLocalPosition({0, 0.95f, 0});
   model->transform()->SetLocalEulerAngles({kLean - 20.0f, 0, 12});
   model->transform()->SetLocalScale(glm::vec3(1.35f));
-  for (float x : {-0.22f, 0.22f, 0.0f})
-    Part("Charge", model->transform(), stick, red, {x, 0, x == 0.0f ? 0.2f : -0.05f});
-  for (float y : {-0.3f, 0.3f}) Part("Band", model->transform(), band, dark, {0, y, 0.05f});
-  Part("Wick", model->transform(), wick, dark, {0.05f, 0.78f, 0.05f})->transform()->SetLocalEulerAngles({0, 0, -25});
-  Part("Spark", model->transform(), sparkMesh, glowSpark, {0.16f, 1.02f, 0.05f});
 
   GameObject* freeze = GameObject::Create("Crystal", root->transform());
   freeze->transform()->SetLocalPosition({0, 1.05f, 0});
@@ -493,14 +506,15 @@ GameObject* MazeToolPickup(Transform* parent) {
   return root;
 }
 
-// A lit charge: a red stick that swells and blinks over its fuse, then blows up the walls
+// A lit charge: the red bundle, swelling over its fuse while its spark blinks, then blows up the walls
 // around the cell it stands in (a cell is 4 wide, so 2.5 reaches its four sides and no further).
 GameObject* MazeDynamite(Transform* parent) {
-  static const auto stick = MeshBuilder::Box({0.45f, 1.3f, 0.45f});
   GameObject* root = GameObject::CreateInactive("MazeDynamite", parent);
-  GameObject* body = Part("Stick", root->transform(), stick, MazeMaterials().laser, {0, 0.9f, 0}, glm::vec3(1.0f));
-  BaseMeshColor* flash = body->AddComponent<BaseMeshColor>();
-  flash->color = {1.0f, 0.95f, 0.7f, 1.0f};
+  GameObject* body = DynamiteBundle("Stick", root->transform());
+  body->transform()->SetLocalPosition({0, 0.7f, 0});
+  body->transform()->SetLocalEulerAngles({0, 0, 12});
+  // The fuse blinks the spark at the wick's end.
+  BaseMeshColor* flash = body->transform()->Find("Spark")->gameObject()->GetComponent<BaseMeshColor>();
   DynamiteAbility* dynamite = root->AddComponent<DynamiteAbility>();
   dynamite->explosionLength = 2.5f;
   dynamite->time = 1.5f;
@@ -550,13 +564,13 @@ GameObject* MazeExplosion(Transform* parent) {
   // The flash: a white-hot ball that swells and is gone within a fifth of a second.
   static const auto flashMesh = MeshBuilder::Sphere(0.5f, 16, 8);
   static const auto flashMaterial = [] {
-    auto mat = Material::Create("MazeBlastFlash", {1.0f, 0.95f, 0.75f, 1.0f}, ShaderKind::kUnlit);
+    auto mat = Material::Create("MazeBlastFlash", {1.0f, 0.86f, 0.45f, 1.0f}, ShaderKind::kUnlit);
     mat->transparent = true;
     return mat;
   }();
   GameObject* flashGo = Part("Flash", root->transform(), flashMesh, flashMaterial, glm::vec3(0.0f));
   BaseMeshColor* flashColour = flashGo->AddComponent<BaseMeshColor>();
-  flashColour->color = {1.0f, 0.95f, 0.75f, 1.0f};
+  flashColour->color = {1.0f, 0.86f, 0.45f, 1.0f};
   flashGo->AddComponent<BlastFlash>()->color = flashColour;
   ParticleSystemGroup* group = root->AddComponent<ParticleSystemGroup>();
   group->particleSystems = {burst, dust};
@@ -640,23 +654,28 @@ GameObject* MazeBall(Transform* parent) {
   area->SetEnabled(false);
   areaGo->SetActive(true);
 
-  // The rush's trail: specks shed round the ball while the rush lasts (RushStreaks).
+  // The rush's trail: two emitters at the ball's sides shed specks while the rush lasts
+  // (RushStreaks); shed densely and briefly, they draw two speed lines behind the moving ball.
   GameObject* trailGo = GameObject::Create("RushStreaks", root->transform());
-  trailGo->transform()->SetLocalPosition({0, 0.8f, 0});
-  ParticleSystem* trail = trailGo->AddComponent<ParticleSystem>();
-  trail->SetMaterial(ParticleSystem::DefaultMaterial());
-  trail->looping = true;
-  trail->duration = 1.0f;
-  trail->rateOverTime = 90.0f;
-  trail->maxParticles = kRushParticles;
-  trail->shape = ParticleSystem::Shape::kSphere;
-  trail->radius = 0.85f;
-  trail->startSpeed = 0.2f;
-  trail->startLifetime = 0.3f;
-  trail->startSize = 0.16f;
-  trail->startSizeMax = 0.32f;
-  trail->startColor = {1.0f, 0.86f, 0.35f, 0.9f};
-  trail->startColorMax = {1.0f, 1.0f, 0.85f, 0.9f};
+  std::vector<Ref<ParticleSystem>> trails;
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* sideGo = GameObject::Create("Streak", trailGo->transform());
+    sideGo->transform()->SetLocalPosition({side * 0.78f, 0.75f, -0.1f});
+    ParticleSystem* trail = sideGo->AddComponent<ParticleSystem>();
+    trail->SetMaterial(ParticleSystem::DefaultMaterial());
+    trail->looping = true;
+    trail->duration = 1.0f;
+    trail->rateOverTime = 150.0f;
+    trail->maxParticles = kRushParticles;
+    trail->radius = 0.05f;
+    trail->startSpeed = 0.0f;
+    trail->startLifetime = 0.2f;
+    trail->startSize = 0.34f;
+    trail->startSizeMax = 0.42f;
+    trail->startColor = {1.0f, 0.92f, 0.55f, 1.0f};
+    trail->startColorMax = {1.0f, 1.0f, 0.9f, 1.0f};
+    trails.emplace_back(trail);
+  }
 
   RollerBall* ball = root->AddComponent<RollerBall>();
   ball->animator = animator;
@@ -670,7 +689,7 @@ GameObject* MazeBall(Transform* parent) {
   ball->speedScale = kBallSpeed;
   RushStreaks* streaks = trailGo->AddComponent<RushStreaks>();
   streaks->ball = ball;
-  streaks->streaks = trail;
+  streaks->trails = std::move(trails);
   root->SetActive(true);
   return root;
 }

@@ -97,24 +97,35 @@ TEST_F(MazeLooks, EveryToolLiesAsItsOwnModelBigEnoughToReadFromThePlayCamera) {
   }
 }
 
-TEST_F(MazeLooks, ARushLeavesStreaksOnlyWhileItLasts) {
+TEST_F(MazeLooks, ARushLeavesStreaksOnlyWhileItLastsAndTheBallMoves) {
   ASSERT_NE(Play(MazeLevelFromRows({"G.........", "S........."}, 60)), nullptr);
-  ParticleSystem* streaks = Find<ParticleSystem>("RushStreaks");
+  RushStreaks* streaks = Find<RushStreaks>("RushStreaks");
   ASSERT_NE(streaks, nullptr);
+  ASSERT_EQ(streaks->trails.size(), 2u);
+  auto count = [&](int (ParticleSystem::*of)() const) {
+    int n = 0;
+    for (Ref<ParticleSystem>& trail : streaks->trails) {
+      EXPECT_LE(trail->particleCount(), trail->maxParticles);
+      n += (trail.Get()->*of)();
+    }
+    return n;
+  };
   FlickRight(0.5f);
-  EXPECT_EQ(streaks->emittedCount(), 0) << "no streaks without a rush";
+  EXPECT_EQ(count(&ParticleSystem::emittedCount), 0) << "no streaks without a rush";
   Flick({-160, 0}, 2.0f);
   GameEvents::Instance()->onToolUsed.Invoke(Tools::Rush);
-  FlickRight(0.3f);
-  EXPECT_GT(streaks->particleCount(), 0);
-  EXPECT_LE(streaks->particleCount(), streaks->maxParticles);
+  StepSeconds(0.5f);
+  EXPECT_EQ(count(&ParticleSystem::emittedCount), 0) << "none while the ball stands";
+  FlickRight(0.15f);
+  EXPECT_TRUE(streaks->emitting());
+  EXPECT_GT(count(&ParticleSystem::particleCount), 0);
   StepSeconds(4.0f);  // the rush lasts 4 s
   EXPECT_FLOAT_EQ(Ball()->rushFactor(), 1.0f);
-  const int shed = streaks->emittedCount();
+  const int shed = count(&ParticleSystem::emittedCount);
   StepSeconds(1.0f);
-  EXPECT_EQ(streaks->particleCount(), 0) << "the last streaks fade";
+  EXPECT_EQ(count(&ParticleSystem::particleCount), 0) << "the last streaks fade";
   Flick({-160, 0}, 1.0f);
-  EXPECT_EQ(streaks->emittedCount(), shed) << "none after the rush";
+  EXPECT_EQ(count(&ParticleSystem::emittedCount), shed) << "none after the rush";
 }
 
 TEST_F(MazeLooks, ABlastFlashesRaisesDustAndJoltsTheCameraBriefly) {
