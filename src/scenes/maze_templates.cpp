@@ -2,8 +2,11 @@
 // a wall with its five (stone, laser, flamethrower, sliding door, edge), corner posts, the flame
 // jet, the energy pickup and the rolling ball. Cells are 4 world units, like the board's.
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/game_audio.h"
 #include "effects/mesh_color.h"
@@ -64,6 +67,32 @@ std::shared_ptr<Texture> RippleTexture() {
   return texture;
 }
 
+// One mesh out of several shapes, each placed by its own matrix: a piece of many parts of one
+// material draws as one instance instead of one per part (a maze holds dozens of such pieces).
+struct Placed {
+  std::shared_ptr<Mesh> mesh;
+  glm::mat4 at{1.0f};
+};
+std::shared_ptr<Mesh> Merged(const char* name, const std::vector<Placed>& parts) {
+  auto merged = std::make_shared<Mesh>();
+  merged->name = name;
+  for (const Placed& part : parts) {
+    const uint32_t base = static_cast<uint32_t>(merged->vertices.size());
+    const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(part.at)));
+    for (Vertex v : part.mesh->vertices) {
+      v.position = glm::vec3(part.at * glm::vec4(v.position, 1.0f));
+      v.normal = glm::normalize(turn * v.normal);
+      merged->vertices.push_back(v);
+    }
+    for (uint32_t i : part.mesh->indices) merged->indices.push_back(base + i);
+  }
+  return merged;
+}
+glm::mat4 At(glm::vec3 position, glm::vec3 eulerDegrees = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f)) {
+  const glm::mat4 turn = glm::mat4_cast(glm::quat(glm::radians(eulerDegrees)));
+  return glm::translate(glm::mat4(1.0f), position) * turn * glm::scale(glm::mat4(1.0f), scale);
+}
+
 GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
                  const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
   GameObject* part = GameObject::Create(name, parent);
@@ -99,9 +128,22 @@ GameObject* MazeFloor(Transform* parent) {
   static const auto lid = MeshBuilder::RoundedSlab({3.0f, 0.2f, 3.0f}, 0.2f, 4);
   static const auto pad = MeshBuilder::Cylinder(1.5f, 0.2f, 24);
   static const auto spike = MeshBuilder::Cone(0.34f, 1.1f, 10);
+  static const auto spikeBed = [] {
+    std::vector<Placed> cones;
+    for (int i = 0; i < 9; ++i)
+      cones.push_back(
+          {spike, At({static_cast<float>(i % 3 - 1) * 1.05f, 0.6f, static_cast<float>(i / 3 - 1) * 1.05f})});
+    return Merged("SpikeBed", cones);
+  }();
   static const auto plateMesh = MeshBuilder::RoundedSlab({3.3f, 0.06f, 3.3f}, 0.25f, 4);
   static const auto seam = MeshBuilder::Box({2.7f, 0.04f, 0.12f});
+  static const auto seams =
+      Merged("Seams", {{seam, At({0, 0, -0.75f})}, {seam, At({0, 0, 0})}, {seam, At({0, 0, 0.75f})}});
   static const auto frameSide = MeshBuilder::Box({3.5f, 0.1f, 0.22f});
+  static const auto frame = Merged("HatchFrame", {{frameSide, At({0, 0.02f, -1.64f})},
+                                                  {frameSide, At({0, 0.02f, 1.64f})},
+                                                  {frameSide, At({-1.64f, 0.02f, 0}, {0, 90, 0})},
+                                                  {frameSide, At({1.64f, 0.02f, 0}, {0, 90, 0})}});
   static const auto lidMaterial = Material::Create("MazeTrapLid", {0.95f, 0.78f, 0.42f, 1.0f});
   static const auto lidMarks = Material::Create("MazeTrapLidMarks", {0.42f, 0.30f, 0.22f, 1.0f});
 
@@ -128,16 +170,11 @@ GameObject* MazeFloor(Transform* parent) {
   still->freezeSpeed = glm::vec4(0.0f);
   // A closed hole shows as one: a hatch of its own colour with dark seams, in a dark frame that
   // stays round the water when the hatch slides away.
-  for (int k = 0; k < 4; ++k) {
-    GameObject* side =
-        Part("Frame", hole->transform(), frameSide, lidMarks,
-             {k < 2 ? 0.0f : (k == 2 ? -1.64f : 1.64f), 0.02f, k < 2 ? (k == 0 ? -1.64f : 1.64f) : 0.0f});
-    if (k >= 2) side->transform()->SetLocalEulerAngles({0, 90, 0});
-  }
+  Part("Frame", hole->transform(), frame, lidMarks, glm::vec3(0.0f));
   GameObject* lidGo = GameObject::Create("Lid", hole->transform());
   GameObject* shaker = GameObject::Create("Shake", lidGo->transform());
   GameObject* lidSlab = Part("LidSlab", shaker->transform(), lid, lidMaterial, {0, 0.02f, 0});
-  for (float z : {-0.75f, 0.0f, 0.75f}) Part("Seam", shaker->transform(), seam, lidMarks, {0, 0.13f, z});
+  Part("Seams", shaker->transform(), seams, lidMarks, {0, 0.13f, 0});
   BaseMeshColor* lidColour = lidSlab->AddComponent<BaseMeshColor>();
   lidColour->color = {0.95f, 0.78f, 0.42f, 1.0f};
   Animator* holeAnim = hole->AddComponent<Animator>();
@@ -198,10 +235,7 @@ GameObject* MazeFloor(Transform* parent) {
   GameObject* plate = Part("Plate", spikes->transform(), plateMesh, m.spikes, {0, 0.03f, 0});
   BaseMeshColor* plateColour = plate->AddComponent<BaseMeshColor>();
   GameObject* points = GameObject::Create("Points", spikes->transform());
-  for (int i = 0; i < 9; ++i) {
-    const float x = static_cast<float>(i % 3 - 1) * 1.05f, z = static_cast<float>(i / 3 - 1) * 1.05f;
-    Part("Spike", points->transform(), spike, m.spikes, {x, 0.6f, z});
-  }
+  Part("Spike", points->transform(), spikeBed, m.spikes, glm::vec3(0.0f));
   Box(spikes, {3.0f, 1.5f, 3.0f}, {0, 0.75f, 0}, true);
   Spikes* killer = spikes->AddComponent<Spikes>();
   // The tell listens a cell and a half around, so a ball at full speed sees it before it arrives.
@@ -424,11 +458,14 @@ GameObject* DynamiteBundle(const char* name, Transform* parent) {
     mat->transparent = true;
     return mat;
   }();
+  static const auto sticks = Merged(
+      "DynamiteSticks", {{stick, At({-0.22f, 0, -0.05f})}, {stick, At({0.22f, 0, -0.05f})}, {stick, At({0, 0, 0.2f})}});
+  static const auto tape = Merged(
+      "DynamiteTape",
+      {{band, At({0, -0.3f, 0.05f})}, {band, At({0, 0.3f, 0.05f})}, {wick, At({0.05f, 0.78f, 0.05f}, {0, 0, -25})}});
   GameObject* model = GameObject::Create(name, parent);
-  for (float x : {-0.22f, 0.22f, 0.0f})
-    Part("Charge", model->transform(), stick, red, {x, 0, x == 0.0f ? 0.2f : -0.05f});
-  for (float y : {-0.3f, 0.3f}) Part("Band", model->transform(), band, dark, {0, y, 0.05f});
-  Part("Wick", model->transform(), wick, dark, {0.05f, 0.78f, 0.05f})->transform()->SetLocalEulerAngles({0, 0, -25});
+  Part("Charge", model->transform(), sticks, red, glm::vec3(0.0f));
+  Part("Tape", model->transform(), tape, dark, glm::vec3(0.0f));
   Part("Spark", model->transform(), sparkMesh, glowSpark, {0.16f, 1.02f, 0.05f})->AddComponent<BaseMeshColor>()->color =
       {1.0f, 0.9f, 0.4f, 1.0f};
   return model;
@@ -444,10 +481,23 @@ GameObject* MazeToolPickup(Transform* parent) {
   static const auto arm = MeshBuilder::Box({1.7f, 0.16f, 0.16f});
   static const auto twig = MeshBuilder::Box({0.42f, 0.12f, 0.12f});
   static const auto hub = MeshBuilder::Sphere(0.2f, 12, 6);
+  // Three bars crossing make the six arms; each arm end carries a pair of twigs.
+  static const auto flake = [] {
+    std::vector<Placed> parts;
+    for (int k = 0; k < 3; ++k) {
+      const glm::mat4 spoke = At(glm::vec3(0.0f), {0, 0, 60.0f * static_cast<float>(k) + 90.0f});
+      parts.push_back({arm, spoke});
+      for (float end : {-1.0f, 1.0f})
+        for (float side : {-1.0f, 1.0f})
+          parts.push_back({twig, spoke * At({end * 0.55f, side * 0.13f, 0}, {0, 0, end * side * 50.0f})});
+    }
+    return Merged("Snowflake", parts);
+  }();
   static const auto ring = MeshBuilder::Torus(0.62f, 0.14f, 28, 8);
   static const auto swirl = MeshBuilder::Cylinder(0.5f, 0.05f, 24);
-  static const auto bolt = MeshBuilder::Prism({{0.18f, 0.78f}, {-0.42f, -0.1f}, {0.12f, -0.1f}}, 0.22f);
-  static const auto boltLow = MeshBuilder::Prism({{-0.12f, 0.1f}, {0.42f, 0.1f}, {-0.18f, -0.78f}}, 0.22f);
+  static const auto bolt =
+      Merged("Bolt", {{MeshBuilder::Prism({{0.18f, 0.78f}, {-0.42f, -0.1f}, {0.12f, -0.1f}}, 0.22f)},
+                      {MeshBuilder::Prism({{-0.12f, 0.1f}, {0.42f, 0.1f}, {-0.18f, -0.78f}}, 0.22f)}});
   auto colour = [](const char* name, Tools tool, ShaderKind kind = ShaderKind::kLit) {
     return Material::Create(name, ToolSlot::IconColorOf(tool), kind);
   };
@@ -474,16 +524,7 @@ GameObject* MazeToolPickup(Transform* parent) {
   GameObject* freeze = GameObject::Create("Crystal", root->transform());
   freeze->transform()->SetLocalPosition({0, 1.05f, 0});
   freeze->transform()->SetLocalEulerAngles({kLean, 0, 0});
-  for (int k = 0; k < 3; ++k) {
-    GameObject* spoke = GameObject::Create("Spoke", freeze->transform());
-    spoke->transform()->SetLocalEulerAngles({0, 0, 60.0f * static_cast<float>(k) + 90.0f});
-    Part("Arm", spoke->transform(), arm, ice, glm::vec3(0.0f));
-    for (float end : {-1.0f, 1.0f})
-      for (float side : {-1.0f, 1.0f})
-        Part("Twig", spoke->transform(), twig, ice, {end * 0.55f, side * 0.13f, 0})
-            ->transform()
-            ->SetLocalEulerAngles({0, 0, end * side * 50.0f});
-  }
+  Part("Flake", freeze->transform(), flake, ice, glm::vec3(0.0f));
   Part("Hub", freeze->transform(), hub, snow, glm::vec3(0.0f));
 
   GameObject* hop = GameObject::Create("Ring", root->transform());
@@ -496,7 +537,6 @@ GameObject* MazeToolPickup(Transform* parent) {
   rush->transform()->SetLocalPosition({0, 1.05f, 0});
   rush->transform()->SetLocalEulerAngles({kLean, 0, -12});
   Part("Bolt", rush->transform(), bolt, gold, glm::vec3(0.0f), glm::vec3(1.25f));
-  Part("BoltLow", rush->transform(), boltLow, gold, glm::vec3(0.0f), glm::vec3(1.25f));
 
   for (GameObject* other : {freeze, hop, rush}) other->SetActive(false);
   Box(root, {1.6f, 2.0f, 1.6f}, {0, 1.0f, 0}, true);
