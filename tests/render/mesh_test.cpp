@@ -87,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   {-0.5f, -1.5f, -0.5f},
                   {0.5f, 1.5f, 0.5f}},
+        // each of 8 segments: a side triangle and a base triangle, three vertices apiece
+        ShapeCase{"cone", [] { return MeshBuilder::Cone(1, 2, 8); }, 48, 48, {-1, -1, -1}, {1, 1, 1}},
+        // two triangle caps and three side quads
+        ShapeCase{"prism",
+                  [] {
+                    return MeshBuilder::Prism({{0, 1}, {1, -1}, {-1, -1}}, 2);
+                  },
+                  6 + 12,
+                  6 + 18,
+                  {-1, -1, -1},
+                  {1, 1, 1}},
         ShapeCase{"rounded slab",
                   [] {
                     return MeshBuilder::RoundedSlab({2, 0.5f, 1}, 0.2f, 4);
