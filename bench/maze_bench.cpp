@@ -14,6 +14,7 @@
 #include "levels/settings.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_solver.h"
+#include "maze/maze_statics.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
 #include "platform/core/engine.h"
@@ -103,9 +104,11 @@ void BM_BuildMazeLevelBySize(benchmark::State& state) {
     GameObject* root = BuildMazeLevel(*game, 0, *scene.level);
     scene.engine.Step(1.0f / 60.0f);
     state.PauseTiming();
+    // The plain cells are merged into the maze's chunks; the other cells are pieces of their own.
     std::vector<Floor*> built;
     root->GetComponentsInChildren(built, true);
-    floors = built.size();
+    const MazeStatics* statics = root->GetComponentInChildren<MazeStatics>(true);
+    floors = built.size() + (statics ? static_cast<size_t>(statics->floorCount()) : 0);
     world.DestroyImmediate(root);
     scene.engine.Step(1.0f / 60.0f);
     state.ResumeTiming();

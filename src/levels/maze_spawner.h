@@ -93,6 +93,10 @@ class MazeSpawner : public Component {
   const CellCoordinates* FloorCoordOf(const GameObject* floor) const;
   const CellCoordinates* PillarCoordOf(const GameObject* pillar) const;
 
+  // A cell's centre in the spawner's space.
+  float CellX(int column) const { return (CellWidth + Gap()) * static_cast<float>(column); }
+  float CellZ(int row) const { return (CellHeight + Gap()) * static_cast<float>(row); }
+
  private:
   struct Side {
     bool MazeCell::*flag;
@@ -104,8 +108,6 @@ class MazeSpawner : public Component {
   static const std::array<Side, 4> kSides;
 
   float Gap() const { return AddGaps ? 0.2f : 0.0f; }
-  float CellX(int column) const { return (CellWidth + Gap()) * static_cast<float>(column); }
-  float CellZ(int row) const { return (CellHeight + Gap()) * static_cast<float>(row); }
   // A copy of the template under the spawner at its own position plus offset, turned by degrees.
   GameObject* Place(const std::string& templateName, const glm::vec3& offset, float degrees);
 };

@@ -9,6 +9,7 @@
 #include "effects/camera_shake.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
+#include "maze/maze_statics.h"
 #include "maze/traps.h"
 #include "platform/core/engine.h"
 #include "platform/core/layer_mask.h"
@@ -130,8 +131,21 @@ Routine DynamiteAbility::Detonate() {
                                        LayerMask::Bit(LayerMask::Walls), false);
   std::vector<GameObject*> volumes;
   float maxTime = std::numeric_limits<float>::lowest();
+  // The stone walls merged into a maze's chunks are found through the chunk: each wall in reach
+  // counts as the volume it would be on its own.
+  std::vector<GameObject*> found;
   for (int i = 0; i < n; ++i) {
     GameObject* volume = _colls[static_cast<size_t>(i)]->gameObject();
+    if (const MazeStatics* statics = volume->GetComponentInParent<MazeStatics>()) {
+      std::vector<GameObject*> walls;
+      statics->StandingWallsWithin(at, explosionLength, walls);
+      for (GameObject* wall : walls)
+        if (Transform* stone = wall->transform()->Find("Stone")) found.push_back(stone->gameObject());
+    } else {
+      found.push_back(volume);
+    }
+  }
+  for (GameObject* volume : found) {
     if (std::find(volumes.begin(), volumes.end(), volume) != volumes.end()) continue;
     volumes.push_back(volume);
     const float delay = glm::length(volume->transform()->position() - at) * 0.05f;

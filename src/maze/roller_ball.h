@@ -148,6 +148,8 @@ class RollerBall : public Component {
   void startRagdoll(glm::vec3 dir);
   void StopDashing();
   void SetCanTurn(bool v, Component* t);
+  // The junction the ball is in (its alignment reads the centre), null when none.
+  Component* canTurnTrigger() const { return _canTurnTrigger.Get(); }
   int GetWallsTriggerCount() const { return _wallTriggersCount; }
   void ResetWallsTriggerCount();
   void Move(glm::vec3 moveDirection);

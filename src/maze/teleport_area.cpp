@@ -9,6 +9,7 @@
 #include "board/gesture_recogniser.h"
 #include "effects/mesh_color.h"
 #include "frame/tags.h"
+#include "maze/maze_statics.h"
 #include "maze/roller_ball.h"
 #include "maze/traps.h"
 #include "platform/core/engine.h"
@@ -55,6 +56,10 @@ TeleportArea::Pick TeleportArea::PickAt(glm::vec2 screenPoint, glm::vec3& target
   if (!hitObject) return Pick::None;
   if (hitObject->CompareTag(Tags::Laser)) return Pick::Ignored;
   const Floor* floor = hitObject->GetComponentInParent<Floor>();
+  // The plain cells lie merged in the maze's chunks: the hit point tells the cell.
+  if (const MazeStatics* statics = floor ? nullptr : hitObject->GetComponentInParent<MazeStatics>();
+      statics && statics->IsFloorChunk(hitObject) && statics->PlainCellAt(hit.point, target))
+    return Pick::Accepted;
   // Plain floor only: a hop onto the goal would skip the maze, one into a trap would be a trap.
   const UISwitcher* view = floor ? floor->switcher.Get() : nullptr;
   if (!floor || (view && view->value != 0)) return Pick::Refused;

@@ -27,6 +27,7 @@
 #include "maze/maze_energy.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_pause.h"
+#include "maze/maze_statics.h"
 #include "maze/maze_tool_rules.h"
 #include "maze/roller_ball.h"
 #include "maze/time_freeze.h"
@@ -766,11 +767,28 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   MazeSpawner* spawner = spawnerGo->AddComponent<MazeSpawner>();
   spawner->Floor = MazeTemplates::Floor;
   spawner->Wall = MazeTemplates::Wall;
-  spawner->Pillar = MazeTemplates::Pillar;
+  spawner->Pillar = "";  // the corner posts go into the merged chunks too
   spawner->CellWidth = spawner->CellHeight = kCell;
   spawner->AddGaps = false;
   spawner->FullRandom = true;  // the level's walls replace the generated ones; leave the seed alone
   spawner->Algorithm = MazeGenerationAlgorithm::OldestTree;
+  // The plain floors and the stone walls: few bodies and meshes, per chunk of cells.
+  GameObject* staticsGo = GameObject::Create("MazeStatics", spawnerGo->transform());
+  MazeStatics* statics = staticsGo->AddComponent<MazeStatics>();
+  {
+    const MazePieceMeshes meshes = MazeMergedMeshes();
+    const MazeMaterialSet& m = MazeMaterials();
+    statics->cellSize = kCell;
+    statics->floorMesh = meshes.floor;
+    statics->floorMeshOffset = meshes.floorOffset;
+    statics->wallMesh = meshes.wall;
+    statics->wallMeshOffset = meshes.wallOffset;
+    statics->floorMaterial = m.floor;
+    statics->wallMaterial = m.wall;
+    statics->postMesh = meshes.post;
+    statics->postMeshOffset = meshes.postOffset;
+    statics->postMaterial = m.edge;
+  }
   // Laid out while the spawner is still switched off: every piece takes its place and its view
   // first, and its body goes into the physics once, where it stands, when the spawner comes on.
   spawner->Generate(
@@ -780,11 +798,13 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
         // The spawner takes the floor template named now for this cell.
         const CellCoord c{column, row};
         const bool plain = layout.Cell(c) == MazeCellKind::Floor && !(layout.hasGoal && c == layout.goal);
-        spawner->Floor = plain ? MazeTemplates::PlainFloor : MazeTemplates::Floor;
+        // A plain cell is no piece of its own: it goes into the merged chunks below.
+        spawner->Floor = plain ? "" : MazeTemplates::Floor;
+        if (plain) statics->AddFloor(c, {spawner->CellX(column), 0.0f, spawner->CellZ(row)});
       },
       [&](int side, int row, int column, const MazeCell&) -> std::string {
         const MazeSide kind = layout.Side({column, row}, LevelDirectionOfSpawnerSide(side));
-        if (kind == MazeSide::Stone) return MazeTemplates::StoneWall;
+        if (kind == MazeSide::Stone) return MazeTemplates::MergedStoneWall;
         if (kind == MazeSide::Edge) return MazeTemplates::EdgeWall;
         return MazeTemplates::Wall;
       });
@@ -799,7 +819,19 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
     const int d = LevelDirectionOfSpawnerSide(at->direction);
     ShowSide(wall, layout.Side(c, d));
     if (layout.IsCage(c, d)) cage.emplace_back(wallGo);
+    if (layout.Side(c, d) == MazeSide::Stone) {
+      // Sides 0 and 2 (+z, -z) lie along x.
+      const bool alongX = (at->direction & 1) == 0;
+      statics->AddWall(wallGo, c, wallGo->transform()->localPosition(), alongX);
+    }
   }
+  // The corner posts, as the spawner would place them: at each cell's lower corner, a row and a
+  // column more than there are cells.
+  for (int row = 0; row <= layout.height; ++row)
+    for (int column = 0; column <= layout.width; ++column)
+      statics->AddPost({std::min(column, layout.width - 1), std::min(row, layout.height - 1)},
+                       {spawner->CellX(column) - kCell * 0.5f, 0.0f, spawner->CellZ(row) - kCell * 0.5f});
+  statics->Build();
   GameObject* goalGo = nullptr;
   for (const Ref<GameObject>& floorRef : spawner->floors) {
     GameObject* floorGo = floorRef.Get();
@@ -839,6 +871,7 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   ballGo->transform()->SetPosition(CellCentre(layout.start) + glm::vec3(0, 0.05f, 0));
   RollerBall* ball = ballGo->GetComponent<RollerBall>();
   ball->ViewCamera = game.cineCamera;
+  statics->ball = ball;
   AddBallAbilityParts(game, ballGo);
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
   // The joystick lives in the play view, which is still hidden behind the home view here.

@@ -15,6 +15,7 @@ class Game;
 class GameObject;
 class Level;
 class Material;
+class Mesh;
 
 struct MazeTemplates {
   static constexpr const char* Floor = "MazeFloor";
@@ -22,6 +23,8 @@ struct MazeTemplates {
   static constexpr const char* Wall = "MazeWall";
   static constexpr const char* StoneWall = "MazeStoneWall";  // a wall with its stone view only
   static constexpr const char* EdgeWall = "MazeEdgeWall";    // a wall with its border view only
+  // a stone wall whose body and block are in the maze's merged chunks (it keeps its breakable part)
+  static constexpr const char* MergedStoneWall = "MazeMergedStoneWall";
   static constexpr const char* Pillar = "MazePillar";
   static constexpr const char* FlameJet = "MazeFlameJet";
   static constexpr const char* Energy = "MazeEnergyPickup";
@@ -55,6 +58,18 @@ struct MazeMaterialSet {
       ballStripe;
 };
 const MazeMaterialSet& MazeMaterials();
+
+// The meshes a plain floor cell and a stone wall show, with their offsets in the piece, for the
+// maze's merged chunks.
+struct MazePieceMeshes {
+  std::shared_ptr<Mesh> floor;
+  glm::vec3 floorOffset;
+  std::shared_ptr<Mesh> wall;
+  glm::vec3 wallOffset;
+  std::shared_ptr<Mesh> post;  // the corner posts
+  glm::vec3 postOffset;
+};
+MazePieceMeshes MazeMergedMeshes();
 
 // Makes a tool pickup (MazeTemplates::Tool) hold `kind` and show its model.
 void ShowToolKind(GameObject* item, Tools kind);

@@ -282,11 +282,21 @@ GameObject* MazePlainFloor(Transform* parent) {
 
 // Which views a wall is built with: all five, or only the one it will ever show (a big maze's
 // thousands of plain stone and border walls build no laser, flame or door they never show).
-enum class WallViews { All, StoneOnly, EdgeOnly };
+enum class WallViews { All, StoneOnly, EdgeOnly, StoneMerged };
+
+// The stone wall's block, shared by the walls that show their own and the maze's merged meshes.
+const std::shared_ptr<Mesh>& StoneBlock() {
+  static const auto block = MeshBuilder::RoundedSlab({kCell + kWallThickness, kWallHeight, kWallThickness}, 0.18f, 3);
+  return block;
+}
+const std::shared_ptr<Mesh>& FloorSlab() {
+  static const auto slab = MeshBuilder::RoundedSlab({3.9f, 0.5f, 3.9f}, 0.3f, 4);
+  return slab;
+}
 
 GameObject* MakeWall(Transform* parent, WallViews views) {
   const MazeMaterialSet& m = MazeMaterials();
-  static const auto block = MeshBuilder::RoundedSlab({kCell + kWallThickness, kWallHeight, kWallThickness}, 0.18f, 3);
+  const auto& block = StoneBlock();
   static const auto beam = MeshBuilder::Box({kCell, 0.14f, 0.14f});
   static const auto post = MeshBuilder::Cylinder(0.22f, kWallHeight, 10);
   static const auto nozzle = MeshBuilder::Cylinder(0.35f, 0.5f, 12);
@@ -317,15 +327,19 @@ GameObject* MakeWall(Transform* parent, WallViews views) {
     switcher->value = 4;
     return finish({nullptr, nullptr, nullptr, nullptr, edge});
   }
-  GameObject* stone = solidView("Stone", LayerMask::Walls);
-  Part("Block", stone->transform(), block, m.wall, center);
+  // A merged stone wall has its body and its block in the maze's chunk (MazeStatics); it keeps
+  // its object for the part that breaks.
+  GameObject* stone =
+      views == WallViews::StoneMerged ? View("Stone", root->transform()) : solidView("Stone", LayerMask::Walls);
+  if (views == WallViews::StoneMerged) stone->SetLayer(LayerMask::Walls);
+  if (views != WallViews::StoneMerged) Part("Block", stone->transform(), block, m.wall, center);
   // Only stone breaks: the part lives inside the stone view, so it is found only while the wall
   // shows as stone.
   GameObject* breakable = GameObject::Create("Breakable", stone->transform());
   Destroyable* destroyable = breakable->AddComponent<Destroyable>();
   destroyable->objectToDestroy = stone;
   destroyable->piecesTemplate = MazeTemplates::WallDebris;
-  if (views == WallViews::StoneOnly) return finish({stone});
+  if (views == WallViews::StoneOnly || views == WallViews::StoneMerged) return finish({stone});
 
   GameObject* laser = solidView("Laser", LayerMask::Laser);
   laser->SetTag(Tags::Laser);  // a teleport pick on a laser is ignored
@@ -373,6 +387,7 @@ GameObject* MakeWall(Transform* parent, WallViews views) {
 
 GameObject* MazeWall(Transform* parent) { return MakeWall(parent, WallViews::All); }
 GameObject* MazeStoneWall(Transform* parent) { return MakeWall(parent, WallViews::StoneOnly); }
+GameObject* MazeMergedStoneWall(Transform* parent) { return MakeWall(parent, WallViews::StoneMerged); }
 GameObject* MazeEdgeWall(Transform* parent) { return MakeWall(parent, WallViews::EdgeOnly); }
 
 // The pieces of a broken stone wall: six blocks in two courses filling the wall's shape, loose
@@ -391,8 +406,13 @@ GameObject* MazeWallDebris(Transform* parent) {
   return root;
 }
 
-GameObject* MazePillar(Transform* parent) {
+const std::shared_ptr<Mesh>& PillarPost() {
   static const auto post = MeshBuilder::RoundedSlab({0.7f, kWallHeight + 0.2f, 0.7f}, 0.25f, 3);
+  return post;
+}
+
+GameObject* MazePillar(Transform* parent) {
+  const auto& post = PillarPost();
   GameObject* root = GameObject::CreateInactive("MazePillar", parent);
   Part("Post", root->transform(), post, MazeMaterials().edge, {0, kWallHeight * 0.5f + 0.1f, 0});
   root->SetActive(true);
@@ -768,11 +788,18 @@ const MazeMaterialSet& MazeMaterials() {
   return set;
 }
 
+MazePieceMeshes MazeMergedMeshes() {
+  return {FloorSlab(),  {0, -0.25f, 0},
+          StoneBlock(), {0, kWallHeight * 0.5f, 0},
+          PillarPost(), {0, kWallHeight * 0.5f + 0.1f, 0}};
+}
+
 void RegisterMazeTemplates() {
   Templates::Register(MazeTemplates::Floor, MazeFloor);
   Templates::Register(MazeTemplates::PlainFloor, MazePlainFloor);
   Templates::Register(MazeTemplates::Wall, MazeWall);
   Templates::Register(MazeTemplates::StoneWall, MazeStoneWall);
+  Templates::Register(MazeTemplates::MergedStoneWall, MazeMergedStoneWall);
   Templates::Register(MazeTemplates::EdgeWall, MazeEdgeWall);
   Templates::Register(MazeTemplates::Pillar, MazePillar);
   Templates::Register(MazeTemplates::FlameJet, MazeFlameJet);

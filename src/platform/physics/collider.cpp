@@ -43,6 +43,15 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& p) const {
       if (length > _worldExtents.x) closest = axisPoint + away * (_worldExtents.x / length);
       break;
     }
+    case ColliderShape::BoxSet: {
+      float best = -1.0f;
+      for (const auto& [c, h] : _worldBoxes) {
+        const glm::vec3 q = c + glm::clamp(local - c, -h, h);
+        const float d = glm::length(local - q);
+        if (best < 0.0f || d < best) best = d, closest = q;
+      }
+      break;
+    }
   }
   return _worldCenter + _worldRotation * closest;
 }
@@ -58,6 +67,14 @@ float Collider::DistanceTo(const glm::vec3& p) const {
       glm::vec3 axisPoint(0.0f);
       axisPoint[_worldAxis] = std::clamp(local[_worldAxis], -_worldExtents.y, _worldExtents.y);
       return std::max(0.0f, glm::length(local - axisPoint) - _worldExtents.x);
+    }
+    case ColliderShape::BoxSet: {
+      float best = -1.0f;
+      for (const auto& [c, h] : _worldBoxes) {
+        const float d = glm::length(local - c - glm::clamp(local - c, -h, h));
+        if (best < 0.0f || d < best) best = d;
+      }
+      return std::max(best, 0.0f);
     }
   }
   return 0.0f;

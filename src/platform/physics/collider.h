@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "platform/core/object.h"
 
@@ -25,7 +26,7 @@ namespace hc {
 class PhysicsWorld;
 class Rigidbody;
 
-enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
+enum class ColliderShape : uint8_t { Box, Sphere, Capsule, BoxSet };
 
 class Collider : public Component {
  public:
@@ -93,6 +94,9 @@ class Collider : public Component {
   glm::vec3 _worldCenter{0.0f};
   glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _worldExtents{0.0f};
+  // A BoxSetCollider's boxes in the shape's frame (around _worldCenter, along _worldRotation),
+  // scaled: centre and half size of each.
+  std::vector<std::pair<glm::vec3, glm::vec3>> _worldBoxes;
   int _worldAxis = 1;             // capsule axis: 0 x, 1 y, 2 z
   glm::vec3 _velocity{0.0f};      // world velocity before the last step (contacts read it)
   glm::vec3 _stepPosition{0.0f};  // worldCenter at the last step, for the velocity of moved colliders
@@ -135,6 +139,29 @@ class CapsuleCollider : public Collider {
 
  protected:
   glm::vec3 LocalDimensions() const override { return {radius, height, static_cast<float>(direction)}; }
+};
+
+// Many axis-aligned boxes in the object's space that act as one fixed body: the boxes of a
+// stretch of scenery (a maze's plain floors or stone walls) go into the physics as one object,
+// so a big level adds a few bodies rather than one per piece. Queries and touches see the union
+// of the boxes; a touch is with the whole set. After changing `boxes`, call MarkChanged.
+class BoxSetCollider : public Collider {
+ public:
+  struct Box {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+  };
+  BoxSetCollider() : Collider(ColliderShape::BoxSet) {}
+  std::vector<Box> boxes;
+  void MarkChanged() { ++_revision; }
+
+ protected:
+  glm::vec3 LocalDimensions() const override {
+    return {static_cast<float>(_revision), static_cast<float>(boxes.size()), 0.0f};
+  }
+
+ private:
+  uint32_t _revision = 0;
 };
 
 }  // namespace hc

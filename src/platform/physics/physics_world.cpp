@@ -442,8 +442,23 @@ const Collider* PrimaryOf(const Rigidbody* rb) {
   return nullptr;
 }
 
-btCollisionShape* MakeShape(ColliderShape shape, const glm::vec3& extents, int axis) {
+using WorldBoxes = std::vector<std::pair<glm::vec3, glm::vec3>>;
+
+btCollisionShape* MakeShape(ColliderShape shape, const glm::vec3& extents, int axis, const WorldBoxes& boxes) {
   switch (shape) {
+    case ColliderShape::BoxSet: {
+      // Children keep their own tree of bounds, so a contact or a ray tests the few boxes near it.
+      auto* set = new btCompoundShape(true, static_cast<int>(boxes.size()));
+      for (const auto& [center, half] : boxes) {
+        auto* box = new btBoxShape(ToBt(glm::max(half, glm::vec3(kMinExtent))));
+        box->setMargin(std::min(kDefaultMargin, 0.5f * std::min({half.x, half.y, half.z})));
+        btTransform at;
+        at.setIdentity();
+        at.setOrigin(ToBt(center));
+        set->addChildShape(at, box);
+      }
+      return set;
+    }
     case ColliderShape::Box: {
       auto* box = new btBoxShape(ToBt(extents));
       box->setMargin(std::min(kDefaultMargin, 0.5f * std::min({extents.x, extents.y, extents.z})));
@@ -462,6 +477,13 @@ btCollisionShape* MakeShape(ColliderShape shape, const glm::vec3& extents, int a
   return new btSphereShape(extents.x);
 }
 
+// A box set's children are its own.
+void DeleteShape(btCollisionShape* shape) {
+  if (auto* set = dynamic_cast<btCompoundShape*>(shape))
+    for (int i = set->getNumChildShapes() - 1; i >= 0; --i) delete set->getChildShape(i);
+  delete shape;
+}
+
 }  // namespace
 
 void PhysicsWorld::DestroyBody(Collider* c) {
@@ -475,7 +497,7 @@ void PhysicsWorld::DestroyBody(Collider* c) {
     c->_rigidbody->_body = nullptr;
   }
   delete c->_object;
-  delete c->_btShape;
+  DeleteShape(c->_btShape);
   c->_object = nullptr;
   c->_btShape = nullptr;
   c->_kind = Collider::BodyKind::None;
@@ -501,7 +523,7 @@ void PhysicsWorld::Rebuild(Collider* c) {
   // Pose and size first: the shape is made to the collider's world size.
   c->_syncedVersion = c->transform()->version() - 1;
   SyncCollider(c, 0.0f);
-  c->_btShape = MakeShape(c->_shape, c->_worldExtents, c->_worldAxis);
+  c->_btShape = MakeShape(c->_shape, c->_worldExtents, c->_worldAxis, c->_worldBoxes);
   const btTransform pose(ToBt(c->_worldRotation), ToBt(c->_worldCenter));
 
   if (kind == Collider::BodyKind::Dynamic) {
@@ -585,21 +607,35 @@ bool PhysicsWorld::SyncCollider(Collider* c, float dt) {
         extents = glm::vec3(r, std::max(0.0f, 0.5f * length - r), 0.0f);
         break;
       }
+      case ColliderShape::BoxSet: {
+        // The extents bound the whole set; the boxes go around the centre, scaled.
+        const auto* set = static_cast<const BoxSetCollider*>(c);
+        c->_worldBoxes.clear();
+        glm::vec3 lo(0.0f), hi(0.0f);
+        for (const BoxSetCollider::Box& b : set->boxes) {
+          const glm::vec3 at = (b.center - c->center) * scale, half = glm::abs(b.size) * 0.5f * scale;
+          c->_worldBoxes.emplace_back(at, half);
+          lo = c->_worldBoxes.size() == 1 ? at - half : glm::min(lo, at - half);
+          hi = c->_worldBoxes.size() == 1 ? at + half : glm::max(hi, at + half);
+        }
+        extents = glm::max(glm::max(glm::abs(lo), glm::abs(hi)), glm::vec3(kMinExtent));
+        break;
+      }
     }
-    const bool resized =
-        glm::any(glm::greaterThan(glm::abs(extents - c->_worldExtents), glm::vec3(1.0e-6f))) || axis != c->_worldAxis;
+    const bool resized = glm::any(glm::greaterThan(glm::abs(extents - c->_worldExtents), glm::vec3(1.0e-6f))) ||
+                         axis != c->_worldAxis || (c->_shape == ColliderShape::BoxSet && fieldsChanged);
     c->_worldExtents = extents;
     c->_worldAxis = axis;
     moved = true;
 
     if (c->_object) {
       if (resized) {
-        btCollisionShape* shape = MakeShape(c->_shape, extents, axis);
+        btCollisionShape* shape = MakeShape(c->_shape, extents, axis, c->_worldBoxes);
         c->_object->setCollisionShape(shape);
         if (auto* body = btRigidBody::upcast(c->_object); body && c->_kind == Collider::BodyKind::Dynamic) {
           c->_rigidbody->_appliedMass = -1.0f;  // inertia follows the new shape
         }
-        delete c->_btShape;
+        DeleteShape(c->_btShape);
         c->_btShape = shape;
         _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c->_object->getBroadphaseHandle(),
                                                                     _dispatcher.get());
@@ -1040,7 +1076,7 @@ BarePhysicsWorld::~BarePhysicsWorld() {
     else
       _world->removeCollisionObject(e.copy);
     delete e.copy;
-    delete e.shape;
+    DeleteShape(e.shape);
   }
 }
 
@@ -1050,7 +1086,7 @@ void BarePhysicsWorld::CopyColliders() {
     if (!c->_object) continue;
     auto it = std::find_if(_entries.begin(), _entries.end(), [c](const Entry& e) { return e.id == c->_id; });
     if (it == _entries.end()) {
-      btCollisionShape* shape = MakeShape(c->_shape, c->_worldExtents, c->_worldAxis);
+      btCollisionShape* shape = MakeShape(c->_shape, c->_worldExtents, c->_worldAxis, c->_worldBoxes);
       btCollisionObject* copy = nullptr;
       const bool fixed = c->_kind == Collider::BodyKind::Static;
       if (const btRigidBody* live = btRigidBody::upcast(c->_object)) {
@@ -1095,7 +1131,7 @@ void BarePhysicsWorld::CopyColliders() {
     else
       _world->removeCollisionObject(e.copy);
     delete e.copy;
-    delete e.shape;
+    DeleteShape(e.shape);
     e = _entries.back();
     _entries.pop_back();
   }

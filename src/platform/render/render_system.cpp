@@ -120,8 +120,33 @@ void RenderSystem::OnSceneUnload() {
   _instances.clear();
 }
 
+namespace {
+// Whether a box in model space lies wholly outside one side of a view's clip volume.
+bool OutsideView(const glm::mat4& viewProjModel, const glm::vec3& lo, const glm::vec3& hi) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec4 p = viewProjModel * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+    outside[0] += p.x < -p.w;
+    outside[1] += p.x > p.w;
+    outside[2] += p.y < -p.w;
+    outside[3] += p.y > p.w;
+    outside[4] += p.z < -p.w;
+    outside[5] += p.z > p.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+}  // namespace
+
 void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& forward) {
-  (void)viewProj;
+  // The views the batches are drawn in: the main camera's and every overlay's.
+  static std::vector<glm::mat4> views;
+  views.clear();
+  views.push_back(viewProj);
+  for (Camera* overlay : Camera::all())
+    if (overlay != Camera::main() && overlay->overlay && overlay->isActiveAndEnabled())
+      views.push_back(overlay->viewProjectionMatrix());
   auto& opaque = OpaqueScratch();
   auto& transparent = TransparentScratch();
   opaque.clear();
@@ -148,12 +173,19 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       auto* mr = static_cast<MeshRenderer*>(r);
       if (!mr->mesh || mr->mesh->indices.empty()) continue;
       const glm::mat4& model = mr->transform()->localToWorldMatrix();
+      if (mr->cullByBounds && std::all_of(views.begin(), views.end(), [&](const glm::mat4& v) {
+            return OutsideView(v * model, mr->cullMin, mr->cullMax);
+          }))
+        continue;
       const int slots = static_cast<int>(mr->materials.size());
       if (const MaterialPropertyBlock* own = mr->slotBlock(0); own && own->HasProperty("_Speed"))
         mr->AdvanceScroll(glm::vec2(own->GetVector("_Speed")) * Time::deltaTime());
       for (int slot = 0; slot < slots; ++slot) {
         const Material* m = mr->materials[static_cast<size_t>(slot)].get();
-        if (m) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model, mr->scrollOffset());
+        if (!m) continue;
+        if (mr->placements.empty()) add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model, mr->scrollOffset());
+        for (const glm::mat4& placement : mr->placements)
+          add(mr->mesh.get(), slot, m, mr->slotBlock(slot), model * placement, mr->scrollOffset());
       }
       if (mr->blobShadow) {
         // The disc lies under the lowest point of the mesh's bounds, so centred shapes get it on

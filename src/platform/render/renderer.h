@@ -98,6 +98,14 @@ class MeshRenderer : public Renderer {
   float blobShadowLift = 0.02f;
   // Strength of the disc's centre, 0..1.
   float blobShadowOpacity = 0.45f;
+  // A big merged mesh (a stretch of a maze) is left out of a frame when its bounds, in the
+  // object's space, lie outside the view of every camera that draws the scene.
+  bool cullByBounds = false;
+  glm::vec3 cullMin{0.0f}, cullMax{0.0f};
+  // When not empty, the mesh is drawn once per matrix (each placing it in the object's space)
+  // instead of once: the many like pieces of a stretch of scenery in one renderer, without an
+  // object each and without a mesh of them all in memory.
+  std::vector<glm::mat4> placements;
 };
 
 }  // namespace hc
