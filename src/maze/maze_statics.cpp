@@ -10,6 +10,7 @@
 #include "platform/core/layer_mask.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 
@@ -276,5 +277,15 @@ void MazeStatics::LateUpdate() {
     if (b->canTurnTrigger() == proxy) b->SetCanTurn(false, nullptr);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// KeepInSight
+
+void KeepInSight::LateUpdate() {
+  RenderSettings::seeThroughTarget() = transform()->TransformPoint(offset);
+  RenderSettings::seeThroughRadius() = radius;
+}
+
+void KeepInSight::OnDisable() { RenderSettings::seeThroughRadius() = 0.0f; }
 
 }  // namespace hc

@@ -112,4 +112,14 @@ class MazeStatics : public Component {
   std::vector<int> _reached, _reachedBefore;
 };
 
+// Keeps its object in sight: every frame, the walls between the camera and it are drawn faded
+// (RenderSettings' see-through target, on the materials marked see-through). On the ball.
+class KeepInSight : public Component {
+ public:
+  float radius = 0.8f;     // how far around the line of sight a wall fades: about the ball's radius
+  glm::vec3 offset{0.0f};  // the point kept in sight, from the object's origin
+  void LateUpdate() override;
+  void OnDisable() override;
+};
+
 }  // namespace hc

@@ -872,6 +872,8 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
   RollerBall* ball = ballGo->GetComponent<RollerBall>();
   ball->ViewCamera = game.cineCamera;
   statics->ball = ball;
+  // The ball's middle stays in sight: what stands in front of it fades.
+  ballGo->AddComponent<KeepInSight>()->offset = {0.0f, 0.75f, 0.0f};
   AddBallAbilityParts(game, ballGo);
   if (GameObject* minimap = Engine::Current().world().Find("MinimapCamera")) ball->mMinimapCamTrs = minimap;
   // The joystick lives in the play view, which is still hidden behind the home view here.

@@ -772,6 +772,8 @@ const MazeMaterialSet& MazeMaterials() {
     s.wall = Material::Create("MazeWall", MazePalette::wall);
     s.edge = Material::Create("MazeEdge", MazePalette::edge);
     s.slidingWalls = Material::Create("MazeSlidingWall", MazePalette::door);
+    // The walls, posts and doors fade where they stand between the camera and the ball.
+    for (const auto& m : {s.wall, s.edge, s.slidingWalls}) m->seeThrough = true;
     s.trapHoles = Material::Create("MazeTrapHole", MazePalette::trapHole);
     s.water = Material::Create("MazeWater", MazePalette::water);
     s.water->SetTexture("_BaseMap", RippleTexture());

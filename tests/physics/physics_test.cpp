@@ -464,5 +464,60 @@ TEST_F(PhysicsTest, CharacterControllerSlidesAlongWallsAndStandsOnGround) {
   EXPECT_FALSE(controller->isGrounded());
 }
 
+// A box set is one body made of boxes: queries and sweeps meet each box and nothing in the gaps,
+// a changed set is what they meet from then on, and a body touching two of its boxes touches it
+// once.
+TEST_F(PhysicsTest, ABoxSetActsAsTheUnionOfItsBoxes) {
+  auto* set = Make<BoxSetCollider>("set", {10, 0, 0}, LayerMask::Walls);
+  // Two floor slabs with a narrow gap between them (x 8.15..9.85 and 10.15..11.85, top at 0) and a
+  // wall post.
+  set->boxes = {{{-1.0f, -0.5f, 0}, {1.7f, 1, 4}}, {{1.0f, -0.5f, 0}, {1.7f, 1, 4}}, {{1.0f, 1, 1.5f}, {1, 2, 1}}};
+  set->MarkChanged();
+  engine.Step(kFrame);
+  struct Case {
+    const char* what;
+    glm::vec3 from, direction;
+    bool hits;
+    float distance;
+  };
+  const Case rays[] = {
+      {"down onto the first slab", {9, 3, 0}, {0, -1, 0}, true, 3.0f},
+      {"down through the gap", {10, 3, 0}, {0, -1, 0}, false, 0},
+      {"down onto the post", {11.0f, 3, 1.5f}, {0, -1, 0}, true, 1.0f},
+      {"along x into the post", {5, 1, 1.5f}, {1, 0, 0}, true, 5.5f},
+  };
+  for (const Case& c : rays) {
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast(c.from, c.direction, 10.0f, LayerMask::Bit(LayerMask::Walls), hit), c.hits) << c.what;
+    if (c.hits) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+      EXPECT_EQ(hit.collider, set) << c.what;
+    }
+  }
+  EXPECT_EQ(Overlap({10, 0.2f, 0}, 0.05f, LayerMask::Everything, false).size(), 0u) << "the gap is open";
+  EXPECT_EQ(Overlap({9, 0.2f, 0}, 0.3f, LayerMask::Everything, false), std::set<std::string>{"set"});
+  EXPECT_NEAR(set->DistanceTo({10, 0, 0}), 0.15f, 1e-4f) << "to the nearer slab's edge";
+
+  // The post taken away: the ray along x runs on.
+  set->boxes.pop_back();
+  set->MarkChanged();
+  engine.Step(kFrame);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({5, 1, 1.5f}, {1, 0, 0}, 10.0f, LayerMask::Bit(LayerMask::Walls), hit));
+
+  // A ball rolling over both slabs, across the gap, touches the set once.
+  auto* controller = Make<CharacterController>("ball", {8.5f, 0.55f, 0});
+  controller->radius = 0.5f;
+  controller->height = 1.0f;
+  auto* log = controller->gameObject()->AddComponent<TouchLog>();
+  for (int i = 0; i < 30; ++i) {
+    controller->Move({0.1f, -0.05f, 0});
+    engine.Step(kFrame);
+  }
+  EXPECT_GT(controller->transform()->position().x, 11.0f);
+  EXPECT_NEAR(controller->transform()->position().y, 0.5f, 0.05f) << "rolls on the slabs, not into the gap";
+  EXPECT_EQ(log->Count("CollisionEnter:set"), 1);
+}
+
 }  // namespace
 }  // namespace hc

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -471,6 +472,74 @@ TEST(UiPlanTest, RotatedSpritesTurnClockwiseAboutTheirCentre) {
   EXPECT_NEAR(plan.uiVertices[0].position.x, 121.0f, 1e-4f);
   EXPECT_NEAR(plan.uiVertices[0].position.y, 99.0f, 1e-4f);
   EXPECT_EQ(plan.uiVertices[0].local, glm::vec2(-11, -11));
+}
+
+// A big merged piece of scenery (cullByBounds) is drawn only while a camera that draws the
+// scene (the main one or an overlay) can see its bounds; each of its placements is an instance.
+TEST_F(RenderSystemTest, AMeshCulledByItsBoundsIsDrawnOnlyWhereACameraSeesIt) {
+  auto piece = [&](glm::vec3 at, bool cull) {
+    auto* r = GameObject::Create("Stretch")->AddComponent<MeshRenderer>();
+    r->mesh = Meshes::Box();
+    r->SetMaterial(figure);
+    r->placements = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0))};
+    r->cullByBounds = cull;
+    r->cullMin = glm::vec3(-0.5f);
+    r->cullMax = glm::vec3(2.5f, 0.5f, 0.5f);
+    r->transform()->SetPosition(at);
+    return r;
+  };
+  piece({0, 0, 0}, true);
+  MeshRenderer* away = piece({500, 0, 0}, true);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(renderer().stats().instances, 2) << "the one in view, once per placement";
+  away->cullByBounds = false;
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(renderer().stats().instances, 4) << "drawn when it asks not to be culled";
+  away->cullByBounds = true;
+  GameObject* overlayGo = GameObject::Create("Overlay");
+  Camera* overlay = overlayGo->AddComponent<Camera>();
+  overlay->overlay = true;
+  overlayGo->transform()->SetPosition({500, 20, -20});
+  overlayGo->transform()->LookAt(glm::vec3(500, 0, 0));
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(renderer().stats().instances, 4) << "an overlay camera's view counts too";
+}
+
+// A see-through piece between the main camera and the see-through target is drawn faded (in
+// the blended pass, its alpha scaled); pieces beside or behind the target are not.
+TEST_F(RenderSystemTest, APieceBetweenTheCameraAndTheTargetIsDrawnFaded) {
+  auto wall = Material::Create("Wall", glm::vec4(0.7f, 0.7f, 0.9f, 1.0f));
+  wall->seeThrough = true;
+  auto block = MeshBuilder::Box({4.0f, 2.2f, 0.5f});
+  auto place = [&](const char* name, glm::vec3 at) {
+    auto* r = GameObject::Create(name)->AddComponent<MeshRenderer>();
+    r->mesh = block;
+    r->SetMaterial(wall);
+    r->transform()->SetPosition(at);
+    return r;
+  };
+  // The camera looks down at the target from (0, 20, -20).
+  place("Between", {0, 1.1f, -1.0f});
+  place("Behind", {0, 1.1f, 1.5f});
+  place("Beside", {5, 1.1f, 0});
+  RenderSettings::seeThroughTarget() = {0, 0.75f, 0};
+  struct Case {
+    float radius;
+    int faded;
+  };
+  for (const Case& c : {Case{0.0f, 0}, Case{0.8f, 1}}) {
+    RenderSettings::seeThroughRadius() = c.radius;
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(renderer().stats().seeThroughInstances, c.faded) << "radius " << c.radius;
+    int blended = 0;
+    for (const MeshBatch& b : renderer().batches())
+      if (b.transparent) {
+        blended += static_cast<int>(b.instanceCount);
+        EXPECT_NEAR(renderer().instances()[b.firstInstance].color.a, RenderSettings::seeThroughAlpha(), 1e-5f);
+      }
+    EXPECT_EQ(blended, c.faded) << "radius " << c.radius;
+  }
+  RenderSettings::Reset();
 }
 
 }  // namespace

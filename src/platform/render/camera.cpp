@@ -112,6 +112,9 @@ struct Settings {
   glm::vec4 fogColor{0.6f, 0.75f, 0.9f, 1.0f};
   float fogStart = 30.0f;
   float fogEnd = 120.0f;
+  glm::vec3 seeThroughTarget{0.0f};
+  float seeThroughRadius = 0.0f;
+  float seeThroughAlpha = 0.35f;
 };
 Settings& S() {
   static Settings s;
@@ -126,6 +129,9 @@ bool& RenderSettings::fog() { return S().fog; }
 glm::vec4& RenderSettings::fogColor() { return S().fogColor; }
 float& RenderSettings::fogStart() { return S().fogStart; }
 float& RenderSettings::fogEnd() { return S().fogEnd; }
+glm::vec3& RenderSettings::seeThroughTarget() { return S().seeThroughTarget; }
+float& RenderSettings::seeThroughRadius() { return S().seeThroughRadius; }
+float& RenderSettings::seeThroughAlpha() { return S().seeThroughAlpha; }
 void RenderSettings::Reset() { S() = Settings{}; }
 
 }  // namespace hc

@@ -74,6 +74,13 @@ struct RenderSettings {
   static glm::vec4& fogColor();
   static float& fogStart();
   static float& fogEnd();
+  // What the player must always see (the maze's ball): a see-through material (Material::
+  // seeThrough) is drawn faded, blended with seeThroughAlpha, where one of its pieces comes within
+  // seeThroughRadius of the line from the main camera to seeThroughTarget. Off while the radius
+  // is 0.
+  static glm::vec3& seeThroughTarget();
+  static float& seeThroughRadius();
+  static float& seeThroughAlpha();
   // Back to the defaults (a warm key light from the upper left front, fog off).
   static void Reset();
 };

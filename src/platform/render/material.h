@@ -116,6 +116,8 @@ class Material {
   ShaderKind shader = ShaderKind::kLit;
   // Drawn after the opaque ones, far to near, blended by alpha and without writing depth.
   bool transparent = false;
+  // Faded where it stands between the camera and what must stay in sight (see RenderSettings).
+  bool seeThrough = false;
 
   void SetColor(std::string_view n, const glm::vec4& c) { _props.SetColor(n, c); }
   void SetVector(std::string_view n, const glm::vec4& v) { _props.SetVector(n, v); }

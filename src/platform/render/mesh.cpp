@@ -42,6 +42,17 @@ glm::vec3 Mesh::boundsMin() const {
   return m;
 }
 
+void Mesh::CachedBounds(glm::vec3& lo, glm::vec3& hi) const {
+  if (_boundsVersion != _version || _boundsVertices != vertices.size()) {
+    _boundsMin = boundsMin();
+    _boundsMax = boundsMax();
+    _boundsVersion = _version;
+    _boundsVertices = vertices.size();
+  }
+  lo = _boundsMin;
+  hi = _boundsMax;
+}
+
 glm::vec3 Mesh::boundsMax() const {
   if (vertices.empty()) return glm::vec3(0.0f);
   glm::vec3 m = vertices[0].position;

@@ -48,6 +48,8 @@ class Mesh {
   // Axis-aligned bounds of the vertices (zero when empty).
   glm::vec3 boundsMin() const;
   glm::vec3 boundsMax() const;
+  // The same, kept from the last call until the mesh is marked changed (for every frame's use).
+  void CachedBounds(glm::vec3& lo, glm::vec3& hi) const;
   // Bumped by MarkChanged so the renderer uploads the mesh again.
   uint32_t version() const { return _version; }
   void MarkChanged() { ++_version; }
@@ -58,6 +60,9 @@ class Mesh {
 
  private:
   uint32_t _version = 0;
+  mutable uint32_t _boundsVersion = UINT32_MAX;
+  mutable size_t _boundsVertices = 0;
+  mutable glm::vec3 _boundsMin{0.0f}, _boundsMax{0.0f};
 };
 
 // Builders; sizes in world units, `segments` is the count around a round shape (at least 3).

@@ -31,10 +31,12 @@ struct PendingDraw {
   const MaterialPropertyBlock* block;  // only when not instanceable
   float depth;
   MeshInstance instance;
+  bool transparent;
 };
 
 bool SameBatch(const PendingDraw& a, const PendingDraw& b) {
-  return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material && a.block == b.block;
+  return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material && a.block == b.block &&
+         a.transparent == b.transparent;
 }
 
 bool BatchOrder(const PendingDraw& a, const PendingDraw& b) {
@@ -137,6 +139,31 @@ bool OutsideView(const glm::mat4& viewProjModel, const glm::vec3& lo, const glm:
     if (n == 8) return true;
   return false;
 }
+// Whether a box in model space comes within `radius` of the line from `eye` to `target`: the
+// line is walked from the target back towards the eye, in steps shorter than the radius, until
+// it has risen above the box.
+bool NearSightLine(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& eye,
+                   const glm::vec3& target, float radius) {
+  glm::vec3 wlo(0.0f), whi(0.0f);
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec3 p(model * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f));
+    wlo = k ? glm::min(wlo, p) : p;
+    whi = k ? glm::max(whi, p) : p;
+  }
+  const glm::vec3 line = eye - target;
+  const float length = glm::length(line);
+  if (!(length > 0.0f)) return false;
+  const glm::vec3 dir = line / length;
+  const float step = radius * 0.5f;
+  for (float t = 0.0f; t <= length; t += step) {
+    const glm::vec3 p = target + dir * t;
+    const glm::vec3 q = glm::clamp(p, wlo, whi);
+    if (glm::dot(p - q, p - q) <= radius * radius) return true;
+    if (dir.y > 0.0f && p.y - radius > whi.y) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& forward) {
@@ -153,10 +180,16 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
   transparent.clear();
   _shadows.clear();
   const float time = Time::time();
+  const float seeRadius = RenderSettings::seeThroughRadius();
+  const bool seeThrough = seeRadius > 0.0f;
+  const glm::vec3 seeTarget = RenderSettings::seeThroughTarget();
+  const float seeAlpha = RenderSettings::seeThroughAlpha();
+  _stats.seeThroughInstances = 0;
   auto add = [&](const Mesh* mesh, int slot, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model, glm::vec2 ownScroll) {
     const bool instanceable = !block || block->instanceable();
-    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {}};
+    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {},
+                  false};
     if (block && block->HasProperty("_Speed"))
       d.instance.scroll = ownScroll;
     else if (material->HasProperty("_Speed"))
@@ -166,7 +199,17 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
     static constexpr const char* kUvNames[4] = {"_uv0", "_uv1", "_uv2", "_uv3"};
     for (int k = 0; k < 4; ++k) d.instance.uvRects[k] = ValueOr(block, *material, kUvNames[k]);
     d.depth = glm::dot(glm::vec3(model[3]) - eye, forward);
-    (material->transparent ? transparent : opaque).push_back(d);
+    d.transparent = material->transparent;
+    if (seeThrough && material->seeThrough) {
+      glm::vec3 lo, hi;
+      mesh->CachedBounds(lo, hi);
+      if (NearSightLine(model, lo, hi, eye, seeTarget, seeRadius)) {
+        d.transparent = true;
+        d.instance.color.a *= seeAlpha;
+        ++_stats.seeThroughInstances;
+      }
+    }
+    (d.transparent ? transparent : opaque).push_back(d);
   };
   for (Renderer* r : Renderer::All()) {
     if (r->kind() == Renderer::Kind::kMesh) {
@@ -223,7 +266,7 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       b.subMesh = head.subMesh;
       b.material = head.material;
       b.block = head.block;
-      b.transparent = head.material->transparent;
+      b.transparent = head.transparent;
       b.sortDepth = head.depth;
       b.firstInstance = static_cast<uint32_t>(_instances.size());
       size_t j = i;

@@ -33,8 +33,9 @@ struct RenderStats {
   int batches = 0;    // instanced mesh batches (each one draw call)
   int instances = 0;  // mesh instances in those batches
   int blobShadows = 0;
-  float frameMs = 0;   // real time between the last two rendered frames
-  float renderMs = 0;  // CPU time of the last Render phase (plan and submission)
+  int seeThroughInstances = 0;  // see-through pieces drawn faded (RenderSettings::seeThroughTarget)
+  float frameMs = 0;            // real time between the last two rendered frames
+  float renderMs = 0;           // CPU time of the last Render phase (plan and submission)
   uint64_t frames = 0;
   // Fragments shaded per pixel of the window in the last frame drawn with CountFragments; -1
   // when none was counted (headless, or GL below 4.2).
