@@ -505,8 +505,9 @@ TEST_F(RenderSystemTest, AMeshCulledByItsBoundsIsDrawnOnlyWhereACameraSeesIt) {
   EXPECT_EQ(renderer().stats().instances, 4) << "an overlay camera's view counts too";
 }
 
-// A see-through piece between the main camera and the see-through target is drawn faded (in
-// the blended pass, its alpha scaled); pieces beside or behind the target are not.
+// A see-through piece between the main camera and the see-through target is drawn faded for
+// that camera (in the blended pass, its alpha scaled) and as it is for an overlay; pieces
+// beside or behind the target are not faded.
 TEST_F(RenderSystemTest, APieceBetweenTheCameraAndTheTargetIsDrawnFaded) {
   auto wall = Material::Create("Wall", glm::vec4(0.7f, 0.7f, 0.9f, 1.0f));
   wall->seeThrough = true;
@@ -539,6 +540,23 @@ TEST_F(RenderSystemTest, APieceBetweenTheCameraAndTheTargetIsDrawnFaded) {
       }
     EXPECT_EQ(blended, c.faded) << "radius " << c.radius;
   }
+  // An overlay (a minimap) draws the faded piece as it is.
+  GameObject* overlayGo = GameObject::Create("Overlay");
+  overlayGo->AddComponent<Camera>()->overlay = true;
+  overlayGo->transform()->SetPosition({0, 30, 0});
+  overlayGo->transform()->LookAt(glm::vec3(0.0f));
+  engine.Step(1.0f / 60);
+  int mainFaded = 0, overlayOnly = 0;
+  for (const MeshBatch& b : renderer().batches()) {
+    if (b.views == MeshBatch::Views::kMain) mainFaded += static_cast<int>(b.instanceCount);
+    if (b.views == MeshBatch::Views::kOverlays) {
+      overlayOnly += static_cast<int>(b.instanceCount);
+      EXPECT_FALSE(b.transparent);
+      EXPECT_NEAR(renderer().instances()[b.firstInstance].color.a, 1.0f, 1e-5f);
+    }
+  }
+  EXPECT_EQ(mainFaded, 1);
+  EXPECT_EQ(overlayOnly, 1);
   RenderSettings::Reset();
 }
 

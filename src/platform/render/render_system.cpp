@@ -32,11 +32,12 @@ struct PendingDraw {
   float depth;
   MeshInstance instance;
   bool transparent;
+  MeshBatch::Views views;
 };
 
 bool SameBatch(const PendingDraw& a, const PendingDraw& b) {
   return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material && a.block == b.block &&
-         a.transparent == b.transparent;
+         a.transparent == b.transparent && a.views == b.views;
 }
 
 bool BatchOrder(const PendingDraw& a, const PendingDraw& b) {
@@ -44,6 +45,7 @@ bool BatchOrder(const PendingDraw& a, const PendingDraw& b) {
   if (a.mesh != b.mesh) return a.mesh < b.mesh;
   if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
   if (a.block != b.block) return a.block < b.block;
+  if (a.views != b.views) return a.views < b.views;
   return a.depth < b.depth;  // nearest first inside a batch
 }
 
@@ -185,11 +187,14 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
   const glm::vec3 seeTarget = RenderSettings::seeThroughTarget();
   const float seeAlpha = RenderSettings::seeThroughAlpha();
   _stats.seeThroughInstances = 0;
+  const bool overlays = views.size() > 1;
   auto add = [&](const Mesh* mesh, int slot, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model, glm::vec2 ownScroll) {
     const bool instanceable = !block || block->instanceable();
-    PendingDraw d{mesh, std::min(slot, mesh->subMeshCount() - 1), material, instanceable ? nullptr : block, 0, {},
-                  false};
+    PendingDraw d{mesh,     std::min(slot, mesh->subMeshCount() - 1),
+                  material, instanceable ? nullptr : block,
+                  0,        {},
+                  false,    MeshBatch::Views::kAll};
     if (block && block->HasProperty("_Speed"))
       d.instance.scroll = ownScroll;
     else if (material->HasProperty("_Speed"))
@@ -204,6 +209,12 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       glm::vec3 lo, hi;
       mesh->CachedBounds(lo, hi);
       if (NearSightLine(model, lo, hi, eye, seeTarget, seeRadius)) {
+        // Overlays (a minimap looking down) keep the piece as it is.
+        if (overlays) {
+          d.views = MeshBatch::Views::kOverlays;
+          opaque.push_back(d);
+        }
+        d.views = MeshBatch::Views::kMain;
         d.transparent = true;
         d.instance.color.a *= seeAlpha;
         ++_stats.seeThroughInstances;
@@ -267,6 +278,7 @@ void RenderSystem::BuildMeshBatches(const glm::mat4& viewProj, const glm::vec3& 
       b.material = head.material;
       b.block = head.block;
       b.transparent = head.transparent;
+      b.views = head.views;
       b.sortDepth = head.depth;
       b.firstInstance = static_cast<uint32_t>(_instances.size());
       size_t j = i;
@@ -340,6 +352,7 @@ void RenderSystem::Render() {
     plan.shadows = _shadows;
     auto addBatch = [&](uint32_t index) {
       const MeshBatch& b = _batches[index];
+      if (b.views == MeshBatch::Views::kOverlays) return;
       DrawCommand c;
       c.type = DrawCommand::Type::kMeshBatch;
       c.batch = index;
@@ -468,6 +481,7 @@ void RenderSystem::Render() {
       plan.views.push_back(view);
       plan.commands.push_back(c);
       for (uint32_t b = 0; b < _batches.size(); ++b) {
+        if (_batches[b].views == MeshBatch::Views::kMain) continue;
         DrawCommand draw;
         draw.type = DrawCommand::Type::kMeshBatch;
         draw.batch = b;

@@ -51,6 +51,10 @@ struct MeshBatch {
   // Set when a renderer's block keeps it out of instancing: the merged block it draws with.
   const MaterialPropertyBlock* block = nullptr;
   bool transparent = false;
+  // The views it is drawn in: every one, the main camera's only (a piece faded for the main
+  // camera's line of sight), or the overlays' only (the same piece unfaded, for a minimap).
+  enum class Views : uint8_t { kAll, kMain, kOverlays };
+  Views views = Views::kAll;
   // View depth of the first instance: the nearest for opaque batches (they and their instances
   // draw nearest first), for transparent ones the instance that set the far-to-near order.
   float sortDepth = 0;
