@@ -137,22 +137,36 @@ TEST_F(MazeStaticsTest, AStoneWallStopsTheBallUntilABlastBreaksItOutOfItsChunk) 
 }
 
 TEST_F(MazeStaticsTest, TheWallInFrontOfTheBallFadesAndTheOthersStayOpaque) {
-  // The ball on the bottom row: the border side in front of it (towards the camera) stands
-  // between the camera and the ball.
+  // A stone wall on the near side of the ball's cell, and the camera held low behind it, so that
+  // the wall stands between the camera and the ball.
   std::vector<std::string> rows(4, std::string(4, '.'));
-  rows[3][1] = 'S';
+  rows[2][1] = 'S';  // (1, 1)
   rows[0][3] = 'g';
-  ASSERT_NE(Play(MazeLevelFromRows(rows, 0)), nullptr);
-  StepSeconds(1.0f);
+  ASSERT_NE(Play(MazeLevelFromRows(rows, 0, {{{1, 1}, 0, LevelEntityType::Wall}})), nullptr);
+  RollerBall* ball = Ball();
+  ASSERT_NE(ball, nullptr);
+  GameObject* camera = ball->ViewCamera.Get();
+  ASSERT_NE(camera, nullptr);
+  ball->ViewCamera = nullptr;  // the test places the camera
+  const glm::vec3 at = ball->transform()->position() + glm::vec3(0, 0.75f, 0);
+  camera->transform()->SetPosition(at + glm::vec3(0, 2.0f, -9.0f));
+  camera->transform()->LookAt(at);
+  StepSeconds(0.2f);
   const RenderSystem* render = RenderSystem::Current();
   ASSERT_NE(render, nullptr);
   const int faded = render->stats().seeThroughInstances;
-  EXPECT_GE(faded, 1) << "the border in front of the ball";
-  EXPECT_LE(faded, 3) << "only what stands in front: that side and its posts";
+  EXPECT_GE(faded, 1) << "the stone wall in front of the ball";
+  EXPECT_LE(faded, 4) << "only what stands in front: that wall, the border behind it and their posts";
   int opaqueWalls = 0;
   for (const MeshBatch& b : render->batches())
     if (b.material->seeThrough && !b.transparent) opaqueWalls += static_cast<int>(b.instanceCount);
   EXPECT_GT(opaqueWalls, 10) << "the rest of the border and the posts stay opaque";
+
+  // Held high above the ball, nothing stands in between.
+  camera->transform()->SetPosition(at + glm::vec3(0, 20.0f, -2.0f));
+  camera->transform()->LookAt(at);
+  StepSeconds(0.2f);
+  EXPECT_EQ(render->stats().seeThroughInstances, 0);
 }
 
 }  // namespace
