@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,19 @@ struct Options {
   double simulateAds = 0;
   std::string mode;  // empty: the mode last played
   std::string flicks;
+  bool dev = false;
+  bool fullscreen = false;
+  std::string window;  // WxH
 };
+
+// "540x960" into a size of at least 1x1 each way.
+std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1)
+    return std::nullopt;
+  return glm::ivec2(w, h);
+}
 
 // The stop signal that arrived (SIGINT, SIGTERM), 0 while none has: the loop ends at the next
 // frame, the store is flushed and the program exits as after its last frame.
@@ -196,6 +209,13 @@ int main(int argc, char** argv) {
       ->check([](const std::string& v) {
         return v.find_first_not_of("URDLT") == std::string::npos ? std::string() : std::string("use U, R, D, L and T");
       });
+  app.add_flag("--dev", o.dev,
+               "Development keys: F1 wins, F2 loses, F3 retries, F4 skips on, Left Shift holds the outcome");
+  app.add_flag("--fullscreen", o.fullscreen, "Open full screen (F11 or Alt+Enter switches)");
+  app.add_option("--window", o.window, "Open the window this size in points, as WxH (default: as the last run ended)")
+      ->check([](const std::string& v) {
+        return ParseWindowSize(v) ? std::string() : std::string("--window takes a size such as 540x960");
+      });
   app.add_option("--mode", o.mode, "The mode the home view opens in (without it, the mode last played)")
       ->check(CLI::IsMember({"board", "maze"}));
   if (hc::PrintManPageIfAsked(app, argc, argv, kManPage)) return 0;
@@ -241,6 +261,9 @@ int main(int argc, char** argv) {
   boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
   // Without --mode the game reopens in the mode the player last played.
   boot.lastModePlayed = o.mode.empty();
+  boot.developmentKeys = o.dev;
+  boot.fullscreen = o.fullscreen;
+  if (!o.window.empty()) boot.windowSize = ParseWindowSize(o.window);
   hc::BootGame(engine, boot);
   if (!o.headless && !(hc::Window::Current() && hc::Window::Current()->isOpen())) {
     hc::Log::Error("No window could be opened (the reason is above); run with --headless to play without a window");
@@ -385,6 +408,8 @@ int main(int argc, char** argv) {
       std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
   if (g_stopSignal != 0) hc::Log::Info(g_stopSignal == SIGINT ? "Stopped by SIGINT" : "Stopped by SIGTERM");
+  // The next run opens where this one ended.
+  hc::RememberWindow();
   hc::Prefs::Flush();
   // The writer thread holds the last flushes: the program ends once they are on disk.
   hc::Prefs::WaitForWrites();

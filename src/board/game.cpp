@@ -159,7 +159,10 @@ void Game::LookUpSelectedLooks() {
 void Game::OnItemUnlocked(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }
 void Game::OnItemChanged(ItemType /*type*/, int /*index*/) { LookUpSelectedLooks(); }
 
+bool Game::OutcomeHeld() { return s_developmentKeys && Input::GetKey(Key::kLeftShift); }
+
 void Game::Update() {
+  if (!s_developmentKeys) return;
   if (Input::GetKeyDown(Key::kF1)) CompleteGame(0, nullptr);
   if (Input::GetKeyDown(Key::kF2)) FailGame(0, FailReason::Defeated);
   if (Input::GetKeyDown(Key::kF3)) ReloadThisLevel();
@@ -260,7 +263,7 @@ void Game::DecideOutcome() {
 // --- outcome ---------------------------------------------------------------------------------
 
 void Game::CompleteGame(float t, Mob* mob) {
-  if (_didFinishGame || Input::GetKey(Key::kLeftShift)) return;
+  if (_didFinishGame || OutcomeHeld()) return;
   _didFinishGame = true;
   // Stars against the level's proven shortest solution, kept beside the set; the slides counted
   // are those standing at the start (an undone slide is gone from the list).
@@ -331,7 +334,7 @@ void Game::FailGame(float t, FailReason reason) {
   Log::Debug("FailGame: check !didFinish");
   if (_didFinishGame) return;
   Log::Debug("FailGame: !didFinish");
-  if (Input::GetKey(Key::kLeftShift)) return;
+  if (OutcomeHeld()) return;
   _didFinishGame = true;
   _failReason = reason;
   if (GameEvents* events = GameEvents::Instance()) {

@@ -210,6 +210,12 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   Routine ColorCo(MeshRenderer* mr, MaterialPropertyBlock* mpb, glm::vec4 from, glm::vec4 to, float t, std::string id,
                   std::function<float(float)> func, std::function<void()> onEnd);
 
+  // --- development keys
+  // F1 (win), F2 (lose), F3 (retry), F4 (next level) and Left Shift (holds the outcome off) act
+  // only when a start asked for them (--dev); a player's keyboard never ends a level by accident.
+  static void SetDevelopmentKeys(bool on) { s_developmentKeys = on; }
+  static bool DevelopmentKeys() { return s_developmentKeys; }
+
   // --- lifecycle
   Game();
   ~Game() override;
@@ -227,6 +233,9 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   void OnFixedStep(int64_t step) override;
 
  private:
+  static inline bool s_developmentKeys = false;
+  // Left Shift held with the development keys on.
+  static bool OutcomeHeld();
   Routine StartCo();
   // The outcome, once no crowd walks any more: the enemy emptied wins, the user's emptied loses.
   void DecideOutcome();

@@ -64,6 +64,9 @@ Json Settings::ToJson() const {
   j["finishedIndices"] = finishedIndices;
   j["musicInPlay"] = musicInPlay;
   j["textSize"] = textSize;
+  j["reducedMotion"] = reducedMotion;
+  j["window"] = window;
+  j["fullscreen"] = fullscreen;
   return j;
 }
 
@@ -86,7 +89,9 @@ bool Settings::FromJson(const Json& json, Settings& out, std::string& reason) {
                   Member(json, "LastSelectedAbility", ability, reason) &&
                   Member(json, "toolsTutorialsFinishedValues", s.toolsTutorialsFinishedValues, reason) &&
                   Member(json, "finishedIndices", s.finishedIndices, reason) &&
-                  Member(json, "musicInPlay", s.musicInPlay, reason) && Member(json, "textSize", s.textSize, reason);
+                  Member(json, "musicInPlay", s.musicInPlay, reason) && Member(json, "textSize", s.textSize, reason) &&
+                  Member(json, "reducedMotion", s.reducedMotion, reason) && Member(json, "window", s.window, reason) &&
+                  Member(json, "fullscreen", s.fullscreen, reason);
   if (!ok) return false;
   // A size the panel does not offer reads as the nearest one it does.
   s.textSize = s.textSize >= 138 ? 150 : s.textSize >= 113 ? 125 : 100;

@@ -45,6 +45,13 @@ class Settings {
   bool musicInPlay = true;
   // The size of every label, in percent of the authored size: 100, 125 or 150.
   int32_t textSize = 100;
+  // Animations of the front end keep still: no shakes, no bouncing scale, no coins flying (the
+  // counts just change). The game's own motion (crowds, tiles, the ball) plays as ever.
+  bool reducedMotion = false;
+  // The window's place and size at the end of the last run: x, y, width, height in window points;
+  // empty until a windowed run has ended.
+  std::vector<int32_t> window;
+  bool fullscreen = false;
 
   // ---- for this run only, never stored
   // Steering forced by a run's own flags (the autoplay flicks its swipes whatever the player

@@ -1,6 +1,7 @@
 #include "scenes/boot.h"
 
 #include "board/focus_pause.h"
+#include "board/game.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
@@ -20,8 +21,7 @@
 
 namespace hc {
 
-void InstallPlatform(Engine& engine, bool headless) {
-  WindowConfig window;
+void InstallPlatform(Engine& engine, bool headless, WindowConfig window) {
   window.headless = headless;
   InstallWindowAndRenderer(engine, window);
   InstallUi(engine);
@@ -64,8 +64,35 @@ bool ApplyBootOptions(const BootOptions& options) {
   return ok;
 }
 
+WindowConfig WindowToOpen(const BootOptions& options) {
+  WindowConfig window;
+  const Settings& settings = Settings::Instance();
+  if (settings.window.size() == 4 && settings.window[2] > 0 && settings.window[3] > 0) {
+    window.position = glm::ivec2(settings.window[0], settings.window[1]);
+    window.width = settings.window[2];
+    window.height = settings.window[3];
+  }
+  if (options.windowSize) {
+    window.width = options.windowSize->x;
+    window.height = options.windowSize->y;
+  }
+  window.fullscreen = options.fullscreen || settings.fullscreen;
+  return window;
+}
+
+void RememberWindow() {
+  const Window* window = Window::Current();
+  if (!window || !window->isOpen()) return;
+  const WindowPlace place = window->place();
+  Settings& settings = Settings::Instance();
+  settings.window = {place.x, place.y, place.width, place.height};
+  settings.fullscreen = window->fullscreen();
+  settings.Save();
+}
+
 void BootGame(Engine& engine, const BootOptions& options) {
-  InstallPlatform(engine, options.headless);
+  Game::SetDevelopmentKeys(options.developmentKeys);
+  InstallPlatform(engine, options.headless, WindowToOpen(options));
   RegisterGameContent();
   ApplyBootOptions(options);
   // What the first level would otherwise set up in its first frame, done before the splash: the

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "levels/levels.h"
+#include "platform/core/window.h"
 
 namespace hc {
 
@@ -22,10 +24,23 @@ struct BootOptions {
   float simulateAds = 0;            // seconds of the simulated ad screen; 0 grants ads at once
   // The set of levelSet already read, when the caller has checked it; the file is not read again.
   std::shared_ptr<LevelSet> levelSetData;
+  // The window's size asked for (--window WxH); unset, the size the last run ended with.
+  std::optional<glm::ivec2> windowSize;
+  bool fullscreen = false;  // --fullscreen; otherwise as the last run ended
+  // F1 to F4 and Left Shift act (--dev): development keys never reach a player by accident.
+  bool developmentKeys = false;
 };
 
 // Adds the window and render systems, input and the UI, and the audio system.
-void InstallPlatform(Engine& engine, bool headless);
+void InstallPlatform(Engine& engine, bool headless, WindowConfig window = {});
+
+// The window a start opens: the size asked for, else the place and size the last run ended with
+// (stored with the settings), else 540x960 centred; full screen when asked or when the last run
+// ended so.
+WindowConfig WindowToOpen(const BootOptions& options);
+// Stores the window's place, size and full-screen state with the settings for the next run; a
+// run without a window stores nothing.
+void RememberWindow();
 
 // Applies a level set file and a level index. A level set that cannot be read is reported and
 // the shipped set plays instead, and a level index outside the set is warned about and level 0

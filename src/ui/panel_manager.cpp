@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/game_pause.h"
+#include "levels/settings.h"
 #include "platform/core/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -78,8 +79,8 @@ GameObject* PanelManager::Open(const std::string& title, bool alwaysAnimateOverl
   object->SetActive(true);
   panel->SetBool(ShowHideAnimator::VISIBLE, true);
   onDialogsShown.Invoke();
-  // The pulse of a panel opening is felt whatever the vibration setting says.
-  if (haptic) Haptics::Light();
+  // The vibration switch covers every pulse, a panel's opening too.
+  if (haptic && Settings::Instance().vibration) Haptics::Light();
   return object;
 }
 

@@ -223,6 +223,7 @@ TEST_F(EndToEndMazeFair, AutoplayBeginsEveryLevelInTurn) {
 }
 
 TEST_F(EndToEndMazeFair, TheNextLevelKeyOverTheCompletedPanelMovesOnOnce) {
+  developmentKeys = true;
   Game* game = BootToMaze(
       {MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60), MazeLevelFromRows({"S.e.G"}, 60)});
   ASSERT_NE(game, nullptr);

@@ -16,7 +16,7 @@ constexpr const char* kDefaultText =
     R"({"audio":true,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
     R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
     R"("useLookAtTarget":true,"LastSelectedAbility":0,"toolsTutorialsFinishedValues":[true,false,false,false,false],)"
-    R"("finishedIndices":[],"musicInPlay":true,"textSize":100})";
+    R"("finishedIndices":[],"musicInPlay":true,"textSize":100,"reducedMotion":false,"window":[],"fullscreen":false})";
 
 TEST_F(SettingsTest, FirstUseOnAnEmptyStoreWritesEveryDefault) {
   Settings& settings = Settings::Instance();
@@ -37,6 +37,9 @@ TEST_F(SettingsTest, StoredTextIsReadAndAbsentMembersKeepTheirDefaults) {
   EXPECT_TRUE(settings.music);
   EXPECT_TRUE(settings.musicInPlay) << "a record from before the switch plays music in play";
   EXPECT_FALSE(settings.vibration);
+  EXPECT_FALSE(settings.reducedMotion) << "a record from before the switch keeps every motion";
+  EXPECT_TRUE(settings.window.empty()) << "and opens the window at its default size, centred";
+  EXPECT_FALSE(settings.fullscreen);
   EXPECT_EQ(settings.enabledSkins, "0,1,2");
   EXPECT_EQ(settings.LastSelectedAbility, Abilities::Ghost);
   EXPECT_TRUE(settings.DidFinishTutorial(2));
@@ -62,7 +65,7 @@ TEST_F(SettingsTest, EveryChangeIsSavedAtOnceWithTheExactText) {
       R"({"audio":false,"music":true,"vibration":true,"rated":false,"showTutorial":true,"activeIndex":[0,1,2],)"
       R"("enabledSkins":"0,1,2","enabledSkinTypes":"0,1,2","didReadTermsOfCervice":false,"useJoysticks":true,)"
       R"("useLookAtTarget":true,"LastSelectedAbility":1,"toolsTutorialsFinishedValues":[true,false,false,true,false],)"
-      R"("finishedIndices":[3],"musicInPlay":true,"textSize":100})";
+      R"("finishedIndices":[3],"musicInPlay":true,"textSize":100,"reducedMotion":false,"window":[],"fullscreen":false})";
   EXPECT_EQ(OnDisk(Settings::FILE_NAME), expected);
 }
 

@@ -87,6 +87,7 @@ class HeadlessMazeTest : public HeadlessGameTest {
     BootOptions options;
     options.headless = true;
     options.mode = PlayMode::Maze;
+    options.developmentKeys = developmentKeys;
     BootGame(*engine, options);
     auto set = std::make_shared<LevelSet>();
     set->levels = std::move(levels);

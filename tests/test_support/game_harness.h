@@ -73,6 +73,7 @@ class HeadlessEngineTest : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
+    Game::SetDevelopmentKeys(false);
     Templates::Clear();
     LevelSet::SetCurrent(nullptr);
     LevelSet::SetCurrentMaze(nullptr);
@@ -100,6 +101,8 @@ class HeadlessEngineTest : public ::testing::Test {
   }
 
   static constexpr float kFrame = 1.0f / 60.0f;
+  // Boots with the development keys (the program's --dev) when set before booting.
+  bool developmentKeys = false;
   TempDir dir;
   std::unique_ptr<Engine> engine;
 };
@@ -127,6 +130,7 @@ class HeadlessGameTest : public HeadlessEngineTest {
     BootOptions options;
     options.headless = true;
     options.simulateAds = simulateAds;
+    options.developmentKeys = developmentKeys;
     BootGame(*engine, options);
     UseLevels(std::move(levels));
   }

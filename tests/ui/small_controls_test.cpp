@@ -75,15 +75,51 @@ TEST(DeviceTest, OnlyHttpsLinksAreOpened) {
   }
 }
 
-TEST(DeviceTest, PicturesFolderFollowsXdgThenHome) {
-  const char* savedXdg = std::getenv("XDG_PICTURES_DIR");
-  const std::string keep = savedXdg ? savedXdg : "";
-  setenv("XDG_PICTURES_DIR", "/tmp/pics-here", 1);
-  EXPECT_EQ(Device::PicturesFolder(), std::filesystem::path("/tmp/pics-here"));
-  unsetenv("XDG_PICTURES_DIR");
-  setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-  EXPECT_EQ(Device::PicturesFolder(), std::filesystem::path(std::getenv("HOME")) / "Pictures");
-  if (savedXdg) setenv("XDG_PICTURES_DIR", keep.c_str(), 1);
+TEST(DeviceTest, PicturesFolderFollowsXdgThenUserDirsThenHome) {
+  // Each variable as it was, put back at the end.
+  struct Saved {
+    const char* name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v != nullptr, v ? v : ""});
+  }
+  TempDir config;
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  setenv("HOME", "/home/player", 1);
+  struct Case {
+    const char* variable;  // XDG_PICTURES_DIR, or null for none
+    const char* userDirs;  // the text of user-dirs.dirs, or null for no file
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/tmp/pics-here", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/tmp/pics-here"},
+      {nullptr, "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "/home/player/Bilder"},
+      {nullptr, "XDG_PICTURES_DIR=\"/srv/shots\"\n", "/srv/shots"},
+      {nullptr, "#XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/player/Pictures"},
+      {nullptr, "XDG_PICTURES_DIR=\"relative/path\"\n", "/home/player/Pictures"},
+      {nullptr, nullptr, "/home/player/Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.userDirs ? c.userDirs : "no user-dirs.dirs");
+    if (c.variable)
+      setenv("XDG_PICTURES_DIR", c.variable, 1);
+    else
+      unsetenv("XDG_PICTURES_DIR");
+    std::filesystem::remove(config.path() / "user-dirs.dirs");
+    if (c.userDirs) std::ofstream(config.path() / "user-dirs.dirs") << c.userDirs;
+    EXPECT_EQ(Device::PicturesFolder(), c.expected);
+  }
+  for (const Saved& v : saved) {
+    if (v.set)
+      setenv(v.name, v.value.c_str(), 1);
+    else
+      unsetenv(v.name);
+  }
 }
 
 class SmallControlsTest : public UiFixture {};

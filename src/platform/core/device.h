@@ -26,8 +26,9 @@ class Device {
   // Replaces the system with a sink (an empty sink puts the system back).
   static void SetUrlSink(UrlSink sink);
 
-  // The user's pictures folder: $XDG_PICTURES_DIR, else ~/Pictures, else "Pictures" under the
-  // working folder when there is no home.
+  // The user's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of the
+  // desktop's user-dirs.dirs ($XDG_CONFIG_HOME, default ~/.config; "$HOME/..." or an absolute
+  // path), else ~/Pictures, else "Pictures" under the working folder when there is no home.
   static std::filesystem::path PicturesFolder();
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -40,6 +41,10 @@ struct InputState {
   // SDL finger ids in the order they went down, for small stable pointer ids.
   std::vector<SDL_FingerID> fingers;
   std::vector<std::string> warnedAxes;
+  // The left stick of the controller moved last, -1..1 each way (SDL's y grows downwards).
+  glm::vec2 stick{0.0f};
+  // Instance ids of the controllers opened as they were plugged in.
+  std::vector<SDL_JoystickID> controllers;
 };
 
 InputState& State() {
@@ -105,9 +110,87 @@ Key KeyOf(SDL_Scancode code) {
       return Key::kS;
     case SDL_SCANCODE_D:
       return Key::kD;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::kBack;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::kReturn;
+    case SDL_SCANCODE_TAB:
+      return Key::kTab;
+    case SDL_SCANCODE_F11:
+      return Key::kF11;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::kRightShift;
     default:
       return Key::kCount;
   }
+}
+
+Key PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::kPadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::kPadB;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::kPadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::kPadY;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::kPadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::kPadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::kPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::kPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::kPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::kPadRight;
+    default:
+      return Key::kCount;
+  }
+}
+
+// Past half its travel a stick counts as pushed: a resting stick drifts, and the maze steers by
+// whole directions anyway.
+constexpr float kStickPushed = 0.5f;
+
+float StickDirection(float value) { return value >= kStickPushed ? 1.0f : value <= -kStickPushed ? -1.0f : 0.0f; }
+
+void OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    Log::Warning(std::string("Input: a game controller could not be opened: ") + SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  auto& open = State().controllers;
+  if (std::find(open.begin(), open.end(), id) != open.end()) return;  // told twice (at start and plugged)
+  open.push_back(id);
+  const char* name = SDL_GameControllerName(controller);
+  Log::Info(std::string("Input: game controller connected: ") + (name ? name : "unnamed"));
+}
+
+// Lets go of whatever the controller held: its release will never come.
+void ReleasePad() {
+  for (Key key : {Key::kPadA, Key::kPadB, Key::kPadX, Key::kPadY, Key::kPadBack, Key::kPadStart, Key::kPadUp,
+                  Key::kPadDown, Key::kPadLeft, Key::kPadRight})
+    EnqueueKey(key, false);
+  State().stick = glm::vec2(0.0f);
+}
+
+void CloseController(SDL_JoystickID id) {
+  auto& open = State().controllers;
+  auto at = std::find(open.begin(), open.end(), id);
+  if (at == open.end()) return;
+  open.erase(at);
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(controller);
+  ReleasePad();
+  Log::Info("Input: game controller disconnected");
 }
 
 // SDL gives mouse positions in window points; the engine works in drawable pixels, which differ
@@ -194,14 +277,15 @@ void Input::InjectKeyDown(Key key) { EnqueueKey(key, true); }
 void Input::InjectKeyUp(Key key) { EnqueueKey(key, false); }
 
 float Input::GetAxis(std::string_view name) {
-  auto pair = [](Key plusA, Key plusB, Key minusA, Key minusB) {
+  auto pair = [](Key plusA, Key plusB, Key minusA, Key minusB, float stick) {
     float v = 0;
-    if (GetKey(plusA) || GetKey(plusB)) v += 1;
-    if (GetKey(minusA) || GetKey(minusB)) v -= 1;
+    if (GetKey(plusA) || GetKey(plusB) || stick > 0) v += 1;
+    if (GetKey(minusA) || GetKey(minusB) || stick < 0) v -= 1;
     return v;
   };
-  if (name == "Horizontal") return pair(Key::kRightArrow, Key::kD, Key::kLeftArrow, Key::kA);
-  if (name == "Vertical") return pair(Key::kUpArrow, Key::kW, Key::kDownArrow, Key::kS);
+  const glm::vec2 stick = State().stick;
+  if (name == "Horizontal") return pair(Key::kRightArrow, Key::kD, Key::kLeftArrow, Key::kA, StickDirection(stick.x));
+  if (name == "Vertical") return pair(Key::kUpArrow, Key::kW, Key::kDownArrow, Key::kS, -StickDirection(stick.y));
   auto& warned = State().warnedAxes;
   for (const auto& w : warned)
     if (w == name) return 0;
@@ -254,9 +338,29 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       return;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       if (event.key.repeat) return;
-      EnqueueKey(KeyOf(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+      const Key key = KeyOf(event.key.keysym.scancode);
+      // Alt+Enter belongs to the window (full screen): it presses nothing in the game.
+      if (key == Key::kReturn && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT)) return;
+      EnqueueKey(key, event.type == SDL_KEYDOWN);
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      EnqueueKey(PadKeyOf(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = std::max(-1.0f, float(event.caxis.value) / 32767.0f);
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) State().stick.x = value;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) State().stick.y = value;
+      return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      CloseController(event.cdevice.which);
       return;
     case SDL_WINDOWEVENT:
       // Keys released while another window has the focus never report their release.
@@ -283,12 +387,16 @@ void Input::Reset() {
   s.down.fill(false);
   s.up.fill(false);
   s.fingers.clear();
+  s.stick = glm::vec2(0.0f);
 }
+
+int Input::controllerCount() { return static_cast<int>(State().controllers.size()); }
 
 InputSystem::InputSystem() { Input::Reset(); }
 
 InputSystem::~InputSystem() {
   if (Window* window = Window::Current(); window && window == _window) window->RemoveEventListeners(this);
+  while (!State().controllers.empty()) CloseController(State().controllers.back());
   Input::Reset();
 }
 

@@ -17,8 +17,13 @@
 // The mouse wheel is a stream of its own (Input::frameWheelEvents): each turn of the wheel, in
 // notches, at the pointer position of the moment, queued and taken with the pointer stream.
 //
-// Keys are the few the game reads for development (F1 to F4, F9, Left Shift) plus Escape, Space
-// and the arrows and WASD that drive the named axes "Horizontal" and "Vertical".
+// Keys are the few the game reads for development (F1 to F4, F9, Left Shift) plus Escape (and a
+// phone's back key), Space, Enter, Tab, F11 and the arrows and WASD that drive the named axes
+// "Horizontal" and "Vertical".
+//
+// Game controllers (SDL's game controller API) are opened as they are plugged in and closed as
+// they go. Their buttons read as keys of their own (Key::kPadA and on), from whichever controller
+// pressed them; the left stick, past half its travel, drives the two axes as the arrows do.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -50,6 +55,22 @@ enum class Key : uint8_t {
   kA,
   kS,
   kD,
+  kBack,  // a phone's back key (SDL's AC_BACK)
+  kReturn,
+  kTab,
+  kF11,
+  kRightShift,
+  // game controller buttons, by their place on the pad
+  kPadA,
+  kPadB,
+  kPadX,
+  kPadY,
+  kPadBack,
+  kPadStart,
+  kPadUp,
+  kPadDown,
+  kPadLeft,
+  kPadRight,
   kCount
 };
 
@@ -105,14 +126,20 @@ class Input {
   // --- axes ----------------------------------------------------------------------------------
   // "Horizontal": right arrow or D gives +1, left arrow or A gives -1 (both: 0).
   // "Vertical": up arrow or W gives +1, down arrow or S gives -1 (up is positive on an axis,
-  // unlike screen y). Values are -1, 0 or +1 with no smoothing. An unknown name gives 0 and is
+  // unlike screen y). A controller's left stick pushed past half its travel counts as the arrow
+  // of its side. Values are -1, 0 or +1 with no smoothing. An unknown name gives 0 and is
   // logged as a warning once.
   static float GetAxis(std::string_view name);
   static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
+  // --- controllers ---------------------------------------------------------------------------
+  // Game controllers open now (plugged in and recognised).
+  static int controllerCount();
+
   // --- sources -------------------------------------------------------------------------------
   // Turns one SDL event into pointer, wheel or key input (mouse buttons, motion and wheel, finger
-  // down, motion and up, key down and up, focus loss). Other events are ignored.
+  // down, motion and up, key down and up, focus loss, controller buttons, stick motion and
+  // controllers coming and going). Other events are ignored.
   static void HandleSdlEvent(const SDL_Event& event);
 
   // Forgets everything queued and held (a new engine, a lost window focus).

@@ -33,12 +33,48 @@ bool SetIcon(SDL_Window* window) {
   SDL_FreeSurface(surface);
   return true;
 }
+
+// How much of a window's top edge must lie on a display for the player to grab it.
+constexpr int kGripWidth = 64;
+constexpr int kGripHeight = 32;
+
+std::vector<WindowPlace> Displays() {
+  std::vector<WindowPlace> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+      displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
 }  // namespace
+
+bool PlaceReachable(const WindowPlace& place, const std::vector<WindowPlace>& displays) {
+  if (place.width <= 0 || place.height <= 0) return false;
+  const int gripW = std::min(kGripWidth, place.width), gripH = std::min(kGripHeight, place.height);
+  for (const WindowPlace& d : displays) {
+    const int left = std::max(place.x, d.x), right = std::min(place.x + place.width, d.x + d.width);
+    const int top = std::max(place.y, d.y), bottom = std::min(place.y + gripH, d.y + d.height);
+    if (right - left >= gripW && bottom - top >= gripH) return true;
+  }
+  return false;
+}
 
 Window::Window(WindowConfig config) : _config(std::move(config)) {
   if (g_window) Log::Warning("A second window was made; the newer one is current");
   g_window = this;
-  if (_config.headless) return;
+  _place = {_config.position ? _config.position->x : 0, _config.position ? _config.position->y : 0,
+            std::max(1, _config.width), std::max(1, _config.height)};
+  // Controllers and the event queue first: a headless run pumps them too.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+    _sdlEvents = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      Log::Warning(std::string("No game controllers: ") + SDL_GetError());
+  }
+  if (_config.headless) {
+    _fullscreen = _config.fullscreen;
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("No window: SDL video could not start: ") + SDL_GetError());
     return;
@@ -60,8 +96,16 @@ Window::Window(WindowConfig config) : _config(std::move(config)) {
   // Touch presses also arrive as touch events; the input system keeps the mouse copies only when
   // they come from a real mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  SDL_Window* window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(1, _config.width), std::max(1, _config.height),
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (_config.position) {
+    if (PlaceReachable(_place, Displays())) {
+      x = _place.x;
+      y = _place.y;
+    } else {
+      Log::Info("The window's remembered place lies off every display; it opens centred");
+    }
+  }
+  SDL_Window* window = SDL_CreateWindow(_config.title.c_str(), x, y, _place.width, _place.height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Log::Error(std::string("No window: ") + SDL_GetError());
@@ -69,6 +113,8 @@ Window::Window(WindowConfig config) : _config(std::move(config)) {
   }
   _window = window;
   _hasIcon = SetIcon(window);
+  TrackPlace();
+  if (_config.fullscreen) SetFullscreen(true);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     Log::Error(std::string("No OpenGL 3.3 core context: ") + SDL_GetError() + "; drawing is switched off");
@@ -83,6 +129,7 @@ Window::~Window() {
   if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
   if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
   if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (_sdlEvents) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
   if (g_window == this) g_window = nullptr;
 }
 
@@ -108,8 +155,39 @@ void Window::UpdateScreenSize() {
   if (_window) Screen::SetSize(drawableWidth(), drawableHeight());
 }
 
+void Window::SetFullscreen(bool on) {
+  if (on == _fullscreen) return;
+  if (auto* window = static_cast<SDL_Window*>(_window)) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
+      return;
+    }
+  }
+  _fullscreen = on;
+  UpdateScreenSize();
+}
+
+void Window::TrackPlace() {
+  auto* window = static_cast<SDL_Window*>(_window);
+  if (!window || _fullscreen) return;
+  // Maximised and minimised sizes are not the player's choice of size.
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  WindowPlace p;
+  SDL_GetWindowPosition(window, &p.x, &p.y);
+  SDL_GetWindowSize(window, &p.width, &p.height);
+  if (p.width > 0 && p.height > 0) _place = p;
+}
+
+void Window::HandleFullscreenKeys(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat) return;
+  const SDL_Scancode code = event.key.keysym.scancode;
+  const bool altEnter =
+      (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+  if (code == SDL_SCANCODE_F11 || altEnter) ToggleFullscreen();
+}
+
 void Window::PumpEvents() {
-  if (!_sdlVideo) return;
+  if (!_sdlEvents) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -119,6 +197,10 @@ void Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateScreenSize();
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      TrackPlace();
+    HandleFullscreenKeys(event);
     ReportFocus(event);
     // Listeners may add or remove listeners; walk a copy's length so additions wait a frame.
     const size_t count = _listeners.size();

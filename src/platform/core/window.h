@@ -9,10 +9,20 @@
 // turns mouse and touch events into its pointer stream; it runs later in the same frame
 // (Engine::kOrderInput), so events of this frame are seen this frame. Nothing else pumps events.
 //
+// Headless windows open nothing, but still start SDL's event queue and game controllers: the
+// pump runs the same way, so events pushed into SDL's queue (tests) and controllers reach the
+// listeners as in a windowed run.
+//
+// F11 and Alt+Enter switch between the window and full screen (on the desktop's own mode, so
+// nothing flickers); the window's place and size before full screen are kept for going back and
+// for the next run (place()).
+//
 // SDL and GL stay inside src/platform: code outside includes this header, which only declares
 // SDL_Event.
 
 #include <functional>
+#include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +32,27 @@ union SDL_Event;
 
 namespace hc {
 
+// A window's rectangle on the desktop, in window points.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+// Whether a window at `place` could be seen and grabbed on one of the displays: its top edge
+// (where the title bar is) shares at least a grip's width and height with one of them. A place
+// remembered from a display that is gone fails, and the window opens centred instead.
+bool PlaceReachable(const WindowPlace& place, const std::vector<WindowPlace>& displays);
+
 struct WindowConfig {
   std::string title = "Headcount";
   int width = 540;  // window points
   int height = 960;
+  // Where the window opens (its top-left corner); unset, or off every display: centred.
+  std::optional<glm::ivec2> position;
+  bool fullscreen = false;
   bool headless = true;  // no window and no GL context: the null backend
   bool vsync = true;
 };
@@ -64,6 +91,13 @@ class Window {
   void AddEventListener(const void* owner, EventListener listener);
   void RemoveEventListeners(const void* owner);
 
+  // Full screen on the desktop's mode, or back to the window where it was.
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
+  bool fullscreen() const { return _fullscreen; }
+  // The window's place and size when it is not full screen (the last ones it had before).
+  WindowPlace place() const { return _place; }
+
   // Drawable size in pixels (Screen::width()/height() follow it).
   int drawableWidth() const;
   int drawableHeight() const;
@@ -72,6 +106,10 @@ class Window {
   void UpdateScreenSize();
   // Tells AppFocus about focus and background events.
   void ReportFocus(const SDL_Event& event);
+  // F11 and Alt+Enter.
+  void HandleFullscreenKeys(const SDL_Event& event);
+  // Follows moves and resizes of the window (not full screen) into _place.
+  void TrackPlace();
 
   WindowConfig _config;
   void* _window = nullptr;     // SDL_Window
@@ -79,6 +117,9 @@ class Window {
   bool _hasIcon = false;
   bool _quitRequested = false;
   bool _sdlVideo = false;
+  bool _sdlEvents = false;  // the event queue and controllers, started by this window
+  bool _fullscreen = false;
+  WindowPlace _place;
   std::vector<std::pair<const void*, EventListener>> _listeners;
 };
 
