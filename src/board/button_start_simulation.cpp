@@ -5,6 +5,7 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "frame/game_events.h"
+#include "levels/settings.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -44,7 +45,8 @@ void ButtonStartSimulation::OnClick() {
 void ButtonStartSimulation::OnRefusedClick() {
   ++_shakes;
   Sfx::Play(Sfx::SfxID::Error);
-  if (!_shaking) StartRoutine(ShakeCo());
+  // Kept still, the refusal is heard only.
+  if (!_shaking && !ReducedMotion()) StartRoutine(ShakeCo());
 }
 
 Routine ButtonStartSimulation::ShakeCo() {

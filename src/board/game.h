@@ -169,6 +169,9 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   // --- sliding (game_paths.cpp)
   void OnBeginDrag(const PointerEventData& e);
   void OnSwipe(CellCoord dir);
+  // A slide asked for without a finger (the keys, a controller): as a drag on `tile` swiped by
+  // `dir` in cells.
+  void SlideTile(Tile* tile, CellCoord dir);
   bool CheckHasInitialTileAt(CellCoord coord) const { return _board.IsFloor(coord); }
   static bool CheckHasInitialTileAt(CellCoord coord, const std::vector<CellCoord>& tiles);
   Tile* FindTileAt(CellCoord coord) const;

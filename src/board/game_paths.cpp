@@ -87,6 +87,12 @@ void Game::OnSwipe(CellCoord dir) {
   StartRoutine(SlideCo(tile, target, true));
 }
 
+void Game::SlideTile(Tile* tile, CellCoord dir) {
+  if (_isAnyTileMoving) return;
+  _draggingTile = tile;
+  OnSwipe(dir);
+}
+
 void Game::RefuseSlide(Tile* tile, CellCoord dir) {
   ++_slidesRefused;
   // The finger felt the tile stop: a nudge the player can see and a pulse they can feel say

@@ -126,6 +126,8 @@ Settings& Settings::Instance() {
 
 void Settings::Unload() { Held().reset(); }
 
+bool ReducedMotion() { return Prefs::IsOpen() && Settings::Instance().reducedMotion; }
+
 void Settings::Save() const { StoredRecord::Write(FILE_NAME, ToJson()); }
 
 void Settings::FinishTutorial(int tutorialId) {

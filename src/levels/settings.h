@@ -79,6 +79,9 @@ class Settings {
   static bool FromJson(const Json& json, Settings& out, std::string& reason);
 };
 
+// Whether the front end keeps still (the reduced-motion switch); false before any store is open.
+bool ReducedMotion();
+
 // Where the settings reach the audio side. The sound-effect and music players point the mixer
 // hooks at the mixers their output groups belong to, and the vibration hook at their switch,
 // when they are set up. An empty hook (or one that answers null) leaves that switch unapplied;

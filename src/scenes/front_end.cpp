@@ -6,9 +6,11 @@
 #include "levels/remote_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
+#include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -20,6 +22,7 @@
 #include "scenes/ui_build.h"
 #include "ui/coins_animation.h"
 #include "ui/coins_text.h"
+#include "ui/keyboard_control.h"
 #include "ui/panel_level_completed.h"
 #include "ui/panel_level_failed.h"
 #include "ui/panel_manager.h"
@@ -240,6 +243,21 @@ void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
   menu->settingsPanel = PanelNames::Settings;
 }
 
+// "Panel-Quit": asked on the home view's back key; quit ends the program, stay closes the panel.
+void BuildQuitPanel(GameObject* parent) {
+  GameObject* root = AddPanelRoot(parent, KeyboardControl::QUIT_PANEL);
+  AddTitle(root, "QUIT?", 560);
+  PillButton stay =
+      AddPillButton(root, "ButtonStay", {0.5f, 0.0f}, {0, 900}, {800, 176}, UiLook::green, "PLAY ON", UiSprite::kPlay);
+  PillButton quit =
+      AddPillButton(root, "ButtonQuit", {0.5f, 0.0f}, {0, 1120}, {800, 160}, UiLook::orange, "QUIT", UiSprite::kCross);
+  stay.object->AddComponent<ButtonClosePanel>();
+  quit.button->onClick.AddListener(quit.button, 0, [] {
+    Log::Info("Quit chosen on the home view");
+    if (Engine::Exists()) Engine::Current().RequestQuit();
+  });
+}
+
 }  // namespace
 
 namespace {
@@ -372,15 +390,20 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   BuildShopPanel(safe);
   BuildSettingsPanel(safe);
   BuildLevelSelectPanel(safe);
+  BuildQuitPanel(safe);
 
   GameObject* managerGo = GameObject::CreateInactive(PanelManager::TYPE_NAME, canvasGo->transform());
   PanelManager* manager = managerGo->AddComponent<PanelManager>();
   manager->overlay = overlayGroup;
   for (const char* name : {"Panel-Level-Completed", "Panel-Level-Failed", PanelNames::Skins, PanelNames::Settings,
-                           PanelNames::Levels, PauseMenu::PANEL})
+                           PanelNames::Levels, PauseMenu::PANEL, KeyboardControl::QUIT_PANEL})
     if (Transform* panel = safe->transform()->Find(name))
       manager->panels.emplace_back(panel->gameObject()->GetComponent<ShowHideAnimator>());
   managerGo->SetActive(true);
+  // Keys and controllers: the back key and the focus ring over the panels and the home view.
+  KeyboardControl* keys = canvasGo->AddComponent<KeyboardControl>();
+  keys->ring = CreateFocusRing();
+  keys->homeView = homeView;
   canvasGo->SetActive(true);
 
   // Development aids: F9 saves a screenshot; the build label never shows in play.

@@ -4,6 +4,7 @@
 #include "scenes/game_scene.h"
 
 #include "audio/game_audio.h"
+#include "board/board_keys.h"
 #include "board/button_start_simulation.h"
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
@@ -186,6 +187,7 @@ void BuildGameScene() {
   materials->swatches = {PastelSwatch()};
 
   Game* game = gameGo->AddComponent<Game>();
+  gameGo->AddComponent<BoardKeys>();
   game->hudGroup = hud.group;
   game->gameMaterials = materials;
   game->cineCamera = cameraGo;

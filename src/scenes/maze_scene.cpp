@@ -25,6 +25,7 @@
 #include "maze/game_materials.h"
 #include "maze/maze_camera.h"
 #include "maze/maze_energy.h"
+#include "maze/maze_keys.h"
 #include "maze/maze_layout.h"
 #include "maze/maze_pause.h"
 #include "maze/maze_statics.h"
@@ -1008,6 +1009,9 @@ void BuildMazeScene() {
   game->clipBgMusic = GameSounds::Music();
   game->buildLevel = BuildMazeLevel;
   AddMazeAbilityHud(hud, game);
+  MazeKeys* keys = gameGo->AddComponent<MazeKeys>();
+  keys->tools = hud.tools;
+  keys->ability = hud.ability;
   gameGo->AddComponent<ReplayAtOnce>()->game = game;
   hud.homeButton->onClick.AddListener(game, &Game::ShowMainHud);
   // The same front end as the board's: result panels, coins, shop, settings and level select.

@@ -123,8 +123,10 @@ void OpenPanel(const char* name) {
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 320);
-  // Seven rows, the two buttons under them, and margins.
-  GameObject* card = AddCard(root, 530, {940, 70 + kRowHeight * 7 + 40 + kMinTapSize + 70});
+  // Eight rows, the two buttons under them, and margins; the card starts high enough to keep them
+  // all on the reference layout.
+  constexpr int kRows = 8;
+  GameObject* card = AddCard(root, 400, {940, 70 + kRowHeight * kRows + 40 + kMinTapSize + 70});
   PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange,
                                     UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
@@ -136,10 +138,11 @@ void BuildSettingsPanel(GameObject* parent) {
   panel->toggleVibration = AddSettingRow(card, "ToggleVibration", "VIBRATION", UiSprite::kVibration, 3);
   panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 4);
   panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 5);
+  panel->toggleReducedMotion = AddSettingRow(card, "ToggleReducedMotion", "LESS MOTION", UiSprite::kArrow, 6);
 
   // The text size: a pill on the row's right that steps through the sizes.
   {
-    const float y = 70 + kRowHeight * 6;
+    const float y = 70 + kRowHeight * 7;
     GameObject* rowGo = AddUiBox(card, "TextSizeRow", {0.5f, 0.0f}, {0, y}, {800, kRowHeight});
     GameObject* iconGo = AddUiBox(rowGo, "Icon", {0.0f, 0.5f}, {0, 0}, {96, 96});
     AddLabel(iconGo, "Aa", 64, UiLook::ink);
@@ -152,7 +155,7 @@ void BuildSettingsPanel(GameObject* parent) {
     panel->textSizeLabel = size.label;
   }
 
-  const float buttonsTop = 70 + kRowHeight * 7 + 40;
+  const float buttonsTop = 70 + kRowHeight * kRows + 40;
   PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, kMinTapSize},
                                     UiLook::skyDeep, "LEVELS", UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });

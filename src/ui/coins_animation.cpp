@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "audio/sfx.h"
+#include "levels/settings.h"
 #include "platform/core/random.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -62,6 +63,20 @@ Routine CoinsAnimation::PlayCo(int32_t amount) {
   if (CoinsText* counter = coins.Get()) counter->SetValue(amount);
 
   const int32_t n = static_cast<int32_t>(images.size());
+  if (ReducedMotion()) {
+    // Nothing flies: at the sound the coins leave one counter and reach the other at once.
+    for (const Ref<Image>& image : images)
+      if (Image* i = image.Get()) i->color = glm::vec4(1, 1, 1, 0);
+    co_await Wait(timeBefore);
+    Sfx::Play(Sfx::SfxID::Coins);
+    if (CoinsText* counter = coins.Get()) counter->SetValue(0);
+    if (CoinsText* counter = coinsGeneral.Get()) counter->Land(_inFlight);
+    _inFlight = 0;
+    co_await Wait(timeAfter);
+    if (CanvasGroup* group = coinsAnimationCg.Get()) group->alpha = 0;
+    if (_onEnd) _onEnd();
+    co_return;
+  }
   if (n > 0) {
     // Equal shares; the last coin carries what the division leaves over.
     const int32_t share = amount / n;

@@ -7,6 +7,7 @@
 #include "board/game.h"
 #include "crowds/pool_system.h"
 #include "levels/levels.h"
+#include "levels/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
@@ -55,6 +56,7 @@ void LevelMapSlot::Show(bool reached, bool current, bool won, int starCount) {
 
 void LevelMapSlot::Bump() {
   _bump.Stop();
+  if (ReducedMotion()) return;
   _bump = StartRoutine(BumpCo());
 }
 

@@ -7,6 +7,7 @@
 #include "levels/coins_manager.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
+#include "levels/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
@@ -159,6 +160,8 @@ Routine PanelLevelCompleted::LightStarsCo(int earned) {
 }
 
 Routine PanelLevelCompleted::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
+  // Kept still, the pop still takes its time: what follows it keeps its pace.
+  if (ReducedMotion()) from = to = 1.0f;
   for (float elapsed = 0; elapsed < t; elapsed += Time::deltaTime()) {
     if (!target) co_return;
     const float k = std::clamp(elapsed / t, 0.0f, 1.0f);  // eased by the identity

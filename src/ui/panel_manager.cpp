@@ -77,10 +77,11 @@ GameObject* PanelManager::Open(const std::string& title, bool alwaysAnimateOverl
   // A panel over the level holds it: the countdown and the crowds wait until it closes.
   GamePause::Hold(GamePause::kPanel, true);
   object->SetActive(true);
+  panel->fadeOnly = ReducedMotion();
   panel->SetBool(ShowHideAnimator::VISIBLE, true);
   onDialogsShown.Invoke();
   // The vibration switch covers every pulse, a panel's opening too.
-  if (haptic && Settings::Instance().vibration) Haptics::Light();
+  if (haptic && SettingsAudio::vibrationEnabled) Haptics::Light();
   return object;
 }
 

@@ -33,6 +33,7 @@ void PanelSettings::OnEnable() {
       {toggleUseJoystick.Get(), s.useJoysticks, &PanelSettings::OnUseJoystickChanged},
       {toggleLookAtCenter.Get(), s.useLookAtTarget, &PanelSettings::OnLookAtCenterChanged},
       {toggleMusicInPlay.Get(), s.musicInPlay, &PanelSettings::OnMusicInPlayChanged},
+      {toggleReducedMotion.Get(), s.reducedMotion, &PanelSettings::OnReducedMotionChanged},
   };
   for (const Binding& b : bindings) {
     if (!b.toggle) continue;
@@ -53,7 +54,7 @@ void PanelSettings::OnTextSizeClicked() {
 
 void PanelSettings::OnDisable() {
   for (Toggle* t : {toggleSound.Get(), toggleMusic.Get(), toggleVibration.Get(), toggleUseJoystick.Get(),
-                    toggleLookAtCenter.Get(), toggleMusicInPlay.Get()})
+                    toggleLookAtCenter.Get(), toggleMusicInPlay.Get(), toggleReducedMotion.Get()})
     if (t) t->onValueChanged.RemoveAllListeners(this);
   if (Button* button = buttonTextSize.Get()) button->onClick.RemoveAllListeners(this);
 }
@@ -67,6 +68,7 @@ void PanelSettings::OnMusicInPlayChanged(bool isOn) {
 void PanelSettings::OnVibrationChanged(bool isOn) { Store(&Settings::vibration, isOn); }
 void PanelSettings::OnUseJoystickChanged(bool isOn) { Store(&Settings::useJoysticks, isOn); }
 void PanelSettings::OnLookAtCenterChanged(bool isOn) { Store(&Settings::useLookAtTarget, isOn); }
+void PanelSettings::OnReducedMotionChanged(bool isOn) { Store(&Settings::reducedMotion, isOn); }
 
 void PanelSettings::UpdateSettings() { SettingsLoader::Apply(Settings::Instance()); }
 

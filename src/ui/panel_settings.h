@@ -1,7 +1,8 @@
 #pragma once
-// The settings panel: six switches (sound effects, music, music during play, vibration, on-screen
-// joystick, look at the centre) and the text size, each saved to the settings record the moment it flips and applied at
-// once to the mixers and the sound player. The toggles mirror the record every time the panel opens.
+// The settings panel: seven switches (sound effects, music, music during play, vibration, on-screen
+// joystick, look at the centre, less motion) and the text size, each saved to the settings record
+// the moment it flips and applied at once to the mixers and the sound player. The toggles mirror
+// the record every time the panel opens.
 
 #include "platform/core/object.h"
 
@@ -18,6 +19,7 @@ class PanelSettings : public Component {
   // Steps the text size through 100, 125 and 150 %; the label shows the size in force.
   Ref<Button> buttonTextSize;
   Ref<Text> textSizeLabel;
+  Ref<Toggle> toggleReducedMotion;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -30,6 +32,7 @@ class PanelSettings : public Component {
   void OnUseJoystickChanged(bool isOn);
   void OnLookAtCenterChanged(bool isOn);
   void OnTextSizeClicked();
+  void OnReducedMotionChanged(bool isOn);
 
   // Sound and music to 0 dB or -100 dB on their mixers, vibration to the sound player.
   static void UpdateSettings();

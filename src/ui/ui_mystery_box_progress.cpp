@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "levels/levels.h"
+#include "levels/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
 #include "platform/ui/graphic.h"
@@ -61,7 +62,7 @@ Routine UIMysteryBoxProgress::LoopScaleInOutCo(Ref<RectTransform> rect, float sp
   float elapsed = 0;
   while (isActiveAndEnabled()) {
     if (RectTransform* r = rect.Get()) {
-      const float s = 1.0f + (scale - 1.0f) * PingPong(elapsed * speed, 1.0f);
+      const float s = ReducedMotion() ? 1.0f : 1.0f + (scale - 1.0f) * PingPong(elapsed * speed, 1.0f);
       r->transform()->SetLocalScale(glm::vec3(s));
     }
     co_await NextFrame();

@@ -453,29 +453,34 @@ TEST_F(EndToEndSettings, MusicSwitchedOffStaysOffAfterAQuitAndMutesTheMusicMixer
   EXPECT_FLOAT_EQ(db, 0.0f);
 }
 
-// Every switch of the panel, flipped off by a tap: saved at once and applied to the audio side.
+// Every switch of the panel, flipped by a tap from its default: saved at once and applied to the
+// audio side.
 TEST_F(EndToEndSettings, EverySwitchIsSavedTheMomentItFlips) {
   struct Case {
     const char* toggle;
     bool Settings::*member;
+    bool byDefault = true;
   };
   const Case cases[] = {{"ToggleSound", &Settings::audio},
                         {"ToggleMusic", &Settings::music},
                         {"ToggleVibration", &Settings::vibration},
                         {"ToggleJoystick", &Settings::useJoysticks},
                         {"ToggleLookAtCenter", &Settings::useLookAtTarget},
-                        {"ToggleMusicInPlay", &Settings::musicInPlay}};
+                        {"ToggleMusicInPlay", &Settings::musicInPlay},
+                        {"ToggleReducedMotion", &Settings::reducedMotion, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);
     ASSERT_NE(BootToBoard(Levels(1)), nullptr);
     TapButton(WaitFor("ButtonSettings"));
     Toggle* toggle = WaitFor<Toggle>(c.toggle);
     ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->isOn(), c.byDefault);
     TapObject(toggle->gameObject());
     // What the store holds now, read afresh.
     Settings::Unload();
     const Settings& stored = Settings::Instance();
-    for (const Case& other : cases) EXPECT_EQ(stored.*other.member, other.member != c.member) << other.toggle;
+    for (const Case& other : cases)
+      EXPECT_EQ(stored.*other.member, other.member == c.member ? !other.byDefault : other.byDefault) << other.toggle;
     float sfx = 1;
     ASSERT_TRUE(SettingsAudio::sfxMixer && SettingsAudio::sfxMixer());
     ASSERT_TRUE(SettingsAudio::sfxMixer()->GetFloat("SfxAttenuation", sfx));

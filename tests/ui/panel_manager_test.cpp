@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "levels/settings.h"
 #include "platform/core/haptics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -149,6 +150,19 @@ TEST_F(PanelManagerTest, UnknownTitlesChangeNothing) {
   EXPECT_FALSE(overlay->gameObject()->activeSelf());
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(haptics.total(), 0);
+}
+
+// The vibration switch covers a panel's pulse as it covers the game's.
+TEST_F(PanelManagerTest, APanelOpensWithoutAPulseWhileVibrationIsOff) {
+  Step();
+  for (bool vibration : {false, true}) {
+    SCOPED_TRACE(vibration);
+    SettingsAudio::vibrationEnabled = vibration;
+    haptics.Clear();
+    manager->showPanel(vibration ? "Panel-Skins" : "Panel-Level-Failed");
+    EXPECT_EQ(haptics.total(), vibration ? 1 : 0);
+  }
+  SettingsAudio::Reset();
 }
 
 TEST_F(PanelManagerTest, SimpleAndToggleOpenWithoutAPulseAndAlwaysFade) {

@@ -180,5 +180,41 @@ TEST_F(ScrollViewTest, PagesOutsideTheViewAreClippedAndCannotBeHit) {
   EXPECT_EQ(EventSystem::RaycastUi({800, 600}), pages[1]->GetComponent<Image>());
 }
 
+// The shop pages with the wheel: a notch towards the user (or right) is the next page, touchpad
+// fractions add up (until the page is set some other way), the ends hold, and a view that does not scroll takes no
+// turn.
+TEST_F(ScrollViewTest, TheWheelTurnsWholePages) {
+  struct Case {
+    const char* what;
+    std::vector<glm::vec2> turns;  // notches, one frame each, over the view
+    bool scrolling;
+    int expected;
+  };
+  const Case cases[] = {
+      {"one notch towards the user", {{0, -1}}, true, 1},
+      {"two notches, then one back", {{0, -1}, {0, -1}, {0, 1}}, true, 1},
+      {"sideways to the right", {{1, 0}}, true, 1},
+      {"halves of a touchpad", {{0, -0.5f}, {0, -0.5f}}, true, 1},
+      {"a half alone", {{0, -0.5f}}, true, 0},
+      {"past the last page", {{0, -5}}, true, 2},
+      {"back from the first page", {{0, 1}}, true, 0},
+      {"scrolling switched off", {{0, -1}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->SetPage(0, false);
+    view->scrollingEnabled = c.scrolling;
+    for (glm::vec2 notches : c.turns) {
+      Input::InjectWheel({540, 600}, notches);
+      Step();
+    }
+    EXPECT_EQ(view->currentPage(), c.expected);
+  }
+  view->scrollingEnabled = true;
+  Input::InjectWheel({540, 100}, {0, -1});  // above the view
+  Step();
+  EXPECT_EQ(view->currentPage(), 0);
+}
+
 }  // namespace
 }  // namespace hc

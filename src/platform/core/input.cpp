@@ -121,6 +121,10 @@ Key KeyOf(SDL_Scancode code) {
       return Key::kF11;
     case SDL_SCANCODE_RSHIFT:
       return Key::kRightShift;
+    case SDL_SCANCODE_E:
+      return Key::kE;
+    case SDL_SCANCODE_Q:
+      return Key::kQ;
     default:
       return Key::kCount;
   }

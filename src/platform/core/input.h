@@ -60,6 +60,8 @@ enum class Key : uint8_t {
   kTab,
   kF11,
   kRightShift,
+  kE,
+  kQ,
   // game controller buttons, by their place on the pad
   kPadA,
   kPadB,

@@ -43,6 +43,7 @@ void ScrollView::SetHorizontalNormalizedPosition(float v) {
 
 void ScrollView::SetPage(int page, bool animate) {
   _dragging = false;
+  _wheel = 0;
   ChangePage(page);
   if (!animate) {
     _offset = _target;
@@ -58,6 +59,15 @@ void ScrollView::ChangePage(int page) {
   if (page == _page) return;
   _page = page;
   onPageChanged.Invoke(page);
+}
+
+void ScrollView::OnScroll(const PointerEventData& e) {
+  if (!scrollingEnabled || _dragging) return;
+  // Sideways turns count as they come; the usual wheel turns towards the user for the next page.
+  _wheel += e.scrollDelta.x != 0 ? e.scrollDelta.x : -e.scrollDelta.y;
+  const int pages = static_cast<int>(_wheel);  // whole notches, towards zero
+  if (pages == 0) return;
+  SetPage(_page + pages);
 }
 
 void ScrollView::OnBeginDrag(const PointerEventData&) {

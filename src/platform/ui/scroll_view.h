@@ -5,7 +5,9 @@
 // out side by side and moves them together. Dragging follows the finger; on release the view
 // snaps to the nearest page, or, when the finger was flicked faster than flickSpeed, to the next
 // page in the flick's direction. The snap eases out on real time, so it runs while the game is
-// paused. onPageChanged reports the page the view is going to as soon as it is decided (at
+// paused. The mouse wheel turns pages too: a notch towards the user (or to the right) goes to the
+// next page, away (or left) to the one before; touchpad fractions add up to whole notches.
+// onPageChanged reports the page the view is going to as soon as it is decided (at
 // release, or when SetPage is called), once per change.
 
 #include "platform/core/event.h"
@@ -25,7 +27,11 @@ class RectMask : public Component {
   float cullMargin = -1;
 };
 
-class ScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollView : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   // Holds the pages; the view sets its layout (stretched over the view) and its position.
   Ref<RectTransform> content;
@@ -58,6 +64,7 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
   void OnEndDrag(const PointerEventData& e) override;
+  void OnScroll(const PointerEventData& e) override;
 
   void Awake() override;
   void Update() override;
@@ -75,6 +82,7 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
   bool _snapping = false;
   float _frameTravel = 0;  // canvas units dragged during this frame
   float _velocity = 0;     // canvas units per real second, smoothed
+  float _wheel = 0;        // notches turned towards the next page, not yet a whole one
 };
 
 }  // namespace hc

@@ -67,7 +67,7 @@ void ShowHideAnimator::Update() {
 void ShowHideAnimator::ApplyPose() {
   const float shown = Shown();
   if (CanvasGroup* group = _group.Get()) group->alpha = shown;
-  const float scale = hiddenScale + (1.0f - hiddenScale) * shown;
+  const float scale = fadeOnly ? 1.0f : hiddenScale + (1.0f - hiddenScale) * shown;
   transform()->SetLocalScale(glm::vec3(scale, scale, 1.0f));
 }
 

@@ -27,6 +27,8 @@ class ShowHideAnimator : public Component {
   float hideTime = 0.2f;
   // Uniform scale of the hidden pose; the shown pose has scale 1.
   float hiddenScale = 0.85f;
+  // Fades without growing or shrinking (for players who asked for less motion).
+  bool fadeOnly = false;
 
   // Sets a parameter; only "visible" is known (others are logged and ignored). Setting the value
   // it already has changes nothing.
