@@ -346,6 +346,20 @@ GameObject* AddCard(GameObject* parent, float y, glm::vec2 size) {
   return card;
 }
 
+void MakePromptPlayable(GameObject* prompt, glm::vec2 textSize) {
+  // The line's text moves into a box of its own size, which takes the focus.
+  GameObject* box = CreateUiObject("PromptPlay", prompt->transform());
+  box->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, textSize + glm::vec2(16, 8));
+  std::vector<Transform*> lines;
+  for (Transform* child : prompt->transform()->children())
+    if (child != box->transform()) lines.push_back(child);
+  for (Transform* line : lines) line->SetParent(box->transform(), false);
+  FocusTarget* play = box->AddComponent<FocusTarget>();
+  play->onPress.AddListener(play, 0, [] {
+    if (Game::HasInstance()) Game::Instance()->ShowMainHud();
+  });
+}
+
 void BuildFrontEnd(Game* game, GameObject* homeView) {
   // --- home view: the balance and the markers of the current group of five levels
   if (homeView) {

@@ -17,6 +17,7 @@
 #include "platform/core/format.h"
 #include "platform/core/layer_mask.h"
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -149,6 +150,7 @@ Hud MakeHud() {
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
   Text* prompt = AddText(promptGo, "PromptText", "tap to play", 76, kInk);
+  MakePromptPlayable(promptGo, Font::Default().Measure(prompt->text, prompt->fontSize));
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
   AddMazeModeButton(home);

@@ -4,6 +4,7 @@
 // before play; view 1: the home screen, tap to play, and the way back to the board).
 #include "scenes/maze_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -716,6 +718,8 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   Text* prompt =
       AddText(promptGo, "PromptText", UsesJoystick() ? SteeringPrompt::kJoystick : SteeringPrompt::kSwipes, 60, kInk);
   prompt->gameObject()->AddComponent<SteeringPrompt>();
+  MakePromptPlayable(promptGo, glm::max(Font::Default().Measure(SteeringPrompt::kJoystick, prompt->fontSize),
+                                        Font::Default().Measure(SteeringPrompt::kSwipes, prompt->fontSize)));
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
   AddBoardModeButton(home);

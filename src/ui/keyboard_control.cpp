@@ -1,6 +1,7 @@
 #include "ui/keyboard_control.h"
 
 #include <string>
+#include <vector>
 
 #include "board/game.h"
 #include "frame/game_events.h"
@@ -95,16 +96,10 @@ void KeyboardControl::OnPressWithoutFocus() {
     if (Game* game = SceneGame(); game && OnHomeView()) game->ShowMainHud();
     return;
   }
-  Selectable* biggest = nullptr;
-  float area = 0;
-  for (Selectable* s : r->Candidates()) {
-    const UiRect rect = s->GetComponent<RectTransform>()->screenRect();
-    if (rect.width * rect.height > area) {
-      area = rect.width * rect.height;
-      biggest = s;
-    }
-  }
-  if (auto* button = dynamic_cast<Button*>(biggest)) button->Press();
+  // Over a panel the first press only shows where the focus is: a press of its own could be the
+  // panel's video offer.
+  const std::vector<Selectable*> candidates = r->Candidates();
+  if (!candidates.empty()) r->Focus(candidates.front());
 }
 
 }  // namespace hc

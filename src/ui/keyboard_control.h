@@ -7,8 +7,9 @@
 //   - in play: opens the pause overlay (as its button does);
 //   - on the home view: asks before quitting ("Panel-Quit": quit or stay).
 // The focus ring (platform/ui/focus_ring.h) moves over the top panel's controls, or over the
-// home view's when no panel is open. A press with nothing focused presses the panel's biggest
-// control (its main way on), and on the home view leaves it for play, as a tap on the board does.
+// home view's when no panel is open. A press with nothing focused focuses the panel's first
+// control (a press must never buy or watch anything unseen), and on the home view leaves it for
+// play, as a tap on the board does.
 //
 // It lives on the panels' canvas, which stays active.
 

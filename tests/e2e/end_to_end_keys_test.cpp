@@ -218,26 +218,53 @@ TEST_F(EndToEndKeys, TheFocusRingWalksAPanelsButtonsAndPressesOne) {
   }
 }
 
-// A touch takes the ring away; Shift+Tab walks backwards, round the end.
-TEST_F(EndToEndKeys, ATouchHidesTheRingAndShiftTabWalksBack) {
+// Enter with nothing focused only shows the ring; Shift+Tab walks backwards round the end; a
+// touch takes the ring away.
+TEST_F(EndToEndKeys, AFirstPressShowsTheFocusShiftTabWalksBackAndATouchHidesTheRing) {
   ASSERT_NE(BoardInPlay(), nullptr);
   Press(SDL_SCANCODE_ESCAPE);
   ASSERT_EQ(TopPanel(), PauseMenu::PANEL);
   FocusRing* ring = FocusRing::Current();
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(ring->focused(), ButtonNamed("ButtonResume")) << "a press with nothing focused shows the focus first";
+  EXPECT_TRUE(PauseMenu::IsPaused()) << "and presses nothing";
   PushSdlKey(SDL_SCANCODE_LSHIFT, true);
   Step();
   Press(SDL_SCANCODE_TAB);
   PushSdlKey(SDL_SCANCODE_LSHIFT, false);
   Step();
-  EXPECT_EQ(ring->focused(), ButtonNamed("ButtonPauseSettings")) << "backwards from nothing: the last control";
+  EXPECT_EQ(ring->focused(), ButtonNamed("ButtonPauseSettings")) << "backwards from the first: the last";
   Press(SDL_SCANCODE_UP);
   EXPECT_EQ(ring->focused(), ButtonNamed("ButtonPauseHome"));
   Input::InjectPointerDown({5, 5});
   Step();
-  Input::InjectPointerUp({5, 5});
-  Step();
   EXPECT_EQ(ring->focused(), nullptr);
+  Step();
   EXPECT_FALSE(ring->ringShown());
+}
+
+// On the home view the focus reaches "tap to play" too, which plays; a finger on it still plays
+// through the board as before.
+TEST_F(EndToEndKeys, TheHomeViewsPromptIsReachedByTheFocusAndPlays) {
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "by key" : "by finger");
+    if (!byKey) Restart();
+    ASSERT_NE(BootToBoard({CorridorLevel()}), nullptr);
+    GameObject* promptGo = engine->world().Find("PromptPlay");
+    ASSERT_NE(promptGo, nullptr);
+    FocusTarget* prompt = promptGo->GetComponent<FocusTarget>();
+    ASSERT_NE(prompt, nullptr);
+    if (byKey) {
+      FocusRing* ring = FocusRing::Current();
+      for (int i = 0; i < 12 && ring->focused() != prompt; ++i) Press(SDL_SCANCODE_TAB);
+      ASSERT_EQ(ring->focused(), prompt);
+      Press(SDL_SCANCODE_RETURN);
+    } else {
+      const UiRect r = promptGo->GetComponent<RectTransform>()->screenRect();
+      Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    }
+    EXPECT_EQ(HudView(), 0);
+  }
 }
 
 // The corridor won by keys alone, and by the controller alone: pick and take the tile, slide it

@@ -162,9 +162,16 @@ void Window::SetFullscreen(bool on) {
       Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
       return;
     }
+    // Back in the window, at the place and size it had: a desktop without a window manager
+    // sends no word of the window's size and would leave it drawn at the screen's.
+    if (!on) {
+      SDL_SetWindowSize(window, _place.width, _place.height);
+      SDL_SetWindowPosition(window, _place.x, _place.y);
+    }
   }
   _fullscreen = on;
   UpdateScreenSize();
+  Log::Info(on ? "Window: full screen" : "Window: back to the window");
 }
 
 void Window::TrackPlace() {
@@ -206,6 +213,9 @@ void Window::PumpEvents() {
     const size_t count = _listeners.size();
     for (size_t i = 0; i < count && i < _listeners.size(); ++i) _listeners[i].second(event);
   }
+  // A switch to or from full screen settles some frames later, and without a window manager no
+  // size event may come at all: the drawable size is what the frame draws into.
+  if (_window && (drawableWidth() != Screen::width() || drawableHeight() != Screen::height())) UpdateScreenSize();
 }
 
 void Window::ReportFocus(const SDL_Event& event) {

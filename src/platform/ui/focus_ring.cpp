@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/core/input.h"
 #include "platform/core/screen.h"
@@ -43,14 +44,16 @@ void FocusRing::Awake() {
   RectTransform* rect = ring->GetComponent<RectTransform>();
   rect->anchorMin = rect->anchorMax = glm::vec2(0.0f);
   rect->pivot = glm::vec2(0.0f);
-  // Four bars, so the ring frames the control without covering it.
-  for (const char* name : {"Top", "Bottom", "Left", "Right"}) {
-    GameObject* side = CreateUiObject(name, ring->transform());
-    Image* image = side->AddComponent<Image>();
-    image->raycastTarget = false;
-    image->cornerRadius = thickness * 0.5f;
-    _sides.emplace_back(image);
-  }
+  // Four bars, so the ring frames the control without covering it, each over a dark edge a
+  // little wider, so the ring reads on the pale home view and on a panel's dimming alike.
+  for (const char* layer : {"Edge", "Ring"})
+    for (const char* name : {"Top", "Bottom", "Left", "Right"}) {
+      GameObject* side = CreateUiObject(std::string(layer) + name, ring->transform());
+      Image* image = side->AddComponent<Image>();
+      image->raycastTarget = false;
+      image->cornerRadius = thickness * 0.5f;
+      _sides.emplace_back(image);
+    }
   _ring = ring;
   _ringRect = rect;
   ring->SetActive(false);
@@ -162,6 +165,8 @@ void FocusRing::Update() {
     button->Press();
   else if (auto* toggle = dynamic_cast<Toggle*>(control))
     toggle->SetIsOn(!toggle->isOn());
+  else if (auto* target = dynamic_cast<FocusTarget*>(control))
+    target->onPress.Invoke();
 }
 
 void FocusRing::Place(const UiRect& screen, glm::vec4 tint) {
@@ -174,19 +179,22 @@ void FocusRing::Place(const UiRect& screen, glm::vec4 tint) {
   const glm::vec2 size = max - min + glm::vec2(2 * (margin + thickness));
   ring->anchoredPosition = min - glm::vec2(margin + thickness);
   ring->sizeDelta = size;
-  const glm::vec4 places[] = {{0, 0, size.x, thickness},
-                              {0, size.y - thickness, size.x, thickness},
-                              {0, 0, thickness, size.y},
-                              {size.x - thickness, 0, thickness, size.y}};
+  const float t = thickness;
+  const glm::vec4 places[] = {
+      {0, 0, size.x, t}, {0, size.y - t, size.x, t}, {0, 0, t, size.y}, {size.x - t, 0, t, size.y}};
+  // The edge sticks out by a third of the ring's width all round.
+  const float e = thickness / 3.0f;
   for (size_t i = 0; i < _sides.size(); ++i) {
     Image* side = _sides[i].Get();
     if (!side) continue;
-    side->color = tint;
+    const bool edge = i < 4;
+    const glm::vec4 p = places[i % 4];
+    side->color = edge ? edgeColor : tint;
     RectTransform* r = side->GetComponent<RectTransform>();
     r->anchorMin = r->anchorMax = glm::vec2(0.0f);
     r->pivot = glm::vec2(0.0f);
-    r->anchoredPosition = {places[i].x, places[i].y};
-    r->sizeDelta = {places[i].z, places[i].w};
+    r->anchoredPosition = edge ? glm::vec2(p.x - e, p.y - e) : glm::vec2(p.x, p.y);
+    r->sizeDelta = edge ? glm::vec2(p.z + 2 * e, p.w + 2 * e) : glm::vec2(p.z, p.w);
   }
 }
 

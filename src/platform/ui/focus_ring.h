@@ -2,7 +2,7 @@
 // Keyboard and controller focus over the buttons of one part of the screen, shown by a ring.
 //
 // The game says where the focus may go (scope: a panel, the home view); every active,
-// interactable Button and Toggle under it that is not a full-screen catcher (a panel's "tap
+// interactable Button, Toggle and FocusTarget under it that is not a full-screen catcher (a panel's "tap
 // anywhere") can take it. The arrows and the d-pad move it to the nearest control that way on
 // the screen; Tab and Shift+Tab walk them in reading order. Enter, Space and the A button press
 // the focused control as a tap would. Nothing is focused until the first of those keys, and a
@@ -16,6 +16,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_draw.h"
 
 namespace hc {
@@ -23,6 +24,13 @@ namespace hc {
 class Image;
 class RectTransform;
 class Selectable;
+
+// A place the focus can go that takes no touch of its own (a line of text a finger reaches
+// through to what lies below): a key or a controller presses it.
+class FocusTarget : public Selectable {
+ public:
+  Event<> onPress;
+};
 
 class FocusRing : public Component {
  public:
@@ -32,8 +40,9 @@ class FocusRing : public Component {
   Ref<GameObject> scope;  // where the focus may go; empty: nowhere
   glm::vec4 color{1.0f, 0.86f, 0.2f, 1.0f};
   glm::vec4 heldColor{0.3f, 0.95f, 0.55f, 1.0f};
-  float margin = 10;     // canvas units between a control and its ring
-  float thickness = 10;  // canvas units
+  glm::vec4 edgeColor{0.12f, 0.1f, 0.25f, 0.85f};  // the dark edge round the ring
+  float margin = 10;                               // canvas units between a control and its ring
+  float thickness = 12;                            // canvas units
   // Raised by a press key while nothing is focused (the caller may choose what it means).
   Event<> onPressWithoutFocus;
 
