@@ -22,7 +22,11 @@ namespace hc {
 namespace {
 
 constexpr const char* kLevelSlot = "LevelSelectSlot";
-constexpr float kRowHeight = kMinTapSize;  // a row is as tall as a finger needs, no taller
+// Eight rows share the height seven rows of a finger's size once had, so the card keeps its place
+// under the title and above the home view's mode button; the switch in a row (104 high) is what a
+// finger hits.
+constexpr int kRows = 8;
+constexpr float kRowHeight = 7 * kMinTapSize / kRows;
 constexpr float kSlotSize = 160;
 constexpr float kLevelsCardTop = 530;        // canvas units from the top
 constexpr float kLevelsCardBottomGap = 210;  // canvas units left under the card
@@ -123,10 +127,8 @@ void OpenPanel(const char* name) {
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
   AddTitle(root, "SETTINGS", 320);
-  // Eight rows, the two buttons under them, and margins; the card starts high enough to keep them
-  // all on the reference layout.
-  constexpr int kRows = 8;
-  GameObject* card = AddCard(root, 400, {940, 70 + kRowHeight * kRows + 40 + kMinTapSize + 70});
+  // The rows, the two buttons under them, and margins.
+  GameObject* card = AddCard(root, 530, {940, 70 + kRowHeight * kRows + 40 + kMinTapSize + 70});
   PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange,
                                     UiSprite::kCross);
   close.object->AddComponent<ButtonClosePanel>();
