@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "Open the window this size in points, as WxH (default: as the last run ended)")
       ->check([](const std::string& v) {
         return ParseWindowSize(v) ? std::string() : std::string("--window takes a size such as 540x960");
-      });
+      })
+      ->type_name("WxH");
   app.add_option("--mode", o.mode, "The mode the home view opens in (without it, the mode last played)")
       ->check(CLI::IsMember({"board", "maze"}));
   if (hc::PrintManPageIfAsked(app, argc, argv, kManPage)) return 0;

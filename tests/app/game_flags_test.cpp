@@ -131,6 +131,9 @@ TEST(GameFlags, AStartThatCannotBeDoneAsAskedIsRefusedWithItsReason) {
       {run + data + "--frames -3", 2, "--frames"},
       {run + data + "--no-such-flag", 2, "--no-such-flag"},
       {run + data + "-v -q", 2, "--quiet"},
+      {run + data + "--window 540", 2, "--window"},
+      {run + data + "--window 0x960", 2, "--window"},
+      {run + data + "--window 540x960x2", 2, "--window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -142,6 +145,40 @@ TEST(GameFlags, AStartThatCannotBeDoneAsAskedIsRefusedWithItsReason) {
     EXPECT_FALSE(HasLongNumber(result.log)) << result.log;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg")) << "the default data folder is left alone";
   }
+}
+
+// A windowed run (offscreen) opens at the size asked for and leaves its size and place with the
+// settings; the next run without --window opens at them again, and --fullscreen is remembered too.
+TEST(GameFlags, TheWindowSizeAskedForIsRememberedByTheNextRun) {
+  TempDir dir;
+  auto storedWindow = [&]() -> std::optional<Json> {
+    std::string error;
+    std::optional<Json> prefs = ReadJsonFile((dir.path() / "data" / "prefs.json").string(), &error);
+    if (!prefs || !prefs->contains("settings.json")) return std::nullopt;
+    return ParseJson((*prefs)["settings.json"].get<std::string>(), &error);
+  };
+  const std::string run = "--frames 3 --fixed-dt 0.05 --data-dir data ";
+  ToolRun first = RunGameAs(dir, run + "--window 300x500");
+  if (first.log.find("No window") != std::string::npos) GTEST_SKIP() << "no SDL video here";
+  ASSERT_EQ(first.exitCode, 0) << first.log;
+  std::optional<Json> settings = storedWindow();
+  ASSERT_TRUE(settings);
+  const std::vector<int> window = (*settings)["window"].get<std::vector<int>>();
+  ASSERT_EQ(window.size(), 4u);
+  EXPECT_EQ(window[2], 300);
+  EXPECT_EQ(window[3], 500);
+  EXPECT_FALSE((*settings)["fullscreen"].get<bool>());
+
+  ASSERT_EQ(RunGameAs(dir, run + "--fullscreen").exitCode, 0);
+  settings = storedWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ((*settings)["window"].get<std::vector<int>>(), window) << "the window's own place, kept for going back";
+  EXPECT_TRUE((*settings)["fullscreen"].get<bool>());
+
+  ASSERT_EQ(RunGameAs(dir, "--headless " + run).exitCode, 0);
+  settings = storedWindow();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE((*settings)["fullscreen"].get<bool>()) << "a run without a window changes nothing";
 }
 
 TEST(GameFlags, TheVersionIsPrinted) {
