@@ -9,6 +9,7 @@
 #include "effects/camera_shake.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
+#include "levels/settings.h"
 #include "maze/maze_statics.h"
 #include "maze/traps.h"
 #include "platform/core/engine.h"
@@ -159,7 +160,8 @@ Routine DynamiteAbility::Detonate() {
   if (GameObject* b = body.Get()) b->SetActive(false);
   SpawnExplosion(at);
   Sfx::Play(Sfx::SfxID::Dynamite);
-  CameraShake::ShakeMain(shakeAmplitude, shakeSeconds);
+  // The jolt is feel, not play: the less-motion switch leaves the camera still.
+  if (!ReducedMotion()) CameraShake::ShakeMain(shakeAmplitude, shakeSeconds);
   StartRoutine(SwitchOffLater(std::max(maxTime, 0.0f)));
   if (checkHitPlayer) {
     co_await WaitRealtime(std::max(maxTime, 0.0f) * 0.5f);

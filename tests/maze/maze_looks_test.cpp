@@ -12,6 +12,7 @@
 #include "effects/camera_shake.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
+#include "levels/settings.h"
 #include "maze/dynamite_ability.h"
 #include "maze/maze_fixture.h"
 #include "maze/speed_controller.h"
@@ -161,6 +162,20 @@ TEST_F(MazeLooks, ABlastFlashesRaisesDustAndJoltsTheCameraBriefly) {
   EXPECT_EQ(FindActive<BlastFlash>(), nullptr) << "the flash is gone";
   Step();
   EXPECT_LT(glm::length(camera->transform()->position() - still), 1e-3f) << "the camera is back where it was";
+
+  // With less motion asked for, the same blast leaves the camera where it stood.
+  Settings::Instance().reducedMotion = true;
+  const glm::vec3 before = camera->transform()->position();
+  GameObject* second = Templates::Instantiate(MazeTemplates::Dynamite);
+  second->transform()->SetPosition({2.0f, 0.0f, 2.0f});
+  DynamiteAbility* calm = second->GetComponent<DynamiteAbility>();
+  for (int i = 0; i < 600 && !calm->exploded(); ++i) Step();
+  ASSERT_TRUE(calm->exploded());
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    EXPECT_FALSE(shake->shaking());
+    EXPECT_LT(glm::length(camera->transform()->position() - before), 1e-4f);
+  }
 }
 
 TEST_F(MazeLooks, SpikesWarnBeforeTheyRiseAndSinkOnceTheBallHasGone) {
