@@ -20,23 +20,47 @@ layout(location = 10) in vec4 iUvRect2;
 layout(location = 11) in vec4 iUvRect3;
 layout(location = 12) in float aUvSlot;
 layout(location = 13) in vec2 iScroll;
+// MESH_MODE, set by the program's build: 0 lit, 1 unlit, 2 blob shadow.
+#ifndef MESH_MODE
+#define MESH_MODE 0
+#endif
 uniform mat4 uViewProj;
 uniform vec4 uST;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uSColor;
+uniform int uHasSColor;
+uniform int uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uEye;
 out vec2 vUv;
 out vec2 vLocal;
+// The instance colour, lit: what the texture is multiplied by.
 out vec4 vColor;
+out float vFog;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * aNormal;
   vec4 rect = aUvSlot < 0.5 ? iUvRect0 : aUvSlot < 1.5 ? iUvRect1 : aUvSlot < 2.5 ? iUvRect2 : iUvRect3;
   vec2 uv = rect.xy + aUv * rect.zw;
   vUv = uv * uST.xy + uST.zw + iScroll;
   vLocal = aUv;
+#if MESH_MODE == 0
+  // Half-Lambert: the dark side never goes black, the light wraps softly round the shape. Lit
+  // per vertex, as a factor of the colour: the same as per fragment on a flat face, and on the
+  // narrow rounded edges the light's change is spread along the face. A fragment then only
+  // multiplies, which is most of a software rasteriser's cost per mesh pixel.
+  float h = dot(normalize(mat3(model) * aNormal), -uLightDir) * 0.5 + 0.5;
+  h = h * h;
+  vec3 shade = uHasSColor == 1 ? uSColor.rgb : uAmbient;
+  vec3 lit = uAmbient * 0.35 + uLightColor * 0.8;
+  vColor = vec4(iColor.rgb * mix(shade, lit, h), iColor.a);
+#else
   vColor = iColor;
+#endif
+  vFog = uFog == 1 ? clamp((length(world.xyz - uEye) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) : 0.0;
   gl_Position = uViewProj * world;
 }
 )";
@@ -49,26 +73,16 @@ inline constexpr const char* kMeshFragment = R"(
 layout(early_fragment_tests) in;
 layout(binding = 0, offset = 0) uniform atomic_uint uShaded;
 #endif
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-// MESH_MODE, set by the program's build: 0 lit, 1 unlit, 2 blob shadow.
+in float vFog;
 #ifndef MESH_MODE
 #define MESH_MODE 0
 #endif
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec4 uSColor;
-uniform int uHasSColor;
 uniform int uFog;
 uniform vec4 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
-uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
 #ifdef COUNT_FRAGMENTS
@@ -79,26 +93,12 @@ void main() {
   fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
 #else
 #ifdef MESH_WHITE
-  vec4 base = vColor;  // the white texture: sampling it changes nothing
+  vec4 c = vColor;  // the white texture: sampling it changes nothing
 #else
-  vec4 base = texture(uTex, vUv) * vColor;
+  vec4 c = texture(uTex, vUv) * vColor;
 #endif
-  vec3 c = base.rgb;
-#if MESH_MODE == 0
-  {
-    // Half-Lambert: the dark side never goes black, the light wraps softly round the shape.
-    float h = dot(normalize(vNormal), -uLightDir) * 0.5 + 0.5;
-    h = h * h;
-    vec3 shade = uHasSColor == 1 ? c * uSColor.rgb : c * uAmbient;
-    vec3 lit = c * (uAmbient * 0.35 + uLightColor * 0.8);
-    c = mix(shade, lit, h);
-  }
-#endif
-  if (uFog == 1) {
-    float f = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
-    c = mix(c, uFogColor.rgb, f);
-  }
-  fragColor = vec4(c, base.a);
+  if (uFog == 1) c.rgb = mix(c.rgb, uFogColor.rgb, vFog);
+  fragColor = c;
 #endif
 }
 )";
