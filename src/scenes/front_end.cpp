@@ -386,7 +386,8 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   canvasGo->AddComponent<Canvas>()->sortOrder = kPanelsSortOrder;
 
   GameObject* overlay = AddFill(canvasGo, "Overlay");
-  AddImage(overlay, UiSprite::kNone, UiLook::dim);  // catches every touch meant for the board
+  // Catches every touch meant for the board, and holds the board still under a panel.
+  AddImage(overlay, UiSprite::kNone, UiLook::dim)->holdsBehind = true;
   CanvasGroup* overlayGroup = overlay->AddComponent<CanvasGroup>();
 
   GameObject* safe = AddFill(canvasGo, "PanelsSafeArea");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
@@ -310,6 +311,77 @@ TEST_F(RenderSystemTest, AnOpaquePanelOverTheWholeWindowSkipsWhatItHides) {
     } else {
       EXPECT_GE(Renderer::stats().drawCalls, 4) << c.what;
     }
+  }
+  SetCurrentUiDrawList(before);
+}
+
+// A modal panel's backdrop: the frame that first shows it settled keeps what lies under it, and
+// the frames after show that picture instead of drawing the scene again until something under
+// the backdrop changes. What changes on the panel above it draws over the same picture.
+TEST_F(RenderSystemTest, AModalBackdropHoldsWhatLiesUnderItUntilSomethingThereChanges) {
+  Figure(figure, glm::vec4(1, 0, 0, 1));
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Transform* camera = Camera::main()->transform();
+  struct Ui {
+    glm::vec4 hud{1.0f};
+    UiRect backdrop;
+    glm::vec4 dim{0, 0, 0, 0.5f};
+    bool holds = true;
+    glm::vec4 button{1.0f};
+  } ui;
+  ui.backdrop = UiRect{0, 0, w, h};
+  UiDrawList list;
+  const UiDrawList* before = &CurrentUiDrawList();
+  SetCurrentUiDrawList(&list);
+  auto frame = [&] {
+    list.Clear();
+    list.AddRect(UiRect{0, 0, 50, 50}, ui.hud);  // a HUD item under the panel
+    list.AddRect(ui.backdrop, ui.dim).holdsBehind = ui.holds;
+    list.AddRect(UiRect{10, 10, 20, 20}, ui.button);  // a button on the panel
+    engine.Step(1.0f / 60);
+    return Renderer::stats().sceneHeld;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool heldAfter;  // the frame after the change shows the held picture
+  } kCases[] = {
+      {"nothing changes", [] {}, true},
+      {"a button on the panel lights", [&] { ui.button = glm::vec4(1, 1, 0, 1); }, true},
+      {"the backdrop fades", [&] { ui.dim.a = 0.6f; }, false},
+      {"a HUD item under it changes", [&] { ui.hud = glm::vec4(0, 1, 0, 1); }, false},
+      {"the camera moves", [&] { camera->SetPosition(camera->position() + glm::vec3(0, 1, 0)); }, false},
+      {"a figure appears", [&] { Figure(figure, glm::vec4(0, 0, 1, 1)); }, false},
+  };
+  for (const auto& c : kCases) {
+    frame();
+    ASSERT_TRUE(frame()) << c.what << ": the picture is held once the backdrop has settled";
+    EXPECT_TRUE(renderer().batches().empty()) << c.what << ": no scene is planned under a held picture";
+    EXPECT_EQ(Renderer::stats().blobShadows, 0) << c.what;
+    EXPECT_EQ(Renderer::stats().drawCalls, 2) << c.what << ": the picture and the panel's UI";
+    c.change();
+    EXPECT_EQ(frame(), c.heldAfter) << c.what;
+    if (!c.heldAfter) {
+      EXPECT_FALSE(renderer().batches().empty()) << c.what << ": the scene is drawn again";
+      EXPECT_TRUE(frame()) << c.what << ": and held again from the frame after";
+    }
+  }
+
+  // Only a backdrop marked to hold, over the whole window, holds anything.
+  const struct {
+    const char* what;
+    UiRect rect;
+    bool holds;
+  } kNever[] = {
+      {"not marked", {0, 0, w, h}, false},
+      {"short of the bottom", {0, 0, w, h - 1}, true},
+  };
+  for (const auto& c : kNever) {
+    ui.backdrop = c.rect;
+    ui.holds = c.holds;
+    frame();
+    EXPECT_FALSE(frame()) << c.what;
+    EXPECT_FALSE(renderer().batches().empty()) << c.what;
   }
   SetCurrentUiDrawList(before);
 }

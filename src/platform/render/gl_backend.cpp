@@ -83,6 +83,7 @@ class GlBackend : public RenderBackend {
   void Prepare(const Texture& texture) override { TextureId(&texture); }
   int64_t lastFragmentCount() const override { return _fragments; }
   FloorTimes ClearAndSwap(int times) override;
+  bool holdsPictures() const override { return true; }
 
  private:
   struct GpuMesh {
@@ -135,6 +136,14 @@ class GlBackend : public RenderBackend {
   uint32_t _atlasVersion = UINT32_MAX;
   GLuint _fbo = 0, _color = 0, _depth = 0;
   int _fbWidth = 0, _fbHeight = 0;
+  // The held picture (kHoldPicture, kHeldPicture): a colour copy of the target, its size.
+  GLuint _heldFbo = 0, _heldColor = 0;
+  int _heldWidth = 0, _heldHeight = 0;
+  // Copies the target's colour into the held picture, or the held picture into the target. A
+  // copy rather than a textured quad: it shades nothing, and costs a software rasteriser a
+  // fraction of a draw over the whole window.
+  void HoldPicture(int width, int height);
+  void DrawHeldPicture(int width, int height);
   bool _hasFrame = false;
   std::vector<GpuMesh> _meshes;
   std::vector<GpuTexture> _textures;
@@ -158,6 +167,8 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &_uiVao);
   glDeleteTextures(1, &_atlas);
   glDeleteFramebuffers(1, &_fbo);
+  glDeleteFramebuffers(1, &_heldFbo);
+  glDeleteTextures(1, &_heldColor);
   glDeleteTextures(1, &_color);
   glDeleteRenderbuffers(1, &_depth);
   for (int k = 0; k < kProgramCount; ++k) {
@@ -398,6 +409,36 @@ void GlBackend::EnsureTarget(int width, int height) {
   _fbWidth = width;
   _fbHeight = height;
   _hasFrame = false;
+}
+
+void GlBackend::HoldPicture(int width, int height) {
+  if (!_heldFbo) {
+    glGenFramebuffers(1, &_heldFbo);
+    glGenTextures(1, &_heldColor);
+  }
+  if (width != _heldWidth || height != _heldHeight) {
+    glBindTexture(GL_TEXTURE_2D, _heldColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _heldFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _heldColor, 0);
+    _heldWidth = width;
+    _heldHeight = height;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _heldFbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+}
+
+void GlBackend::DrawHeldPicture(int width, int height) {
+  // The render system asks for the picture only after a frame of the same size held it.
+  if (!_heldFbo || width != _heldWidth || height != _heldHeight) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _heldFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
 }
 
 void GlBackend::SetSceneUniforms(GLuint p, const FramePlan& plan, const glm::mat4& viewProj) {
@@ -695,6 +736,15 @@ void GlBackend::DrawToTarget(const FramePlan& plan) {
         inView = true;
         break;
       }
+      case DrawCommand::Type::kHoldPicture:
+      case DrawCommand::Type::kHeldPicture:
+        leaveView();
+        glDisable(GL_SCISSOR_TEST);
+        if (c.type == DrawCommand::Type::kHoldPicture)
+          HoldPicture(plan.width, plan.height);
+        else
+          DrawHeldPicture(plan.width, plan.height);
+        break;
       case DrawCommand::Type::kTint:
       case DrawCommand::Type::kUi:
         leaveView();

@@ -50,8 +50,10 @@ inline constexpr float kUiGlyph = 100.0f;
 
 struct DrawCommand {
   // kView starts the pass of an overlay camera (FramePlan::views[batch]): the mesh batches that
-  // follow draw into its rect with its view, until the tint or the UI.
-  enum class Type : uint8_t { kMeshBatch, kShadows, kDynamic, kTint, kUi, kView };
+  // follow draw into its rect with its view, until the tint or the UI. kHoldPicture keeps what
+  // is drawn so far as the held picture; kHeldPicture draws the held picture over the whole
+  // window (a modal backdrop's still scene, see Image::holdsBehind).
+  enum class Type : uint8_t { kMeshBatch, kShadows, kDynamic, kTint, kUi, kView, kHoldPicture, kHeldPicture };
   Type type = Type::kMeshBatch;
   uint32_t batch = 0;                // mesh batches
   uint32_t first = 0;                // first vertex (dynamic, UI) or instance (shadows)
@@ -108,16 +110,24 @@ struct FramePlan {
   // Nothing of the 3D scene shows: an opaque UI rect covers the whole window (a full-screen
   // panel), so its commands were left out and no scene pass runs.
   bool sceneHidden = false;
+  // The scene and the UI under a modal backdrop are the held picture of an earlier frame
+  // (a kHeldPicture command), so they were left out.
+  bool sceneHeld = false;
 };
 
-// Turns the UI draw list, from item firstItem on (which must lie outside any clip), into UI
+// Turns the UI draw list's items [firstItem, endItem) (both ends outside any clip) into UI
 // vertices and draw commands (one per run between clip changes and changes of shader build).
-void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem = 0);
+void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem = 0, size_t endItem = SIZE_MAX);
 
 // The last item of the list that hides everything drawn before it: an opaque, unrotated, square-
 // cornered box over the whole width x height window, outside any clip. Size of the list when
 // there is none.
 size_t CoveringUiItem(const UiDrawList& list, float width, float height);
+
+// The last modal backdrop of the list (UiDrawItem::holdsBehind): a plain unrotated box over the
+// whole width x height window, outside any clip, of any opacity. Size of the list when there is
+// none.
+size_t HoldingUiItem(const UiDrawList& list, float width, float height);
 
 class RenderBackend {
  public:
@@ -140,6 +150,9 @@ class RenderBackend {
   // The median time of a bare clear and swap of the window, over `times` rounds: the floor under
   // any frame; negative without a window to swap.
   virtual FloorTimes ClearAndSwap(int /*times*/) { return {}; }
+  // Whether kHoldPicture and kHeldPicture commands are carried out. A backend that cannot keep a
+  // picture is handed the whole scene every frame.
+  virtual bool holdsPictures() const { return false; }
 };
 
 // Draws nothing: the plan is complete, only the GL calls are missing.
@@ -148,6 +161,8 @@ class NullRenderBackend : public RenderBackend {
   bool drawsWithGpu() const override { return false; }
   void Draw(const FramePlan&) override {}
   bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+  // As the GL backend does, so that a headless frame's plan and figures are those of a window's.
+  bool holdsPictures() const override { return true; }
 };
 
 // The OpenGL 3.3 core backend; null when the shaders or buffers cannot be made (logged).

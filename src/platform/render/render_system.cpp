@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -20,6 +22,63 @@
 
 namespace hc {
 namespace {
+
+// What the picture held under a modal backdrop depends on, apart from the scene's own motion
+// (which a held picture leaves out on purpose): the window, the view, the tint, the renderers
+// running, the glyphs and every UI item up to and including the backdrop.
+class KeyHash {
+ public:
+  template <typename T>
+  void Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    AddBytes(&value, sizeof value);
+  }
+  void AddBytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) _h = (_h ^ p[i]) * 1099511628211ull;
+  }
+  uint64_t value() const { return _h; }
+
+ private:
+  uint64_t _h = 14695981039346656037ull;
+};
+
+uint64_t HeldPictureKey(const UiDrawList& ui, size_t holding, int width, int height, const Camera* camera) {
+  KeyHash h;
+  h.Add(width);
+  h.Add(height);
+  h.Add(camera ? camera->viewProjectionMatrix() : glm::mat4(0.0f));
+  h.Add(camera ? camera->backgroundColor : glm::vec4(0.0f));
+  h.Add(ScreenTint::color());
+  h.Add(ScreenTint::weight());
+  h.Add(Renderer::enableCount());
+  h.Add(Font::Default().atlas().version);
+  const std::vector<UiDrawItem>& items = ui.items();
+  for (size_t k = 0; k <= holding && k < items.size(); ++k) {
+    const UiDrawItem& item = items[k];
+    h.Add(item.kind);
+    h.Add(item.rect);
+    h.Add(item.color);
+    h.Add(item.cornerRadius);
+    h.Add(item.lineWidth);
+    h.Add(item.rotation);
+    h.Add(item.sprite);
+    h.Add(item.fill);
+    h.Add(item.fillFromEnd);
+    h.Add(item.fillAmount);
+    const std::string_view text = ui.text(item);
+    h.AddBytes(text.data(), text.size());
+    h.Add(item.fontSize);
+    h.Add(item.alignX);
+    h.Add(item.alignY);
+    h.Add(item.wrap);
+    h.Add(item.outlineWidth);
+    h.Add(item.outlineColor);
+    h.Add(item.shadowOffset);
+    h.Add(item.shadowColor);
+  }
+  return h.value();
+}
 
 RenderSystem* g_current = nullptr;
 
@@ -122,6 +181,7 @@ bool RenderSystem::drawsWithGpu() const { return _backend->drawsWithGpu(); }
 void RenderSystem::OnSceneUnload() {
   _batches.clear();
   _instances.clear();
+  _heldValid = false;
 }
 
 namespace {
@@ -332,6 +392,17 @@ void RenderSystem::Render() {
   _stats.sceneHidden = plan.sceneHidden;
 
   Camera* camera = plan.sceneHidden ? nullptr : Camera::main();
+  // A modal backdrop holds what lies under it still: the frame that first shows it settled keeps
+  // the picture up to the backdrop, and the frames after show that picture under the panel
+  // instead of drawing the scene again, for as long as nothing under it changes.
+  const size_t holding = plan.sceneHidden || !_backend->holdsPictures()
+                             ? ui.items().size()
+                             : HoldingUiItem(ui, static_cast<float>(plan.width), static_cast<float>(plan.height));
+  const bool holds = holding < ui.items().size();
+  const uint64_t heldKey = holds ? HeldPictureKey(ui, holding, plan.width, plan.height, camera) : 0;
+  plan.sceneHeld = holds && _heldValid && heldKey == _heldKey;
+  _stats.sceneHeld = plan.sceneHeld;
+  if (plan.sceneHeld) camera = nullptr;
   glm::vec3 camRight(1, 0, 0), camUp(0, 1, 0), camForward(0, 0, 1);
   if (camera) {
     plan.clearColor = camera->backgroundColor;
@@ -496,7 +567,7 @@ void RenderSystem::Render() {
   // The tint lies over the scene and under the UI.
   const float weight = ScreenTint::weight();
   const glm::vec4 tintColor = ScreenTint::color();
-  if (weight > 0 && tintColor.a > 0 && !plan.sceneHidden) {
+  if (weight > 0 && tintColor.a > 0 && !plan.sceneHidden && !plan.sceneHeld) {
     plan.tint = glm::vec4(glm::vec3(tintColor), tintColor.a * weight);
     UiDrawList tint;
     tint.AddRect(UiRect{0, 0, static_cast<float>(plan.width), static_cast<float>(plan.height)}, plan.tint);
@@ -505,7 +576,25 @@ void RenderSystem::Render() {
     for (size_t k = before; k < plan.commands.size(); ++k) plan.commands[k].type = DrawCommand::Type::kTint;
   }
 
-  BuildUiPlan(ui, plan, plan.sceneHidden ? cover : 0);
+  if (plan.sceneHeld) {
+    DrawCommand held;
+    held.type = DrawCommand::Type::kHeldPicture;
+    held.depthTest = false;
+    held.triangles = 2;
+    plan.commands.push_back(held);
+    BuildUiPlan(ui, plan, holding + 1);
+  } else if (holds) {
+    BuildUiPlan(ui, plan, 0, holding + 1);
+    DrawCommand hold;
+    hold.type = DrawCommand::Type::kHoldPicture;
+    hold.depthTest = false;
+    plan.commands.push_back(hold);
+    BuildUiPlan(ui, plan, holding + 1);
+  } else {
+    BuildUiPlan(ui, plan, plan.sceneHidden ? cover : 0);
+  }
+  _heldValid = holds;
+  _heldKey = heldKey;
 
   plan.batches = &_batches;
   plan.instances = &_instances;

@@ -41,6 +41,7 @@ struct RenderStats {
   // when none was counted (headless, or GL below 4.2).
   double fragmentsPerPixel = -1;
   bool sceneHidden = false;  // the last frame skipped the 3D scene under a full-screen panel
+  bool sceneHeld = false;    // the last frame showed the picture held under a modal backdrop
 };
 
 // One instanced mesh draw of the frame plan.
@@ -155,6 +156,9 @@ class RenderSystem : public EngineSystem {
   std::optional<std::chrono::steady_clock::time_point> _firstPresented;
   bool _countFragments = false;
   uint64_t _preparedEnables = 0;  // Renderer::enableCount() at the last PrepareRenderers
+  // The backend holds the picture under the modal backdrop of the last frame, which had this key.
+  bool _heldValid = false;
+  uint64_t _heldKey = 0;
 };
 
 }  // namespace hc

@@ -103,7 +103,23 @@ size_t CoveringUiItem(const UiDrawList& list, float width, float height) {
   return cover;
 }
 
-void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem) {
+size_t HoldingUiItem(const UiDrawList& list, float width, float height) {
+  const std::vector<UiDrawItem>& items = list.items();
+  size_t holding = items.size();
+  int clipDepth = 0;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const UiDrawItem& item = items[k];
+    if (item.kind == UiDrawKind::kPushClip) ++clipDepth;
+    if (item.kind == UiDrawKind::kPopClip) clipDepth = std::max(0, clipDepth - 1);
+    if (clipDepth == 0 && item.holdsBehind && item.kind == UiDrawKind::kRect && item.rotation == 0 &&
+        item.rect.x <= 0 && item.rect.y <= 0 && item.rect.x + item.rect.width >= width &&
+        item.rect.y + item.rect.height >= height)
+      holding = k;
+  }
+  return holding;
+}
+
+void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem, size_t endItem) {
   std::vector<UiRect> clips;
   uint32_t runStart = static_cast<uint32_t>(plan.uiVertices.size());
   // Whether the run draws sprite shapes. Boxes and glyphs make runs of their own, drawn with the
@@ -127,7 +143,7 @@ void BuildUiPlan(const UiDrawList& list, FramePlan& plan, size_t firstItem) {
     runStart = end;
   };
   const std::vector<UiDrawItem>& items = list.items();
-  for (size_t k = firstItem; k < items.size(); ++k) {
+  for (size_t k = firstItem; k < std::min(endItem, items.size()); ++k) {
     const UiDrawItem& item = items[k];
     switch (item.kind) {
       case UiDrawKind::kRect:

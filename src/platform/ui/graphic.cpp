@@ -33,7 +33,7 @@ void Image::Draw(UiDrawList& list, const UiFrame& frame, float alpha) const {
   glm::vec4 c = DrawColor(alpha);
   bool plain = sprite == UiSprite::kNone && fillMethod == UiFill::kNone && rotation == 0;
   if (plain) {
-    list.AddRect(rect, c, ToPixels(frame, cornerRadius));
+    list.AddRect(rect, c, ToPixels(frame, cornerRadius)).holdsBehind = holdsBehind;
     return;
   }
   UiDrawItem& item = list.AddSprite(rect, sprite, c);

@@ -18,12 +18,13 @@ void UiDrawList::Clear() {
   _clips.clear();
 }
 
-void UiDrawList::AddRect(const UiRect& rect, const glm::vec4& color, float cornerRadius) {
+UiDrawItem& UiDrawList::AddRect(const UiRect& rect, const glm::vec4& color, float cornerRadius) {
   UiDrawItem& item = _items.emplace_back();
   item.kind = UiDrawKind::kRect;
   item.rect = rect;
   item.color = color;
   item.cornerRadius = cornerRadius;
+  return item;
 }
 
 UiDrawItem& UiDrawList::AddSprite(const UiRect& rect, UiSprite sprite, const glm::vec4& color) {

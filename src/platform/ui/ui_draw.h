@@ -119,6 +119,10 @@ struct UiDrawItem {
   glm::vec4 outlineColor{0, 0, 0, 1};
   glm::vec2 shadowOffset{0.0f};  // pixels, y down; shadow drawn when shadowColor.a > 0
   glm::vec4 shadowColor{0, 0, 0, 0};
+
+  // A modal backdrop (Image::holdsBehind): while it covers the whole window, the scene and the
+  // items before it are drawn once and shown as a still picture under what follows.
+  bool holdsBehind = false;
 };
 
 // Style of a text run beyond its text, rect and colour.
@@ -137,7 +141,7 @@ class UiDrawList {
  public:
   void Clear();
 
-  void AddRect(const UiRect& rect, const glm::vec4& color, float cornerRadius = 0);
+  UiDrawItem& AddRect(const UiRect& rect, const glm::vec4& color, float cornerRadius = 0);
   // Adds a sprite item and returns it so callers can set fill, rotation or line width.
   UiDrawItem& AddSprite(const UiRect& rect, UiSprite sprite, const glm::vec4& color);
   void AddText(const UiRect& rect, std::string_view text, const glm::vec4& color, const UiTextStyle& style);
