@@ -414,6 +414,32 @@ TEST_F(CrowdTest, TheSlashShowsAfterTheDrawnDelayAndTheHitJustAfter) {
   EXPECT_EQ(shown(CrowdTemplates::VfxDeath), 0);
 }
 
+// A dying member still walks and pushes until its hit, so it keeps its place in the crowd of
+// agents until then (the fights' outcomes rest on it); with the hit it goes back to the pool and
+// its agent is freed for the next member.
+TEST_F(CrowdTest, ADyingMemberHoldsItsAgentUntilItsHitAndFreesItThen) {
+  StartScene();
+  Mob* players = MakeCrowd(0, {0, 0, 0}, 1);
+  MakeCrowd(1, {0, 0, 0.2f}, 1);
+  Character* member = players->characters.front();
+  const NavigationSystem* navigation = NavigationSystem::Find();
+  ASSERT_NE(navigation, nullptr);
+  ASSERT_EQ(navigation->agentsOnSurface(), 2);
+  int dyingFrames = 0;
+  for (int frame = 0; frame < 150 && member->gameObject()->activeSelf(); ++frame) {
+    Step(1);
+    if (!member->isDead() || !member->gameObject()->activeSelf()) continue;
+    ++dyingFrames;
+    EXPECT_TRUE(member->agent->isOnNavMesh()) << "frame " << frame;
+  }
+  ASSERT_GT(dyingFrames, 0) << "the member died, and its hit waited";
+  ASSERT_FALSE(member->gameObject()->activeSelf());
+  EXPECT_FALSE(member->agent->isOnNavMesh());
+  Step(1);
+  EXPECT_EQ(navigation->agentsOnSurface(), 0) << "both members of the fight are gone, and their agents";
+  EXPECT_EQ(navigation->agentCount(), 0);
+}
+
 TEST_F(CrowdTest, TheEnemyNeverStartsAFight) {
   StartScene();
   // The user's members stand idle: no contact checks of their own.

@@ -924,10 +924,13 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
   if (!AnyOnLayers(layerMask)) return 0;
   struct Gather {
     void process(const btBroadphaseProxy* proxy) {
-      // The distance first: it reads only the collider, while the layer is the object's, and
-      // most of the boxes the broadphase hands over are out of reach.
+      // The layer the collider is counted on first (AnyOnLayers made the counts current), then
+      // the distance: both read only the collider, and in a fight of two crowds half the boxes
+      // in reach are of the other layer, each spared the distance. The object's own layer is
+      // read last, for the few that pass.
       Collider* c = ColliderOf(proxy);
-      if (!c || !c->_registered || !(c->DistanceTo(center) <= radius)) return;
+      if (!c || !c->_registered || c->_countedLayer < 0 || ((1 << c->_countedLayer) & mask) == 0) return;
+      if (!(c->DistanceTo(center) <= radius)) return;
       if (world->QueryAccepts(c, mask, triggers)) results[count++] = c;
     }
     const PhysicsWorld* world = nullptr;
