@@ -29,9 +29,10 @@ constexpr float kSlabHeight = 0.8f;
 constexpr float kSlabSize = 3.84f;
 // Steps each face takes around a rounded edge (a quarter turn is cut in twice as many). A board
 // cell is some 100 pixels wide on a portrait phone, so an edge rounded by half a unit spans 13
-// pixels, and three steps keep its chords within a tenth of a pixel of the curve; finer cuts
-// look the same and only add vertex work, which a software or phone GPU pays on every frame.
-constexpr int kRoundSteps = 3;
+// pixels, and two steps keep its chords within a fifth of a pixel of the curve (a third on a
+// window twice as wide); finer cuts look the same and only add vertex work, which a software or
+// phone GPU pays on every frame: the board's slabs are most of its triangles.
+constexpr int kRoundSteps = 2;
 // The obstacle's rock has the largest rounding, twice the others'.
 constexpr int kRockRoundSteps = 4;
 
