@@ -518,6 +518,9 @@ void UIDamageOverlay::OnHit() {
 void UIDamageOverlay::Update() {
   if (!_group) return;
   _group->alpha = glm::mix(_group->alpha, _targetPos, glm::clamp(speed * Time::deltaTime(), 0.0f, 1.0f));
+  // The ease only nears nothing: below this the tint changes no pixel, and a group at 0 is not
+  // drawn at all, where a faint one would cost a blend over the whole window every frame.
+  if (_targetPos == 0.0f && _group->alpha < kGone) _group->alpha = 0.0f;
   _targetPos = 0.0f;
 }
 

@@ -269,6 +269,9 @@ class HudSkills : public Component {
 class UIDamageOverlay : public Component {
  public:
   float speed = 1.0f;
+  // The alpha under which the fading flash is put out (the strongest tint, a third, then moves a
+  // pixel by a tenth of a level at most).
+  static constexpr float kGone = 1.0e-3f;
 
   void Awake() override;
   void Start() override;

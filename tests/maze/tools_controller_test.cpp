@@ -202,6 +202,10 @@ TEST_F(ToolsHudTest, DamageFlashStaysFullUnderRepeatedHitsAndFadesAfter) {
     last = flash->alpha();
   }
   EXPECT_LT(last, 0.1f);
+  // And it goes out at last: a flash that only neared nothing would be drawn over the whole
+  // window for the rest of the level.
+  Step(120);
+  EXPECT_EQ(flash->alpha(), 0.0f);
 }
 
 TEST_F(ToolsHudTest, TogglePinEasesTheKnobAndReversesFromWhereItIs) {

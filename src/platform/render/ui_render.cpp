@@ -111,8 +111,8 @@ size_t HoldingUiItem(const UiDrawList& list, float width, float height) {
     const UiDrawItem& item = items[k];
     if (item.kind == UiDrawKind::kPushClip) ++clipDepth;
     if (item.kind == UiDrawKind::kPopClip) clipDepth = std::max(0, clipDepth - 1);
-    if (clipDepth == 0 && item.holdsBehind && item.kind == UiDrawKind::kRect && item.rotation == 0 &&
-        item.rect.x <= 0 && item.rect.y <= 0 && item.rect.x + item.rect.width >= width &&
+    if (clipDepth == 0 && item.holdsBehind && item.kind == UiDrawKind::kRect && item.color.a > 0 &&
+        item.rotation == 0 && item.rect.x <= 0 && item.rect.y <= 0 && item.rect.x + item.rect.width >= width &&
         item.rect.y + item.rect.height >= height)
       holding = k;
   }
