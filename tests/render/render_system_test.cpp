@@ -317,7 +317,8 @@ TEST_F(RenderSystemTest, AnOpaquePanelOverTheWholeWindowSkipsWhatItHides) {
 
 // A modal panel's backdrop: the frame that first shows it settled keeps what lies under it, and
 // the frames after show that picture instead of drawing the scene again until something under
-// the backdrop changes. What changes on the panel above it draws over the same picture.
+// the backdrop changes. What changes on the panel above it draws over the same picture; the
+// scene's own motion, the camera's included, is held still.
 TEST_F(RenderSystemTest, AModalBackdropHoldsWhatLiesUnderItUntilSomethingThereChanges) {
   Figure(figure, glm::vec4(1, 0, 0, 1));
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -350,7 +351,7 @@ TEST_F(RenderSystemTest, AModalBackdropHoldsWhatLiesUnderItUntilSomethingThereCh
       {"a button on the panel lights", [&] { ui.button = glm::vec4(1, 1, 0, 1); }, true},
       {"the backdrop fades", [&] { ui.dim.a = 0.6f; }, false},
       {"a HUD item under it changes", [&] { ui.hud = glm::vec4(0, 1, 0, 1); }, false},
-      {"the camera moves", [&] { camera->SetPosition(camera->position() + glm::vec3(0, 1, 0)); }, false},
+      {"the camera moves", [&] { camera->SetPosition(camera->position() + glm::vec3(0, 1, 0)); }, true},
       {"a figure appears", [&] { Figure(figure, glm::vec4(0, 0, 1, 1)); }, false},
   };
   for (const auto& c : kCases) {

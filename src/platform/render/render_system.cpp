@@ -24,8 +24,10 @@ namespace hc {
 namespace {
 
 // What the picture held under a modal backdrop depends on, apart from the scene's own motion
-// (which a held picture leaves out on purpose): the window, the view, the tint, the renderers
-// running, the glyphs and every UI item up to and including the backdrop.
+// and the camera's (which a held picture leaves out on purpose: a won level's closing camera
+// move would otherwise draw the whole scene under the result panel for a second): the window,
+// the tint, the renderers running, the glyphs and every UI item up to and including the
+// backdrop.
 class KeyHash {
  public:
   template <typename T>
@@ -47,7 +49,6 @@ uint64_t HeldPictureKey(const UiDrawList& ui, size_t holding, int width, int hei
   KeyHash h;
   h.Add(width);
   h.Add(height);
-  h.Add(camera ? camera->viewProjectionMatrix() : glm::mat4(0.0f));
   h.Add(camera ? camera->backgroundColor : glm::vec4(0.0f));
   h.Add(ScreenTint::color());
   h.Add(ScreenTint::weight());

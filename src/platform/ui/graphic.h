@@ -48,9 +48,9 @@ class Image : public Graphic {
   float fillAmount = 1.0f;  // 0..1; clamped when drawn
   bool fillFromEnd = false;
   // A modal panel's backdrop: while a plain box with this set covers the whole window, whatever
-  // lies under it (the scene, the HUD) stops animating and is drawn once as a still picture,
-  // which spares every later frame the scene's cost. Anything that changes under it (its own
-  // colour, the camera, an item below, the window) draws it afresh.
+  // lies under it (the scene, the HUD) stops animating, the camera too, and is drawn once as a
+  // still picture, which spares every later frame the scene's cost. What else changes under it
+  // (its own colour, an item below, a renderer switched on, the window) draws it afresh.
   bool holdsBehind = false;
 
   void Draw(UiDrawList& list, const UiFrame& frame, float alpha) const override;
