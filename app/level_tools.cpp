@@ -2,14 +2,20 @@
 #include "level_tools.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/board_generator.h"
 #include "board/board_solver.h"
+#include "board/daily_board.h"
 #include "board/known_solutions.h"
 #include "cli_checks.h"
 #include "level_playback.h"
@@ -137,6 +143,17 @@ int RunSolve(const SolveCommand& command) {
 
 // --- show ------------------------------------------------------------------------------------
 
+// The heading, the picture and the start's forecast of a board.
+void PrintBoard(const std::string& name, const BoardModel& model) {
+  const std::vector<CellCoord> start = model.StartCells();
+  const Forecast forecast = model.Predict(start);
+  std::printf("%s: %d x %d cells, %zu tiles, %d s, player %d against enemy %d\n", name.c_str(), model.rect().width + 1,
+              model.rect().height + 1, model.tiles().size(), model.timeLimit(), model.playerCount(),
+              model.enemyCount());
+  std::printf("%s", DrawBoard(model, start, &forecast).c_str());
+  std::printf("at start: %s\n", DescribeForecast(forecast).c_str());
+}
+
 struct ShowCommand {
   std::string file;
   bool solved = false;
@@ -156,12 +173,7 @@ int RunShow(const ShowCommand& command) {
     return 1;
   }
   const std::vector<CellCoord> start = model->StartCells();
-  const Forecast forecast = model->Predict(start);
-  std::printf("%s: %d x %d cells, %zu tiles, %d s, player %d against enemy %d\n", command.file.c_str(),
-              model->rect().width + 1, model->rect().height + 1, model->tiles().size(), model->timeLimit(),
-              model->playerCount(), model->enemyCount());
-  std::printf("%s", DrawBoard(*model, start, &forecast).c_str());
-  std::printf("at start: %s\n", DescribeForecast(forecast).c_str());
+  PrintBoard(command.file, *model);
   if (!command.solved) return 0;
 
   const SolveResult result = SolveBoard(*model, ToSolverOptions(command.limits, false));
@@ -172,6 +184,122 @@ int RunShow(const ShowCommand& command) {
   for (const SolverMove& move : result.moves) model->Slide(cells, move);
   std::printf("%s", DrawBoard(*model, cells, &result.end).c_str());
   std::printf("forecast: %s\n", DescribeForecast(result.end).c_str());
+  return 0;
+}
+
+// --- generate-board --------------------------------------------------------------------------
+
+struct GenerateBoardCommand {
+  std::string out;
+  std::optional<uint64_t> seed;
+  int count = 1;
+  int first = 1;
+  std::string pieces = "plus,minus";
+  BoardBand band;
+  int attempts = 500;
+};
+
+// "plus,minus,times,divide,obstacle" as entity kinds; nothing (with the word logged) when one is unknown.
+std::optional<std::vector<LevelEntityType>> ParsePieces(const std::string& list) {
+  std::vector<LevelEntityType> kinds;
+  std::stringstream words(list);
+  for (std::string word; std::getline(words, word, ',');) {
+    if (word == "plus")
+      kinds.push_back(LevelEntityType::Goal);
+    else if (word == "minus")
+      kinds.push_back(LevelEntityType::Trap);
+    else if (word == "times")
+      kinds.push_back(LevelEntityType::GoalMul);
+    else if (word == "divide")
+      kinds.push_back(LevelEntityType::TrapDiv);
+    else if (word == "obstacle")
+      kinds.push_back(LevelEntityType::Obstacle);
+    else {
+      Log::Error(Format("--pieces: unknown piece \"{0}\" (plus, minus, times, divide, obstacle)", word));
+      return std::nullopt;
+    }
+  }
+  return kinds;
+}
+
+int RunGenerateBoard(GenerateBoardCommand command) {
+  std::optional<std::vector<LevelEntityType>> pieces = ParsePieces(command.pieces);
+  if (!pieces) return kUsageError;
+  command.band.pieces = *pieces;
+  if (const std::string problem = command.band.Problem(); !problem.empty()) {
+    Log::Error("generate-board: " + problem);
+    return kUsageError;
+  }
+  const uint64_t seed =
+      command.seed ? *command.seed : (uint64_t{std::random_device{}()} << 32 | std::random_device{}());
+  Log::Info(Format("Seed {0}", std::to_string(seed)));
+  std::error_code ec;
+  fs::create_directories(command.out, ec);
+  std::set<std::string> shapes;
+  int written = 0;
+  uint64_t next = seed;
+  for (int n = 0; n < command.count; ++n) {
+    const auto began = std::chrono::steady_clock::now();
+    GeneratedBoard made;
+    int refused = 0;
+    // A board already made in this run, or its mirror image, is drawn again.
+    for (;;) {
+      made = GenerateBoard(command.band, next, command.attempts);
+      next = DeriveSeed(next, made.attempts);
+      refused += static_cast<int>(made.refusals.size());
+      for (const std::string& why : made.refusals) Log::Debug("refused: " + why);
+      if (!made.level || shapes.insert(BoardShapeKey(*made.level)).second) break;
+      Log::Debug("refused: the same board as one made before, or its mirror image");
+      ++refused;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    if (!made.level) {
+      std::printf("generate-board: no candidate proven in %d attempts; the last: %s\n", command.attempts,
+                  made.proof.reason.c_str());
+      return 1;
+    }
+    const fs::path file = fs::path(command.out) / Format("Level{0:D3}.json", command.first + n);
+    LevelError error;
+    if (!made.level->SaveFile(file, &error)) {
+      std::printf("generate-board: %s\n", error.ToString().c_str());
+      return 1;
+    }
+    ++written;
+    std::printf("%s: seed %s, %s; %d candidates refused, %.1f ms\n", file.string().c_str(),
+                std::to_string(made.seed).c_str(), made.proof.reason.c_str(), refused, ms);
+    std::fflush(stdout);
+  }
+  std::printf("generate-board: %d levels written to %s\n", written, command.out.c_str());
+  return 0;
+}
+
+// --- daily -----------------------------------------------------------------------------------
+
+struct DailyCommand {
+  std::string date;  // empty: today (UTC)
+};
+
+int RunDaily(const DailyCommand& command) {
+  std::optional<DailyDate> date = command.date.empty() ? DailyDate::Today() : DailyDate::Parse(command.date);
+  if (!date) {
+    Log::Error(Format("--date {0}: expected a date as YYYY-MM-DD", command.date));
+    return kUsageError;
+  }
+  const auto began = std::chrono::steady_clock::now();
+  const DailyBoard daily = MakeDailyBoard(*date);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  if (!daily.ok()) {
+    std::printf("daily %s: no board proven: %s\n", date->ToString().c_str(), daily.generated.proof.reason.c_str());
+    return 1;
+  }
+  const std::optional<BoardModel> model = BoardModel::FromLevel(*daily.generated.level);
+  PrintBoard("daily " + date->ToString(), *model);
+  std::printf("difficulty: %s (%d to %d slides)\n", daily.difficulty.c_str(), daily.band.minSlides,
+              daily.band.maxSlides);
+  std::printf("shortest solution: %d slides\n", daily.shortest());
+  PrintMoves(daily.generated.proof.solve.moves);
+  std::printf("proven on attempt %d (seed %s), %d arrangements, %.1f ms\n", daily.generated.attempts,
+              std::to_string(daily.generated.seed).c_str(), daily.generated.proof.solve.statesVisited, ms);
   return 0;
 }
 
@@ -377,6 +505,45 @@ void AddLevelToolCommands(CLI::App& app, int& result) {
   verifyCommand->add_option("--seed", verify.clock.seed, "Seed of the played game's random source (1 by default)");
   AddLimitOptions(verifyCommand, verify.limits);
   verifyCommand->callback([&result] { result = RunVerify(verify); });
+
+  static GenerateBoardCommand generateBoard;
+  CLI::App* generateBoardCommand =
+      app.add_subcommand("generate-board", "Board levels from a seed and a difficulty band, each proven by the solver");
+  generateBoardCommand->add_option("--out", generateBoard.out, "Folder the level files are written to")->required();
+  generateBoardCommand->add_option("--seed", generateBoard.seed, "Seed of the first level, to repeat a run");
+  generateBoardCommand->add_option("--count", generateBoard.count, "Levels to make")
+      ->check(WholeNumberAtLeast(1))
+      ->capture_default_str();
+  generateBoardCommand->add_option("--first", generateBoard.first, "Number of the first file (LevelNNN.json)")
+      ->check(WholeNumberAtLeast(0))
+      ->capture_default_str();
+  generateBoardCommand
+      ->add_option("--pieces", generateBoard.pieces, "Pieces allowed: plus, minus, times, divide, obstacle")
+      ->capture_default_str();
+  BoardBand& band = generateBoard.band;
+  generateBoardCommand->add_option("--width", band.width, "Board columns (2 to 8)")->capture_default_str();
+  generateBoardCommand->add_option("--height", band.height, "Board rows (3 to 10)")->capture_default_str();
+  generateBoardCommand->add_option("--min-tiles", band.minTiles, "Fewest movable pieces")->capture_default_str();
+  generateBoardCommand->add_option("--max-tiles", band.maxTiles, "Most movable pieces")->capture_default_str();
+  generateBoardCommand->add_option("--holes", band.maxHoles, "Most floor cells left out")->capture_default_str();
+  generateBoardCommand->add_option("--time", band.time, "The level's countdown in seconds")->capture_default_str();
+  generateBoardCommand->add_option("--min-slides", band.minSlides, "Shortest solution at least this long")
+      ->capture_default_str();
+  generateBoardCommand->add_option("--max-slides", band.maxSlides, "Shortest solution at most this long")
+      ->capture_default_str();
+  generateBoardCommand->add_option("--states", band.stateLimit, "Most arrangements a proof may look at")
+      ->check(WholeNumberAtLeast(1))
+      ->capture_default_str();
+  generateBoardCommand->add_option("--attempts", generateBoard.attempts, "Candidates drawn per level before giving up")
+      ->check(WholeNumberAtLeast(1))
+      ->capture_default_str();
+  generateBoardCommand->callback([&result] { result = RunGenerateBoard(generateBoard); });
+
+  static DailyCommand daily;
+  CLI::App* dailyCommand =
+      app.add_subcommand("daily", "The daily puzzle of a date: its board, shortest solution and difficulty");
+  dailyCommand->add_option("--date", daily.date, "The date, YYYY-MM-DD (today, UTC, by default)");
+  dailyCommand->callback([&result] { result = RunDaily(daily); });
 }
 
 }  // namespace hc

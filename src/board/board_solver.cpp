@@ -355,7 +355,8 @@ SolveResult SolveBoard(const BoardModel& model, const SolverOptions& options) {
     levelEnd = nodes.size();
   }
   // Every arrangement reachable was looked at: no deeper sequence can do better.
-  result.depthSearched = levelBegin >= levelEnd && !stopped ? options.maxSlides : depth;
+  result.exhausted = levelBegin >= levelEnd && !stopped;
+  result.depthSearched = result.exhausted ? options.maxSlides : depth;
   if (solution >= 0 && nodes[static_cast<size_t>(solution)].parent < 0) result.depthSearched = 0;
   result.statesVisited = static_cast<int>(nodes.size());
 

@@ -162,6 +162,9 @@ struct SolveResult {
   int statesVisited = 0;          // distinct arrangements looked at
   int depthSearched = 0;          // every sequence of up to this many slides was tried
   bool hitStateLimit = false;
+  // Every arrangement reachable from the start was looked at (within maxSlides): a level that
+  // did not win then cannot win at all in that many slides, whatever the state limit.
+  bool exhausted = false;
   // With countWinning: winning arrangements among those looked at, and the fewest slides of any.
   int winningStates = 0;
 
