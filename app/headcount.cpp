@@ -20,6 +20,7 @@
 
 #include "board/autoplay.h"
 #include "cli_checks.h"
+#include "levels/daily_puzzle.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "man_page.h"
@@ -74,6 +75,7 @@ struct Options {
   std::string levelset;
   std::string dataDir;
   int64_t seed = -1;
+  std::string date;  // the daily puzzle's date, YYYY-MM-DD; empty: today (UTC)
   std::string screenshot;
   bool stats = false;
   double simulateAds = 0;
@@ -199,6 +201,12 @@ int main(int argc, char** argv) {
   app.add_option("--levelset", o.levelset, "Play another level set file");
   app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics")->check(hc::NonEmptyPath());
   app.add_option("--seed", o.seed, "Seed of the random source")->check(hc::WholeNumberAtLeast(0));
+  app.add_option("--date", o.date, "The date the daily puzzle takes for today, YYYY-MM-DD (for testing)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return hc::DailyDate::Parse(text) ? std::string() : std::string("expected a date as YYYY-MM-DD");
+          },
+          "YYYY-MM-DD"));
   app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit (needs a window)");
   app.add_flag("--stats", o.stats, "Print frame timings, the worst frame, draw calls and peak memory");
   app.add_option("--simulate-ads", o.simulateAds,
@@ -247,6 +255,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
   hc::Prefs::Open(dataDir);
+  if (!o.date.empty()) hc::DailyDate::SetToday(hc::DailyDate::Parse(o.date));
   hc::Random::Seed(o.seed >= 0 ? static_cast<uint32_t>(o.seed)
                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 

@@ -13,28 +13,9 @@
 #include <string>
 
 #include "board/board_generator.h"
+#include "levels/daily_puzzle.h"
 
 namespace hc {
-
-// A calendar date (proleptic Gregorian), as the daily puzzle counts days.
-struct DailyDate {
-  int year = 1970, month = 1, day = 1;
-
-  // "2027-01-03"; nothing when the text is not a real date in that form.
-  static std::optional<DailyDate> Parse(const std::string& text);
-  // Today by the UTC clock, or the date set by SetToday.
-  static DailyDate Today();
-  // Makes Today answer this date (the game's --date flag, tests); nothing goes back to the clock.
-  static void SetToday(std::optional<DailyDate> date);
-
-  std::string ToString() const;
-  // Days since 1970-01-01.
-  int64_t DayNumber() const;
-  // 0 Monday .. 6 Sunday.
-  int Weekday() const;
-
-  friend bool operator==(const DailyDate&, const DailyDate&) = default;
-};
 
 struct DailyBoard {
   DailyDate date;

@@ -14,6 +14,7 @@
 #include "crowds/mob.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
+#include "levels/daily_puzzle.h"
 #include "levels/items_manager.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
@@ -122,6 +123,12 @@ Routine Game::StartCo() {
     co_return;
   }
   if (!GenerateLevel(_levelIndex, *level)) {
+    if (DailyPuzzle::IsPlaying()) {
+      Log::Error("The daily board cannot be played; back to the level set");
+      DailyPuzzle::Stop();
+      LoadScene(GAME_CHALLENGE_LEVEL_INDEX);
+      co_return;
+    }
     const LevelSet& set = Levels::ActiveLevelSet();
     const std::string file = _levelIndex >= 0 && _levelIndex < static_cast<int>(set.levelFiles.size())
                                  ? set.levelFiles[static_cast<size_t>(_levelIndex)]
@@ -143,6 +150,8 @@ Routine Game::StartCo() {
   Sfx::Play(Sfx::SfxID::FreezeTimeEnd);
   co_await NextFrame();
   TraceInitialPaths();
+  // The daily puzzle was chosen on the home view: its board opens ready to play.
+  if (DailyPuzzle::IsPlaying()) ShowMainHud();
 }
 
 void Game::LookUpSelectedLooks() {
@@ -267,11 +276,16 @@ void Game::CompleteGame(float t, Mob* mob) {
   _didFinishGame = true;
   // Stars against the level's proven shortest solution, kept beside the set; the slides counted
   // are those standing at the start (an undone slide is gone from the list).
+  // The daily board carries its own, proven when it was made, and its win writes no level record.
   int shortest = 0;
-  if (const Level* playing = level())
-    if (const StoredSolution* known = Levels::ActiveLevelSet().solutions->Find(*playing); known && !known->maze)
-      shortest = known->shortest();
-  Levels::MarkLevelWon(_levelIndex, Levels::StarsForWin(shortest, static_cast<int>(_slides.size())));
+  if (DailyPuzzle::IsPlaying()) {
+    Levels::NoteDailyWin(Levels::StarsForWin(DailyPuzzle::Shortest(), static_cast<int>(_slides.size())));
+  } else {
+    if (const Level* playing = level())
+      if (const StoredSolution* known = Levels::ActiveLevelSet().solutions->Find(*playing); known && !known->maze)
+        shortest = known->shortest();
+    Levels::MarkLevelWon(_levelIndex, Levels::StarsForWin(shortest, static_cast<int>(_slides.size())));
+  }
   if (GameEvents* events = GameEvents::Instance()) events->onLevelCompleted.Invoke(_levelIndex);
   for (Player* leader : _players)
     if (Mob* crowd = leader->mob.Get())
@@ -370,6 +384,12 @@ void Game::LoadScene(int index) {
 void Game::MoveToNextLevel() {
   // A level change already under way: advancing again would skip a level.
   if (SceneManager::IsLoading()) return;
+  // After the daily puzzle the home view comes back on the level play stands on.
+  if (DailyPuzzle::IsPlaying()) {
+    DailyPuzzle::Stop();
+    LoadGameScene();
+    return;
+  }
   const int i = Levels::LevelIndex();
   const int startWith = INTERSTITIAL_START_WITH;
   if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
@@ -432,6 +452,12 @@ void Game::RV_Failed() {
 
 void Game::SkipLevel() {
   if (SceneManager::IsLoading()) return;
+  // Skipping the daily puzzle gives it up for now; no level moves.
+  if (DailyPuzzle::IsPlaying()) {
+    DailyPuzzle::Stop();
+    LoadGameScene();
+    return;
+  }
   if (GameEvents* events = GameEvents::Instance()) events->onLevelSkipped.Invoke(Levels::LevelIndex());
   if (Levels* levels = Levels::Instance()) levels->AdvanceLevel();
   LoadGameScene();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "levels/coins_manager.h"
+#include "levels/daily_puzzle.h"
 #include "levels/items_manager.h"
 #include "levels/remote_config.h"
 #include "levels/skin.h"
@@ -307,6 +308,8 @@ int Levels::StarsForWin(int shortest, int slidesMade) {
   return std::clamp(CoinsManager::GetStarsFromRatio(ratio), 1, 3);
 }
 
+void Levels::NoteDailyWin(int stars) { LastWinStarsSlot() = std::clamp(stars, 0, 3); }
+
 int Levels::LastWinStars() { return LastWinStarsSlot(); }
 
 int Levels::TotalBestStars() {
@@ -331,6 +334,8 @@ LevelSet& Levels::GetLevelSet() const {
 }
 
 Level* Levels::GetLevel() {
+  // The daily puzzle stands in for the board's current level while it is played.
+  if (Mode() == PlayMode::Board && DailyPuzzle::IsPlaying()) return DailyPuzzle::PlayingLevel();
   const LevelSet& set = GetLevelSet();
   const int index = LevelIndex();
   if (index < 0 || index >= set.LevelCount()) {
@@ -400,7 +405,12 @@ void Levels::ContextMenu_SetRecords() { Records().records = {LevelRecord{0, 0, 0
 // LevelName
 
 void LevelName::OnEnable() {
-  if (autoSet) SetLevel(Levels::LevelIndex());
+  if (!autoSet) return;
+  if (Levels::Mode() == PlayMode::Board && DailyPuzzle::IsPlaying()) {
+    if (textLevel) textLevel("DAILY " + DailyPuzzle::PlayingDate().ToString());
+    return;
+  }
+  SetLevel(Levels::LevelIndex());
 }
 
 void LevelName::SetLevel(int v) {

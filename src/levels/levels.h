@@ -151,7 +151,10 @@ class Levels : public SingletonComponent<Levels> {
   // CoinsManager::GetStarsFromRatio, never fewer than one; a level whose shortest solution is
   // unknown (shortest 0 or below) earns three.
   static int StarsForWin(int shortest, int slidesMade);
-  // The stars of the last win this run noted (MarkLevelWon), for the result panel; 0 before any.
+  // Notes the stars of a daily win for the result panel; no level record changes.
+  static void NoteDailyWin(int stars);
+  // The stars of the last win this run noted (MarkLevelWon, NoteDailyWin), for the result panel;
+  // 0 before any.
   static int LastWinStars();
   // The best stars of every level of the active set with a record, added up (the home view's total).
   static int TotalBestStars();

@@ -27,6 +27,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/board_hud.h"
 #include "scenes/crowd_templates.h"
+#include "scenes/daily_button.h"
 #include "scenes/front_end.h"
 #include "scenes/hint_hud.h"
 #include "scenes/maze_scene.h"
@@ -154,6 +155,7 @@ Hud MakeHud() {
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};
   AddMazeModeButton(home);
+  AddDailyButton(home);
 
   // The switcher sits apart from the canvas so that every view wakes (the start button hears the
   // first path trace while the home view is up) before the switcher picks the home view.

@@ -4,7 +4,9 @@
 
 #include "audio/sfx.h"
 #include "board/game.h"
+#include "frame/game_events.h"
 #include "levels/coins_manager.h"
+#include "levels/daily_puzzle.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
 #include "levels/settings.h"
@@ -57,8 +59,11 @@ void PanelLevelCompleted::OnEnable() {
   _claimRunning = false;
   _coinsGiven = 0;
   _levelIndex = Levels::LevelIndex();
+  _daily = DailyPuzzle::IsPlaying();
+  if (_daily) _dailyDate = DailyPuzzle::PlayingDate();
   if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
-  _coinsToGive = _initialCoinsGiven = GetBaseReward();
+  // The daily puzzle pays its own reward, once per date: a second win of the day pays nothing.
+  _coinsToGive = _initialCoinsGiven = _daily ? DailyPuzzle::PendingReward(_dailyDate) : GetBaseReward();
   // A negative reward from the remote table is replaced by 10 coins; the label shows what is paid.
   if (_coinsToGive < 0) _coinsToGive = 10;
   if (CoinsText* reward = textYouGot.Get()) {
@@ -83,9 +88,15 @@ void PanelLevelCompleted::OnDisable() {
   // that this level is paid, a kill between the two writes still moves past the level at the
   // next start.
   if (_coinsToGive > 0) {
-    CoinsManager::PayLevelRewardDirect(_levelIndex, _coinsToGive);
+    Pay(_coinsToGive);
     _coinsGiven += _coinsToGive;
     _coinsToGive = 0;
+  }
+  if (_daily) {
+    // The daily puzzle moves no level: play goes back to the level set.
+    if (!_didChangeLevel) DailyPuzzle::Stop();
+    _didChangeLevel = true;
+    return;
   }
   // When the game moved on by itself (the autoplay, the development key) the level is already
   // the next one and stays so.
@@ -107,10 +118,14 @@ int32_t PanelLevelCompleted::GrantPending() {
   if (_coinsToGive <= 0) return 0;
   const int32_t amount = _coinsToGive;
   _coinsToGive = 0;
-  if (CoinsManager* coins = CoinsManager::Instance())
+  if (_daily) {
+    Pay(amount);
+    if (GameEvents::HasInstance()) GameEvents::Instance()->onCoinsChanged(CoinsManager::Coins());
+  } else if (CoinsManager* coins = CoinsManager::Instance()) {
     coins->PayLevelReward(_levelIndex, amount);
-  else
+  } else {
     CoinsManager::PayLevelRewardDirect(_levelIndex, amount);
+  }
   _coinsGiven += amount;
   // The counter showed the new balance with the coins event, in this same frame; the fly-over
   // holds the amount back from it and counts it in as the coins land.
@@ -121,9 +136,18 @@ int32_t PanelLevelCompleted::GrantPending() {
   return amount;
 }
 
+void PanelLevelCompleted::Pay(int32_t amount) {
+  // Stored with the record of what was paid, in one write: a level index, or the daily's date.
+  if (_daily)
+    DailyPuzzle::PayWin(_dailyDate, amount);
+  else
+    CoinsManager::PayLevelRewardDirect(_levelIndex, amount);
+}
+
 Routine PanelLevelCompleted::ShowButtonsCo(float t) {
   co_await Wait(t);
-  SetActive(buttonDouble, true);
+  // The daily reward is not doubled: its streak is what raises it.
+  SetActive(buttonDouble, !_daily);
   co_await Wait(t);
   SetActive(buttonContinue, true);
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "levels/daily_puzzle.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -76,9 +77,14 @@ class PanelLevelCompleted : public Component {
   // Shows an amount on the reward card with a short pop.
   void ShowReward(int32_t amount);
   Routine FadeCheerCo();
+  // Stores a payment with the record of what it paid for.
+  void Pay(int32_t amount);
   // Pays what is pending, plays the fly-over, and answers how much was paid.
   int32_t GrantPending();
 
+  // A win of the daily puzzle (of that date): its own reward, no level moved.
+  bool _daily = false;
+  DailyDate _dailyDate;
   int32_t _coinsToGive = 0;
   int32_t _levelIndex = 0;
   bool _didClaim = false;

@@ -3,6 +3,7 @@
 #include "board/game.h"
 #include "frame/game_events.h"
 #include "frame/game_pause.h"
+#include "levels/daily_puzzle.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_switcher.h"
@@ -84,8 +85,9 @@ void PauseMenu::Retry() {
 void PauseMenu::Home() {
   Game* game = SceneGame();
   if (!IsPaused() || _leaving || !game) return;
-  // Every load of the game scene opens on the home view.
+  // Every load of the game scene opens on the home view, on the level set's level.
   Leave();
+  DailyPuzzle::Stop();
   game->LoadGameScene();
 }
 

@@ -12,6 +12,7 @@
 
 #include "board/board_math.h"
 #include "board/game.h"
+#include "levels/daily_puzzle.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
@@ -79,6 +80,8 @@ class HeadlessEngineTest : public ::testing::Test {
     LevelSet::SetCurrentMaze(nullptr);
     Levels::SetMode(PlayMode::Board);
     Levels::UnloadRecords();
+    DailyPuzzle::Stop();
+    DailyDate::SetToday(std::nullopt);
     Input::Reset();
     Prefs::Close();
     Text::SetTextScale(1.0f);  // the player's text size is process-wide
