@@ -115,6 +115,62 @@ TEST(HeadcountLevels, RefusesBadInput) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(HeadcountLevels, GenerateBoardWritesProvenLevelsTheGameReadsAndRefusesABadBand) {
+  TempDir dir;
+  const fs::path out = dir.path() / "boards";
+  const std::string band =
+      "--pieces plus,minus,obstacle --width 4 --height 7 --min-tiles 2 --max-tiles 3 --holes 2 --min-slides 3 "
+      "--max-slides 4 --time 55";
+  const ToolRun run = RunProgram(
+      LevelsTool(), "generate-board --out " + Quoted(out.string()) + " --seed 5 --count 3 --first 41 " + band,
+      dir.path(), ProgramOutput::IntoLog);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(FilesIn(out), (std::set<std::string>{"Level041.json", "Level042.json", "Level043.json"}));
+  EXPECT_NE(run.log.find("proven: shortest solution"), std::string::npos) << run.log;
+  for (const char* name : {"Level041.json", "Level042.json", "Level043.json"}) {
+    const ToolRun solved =
+        RunProgram(LevelsTool(), "solve " + Quoted((out / name).string()), dir.path(), ProgramOutput::IntoLog);
+    EXPECT_EQ(solved.exitCode, 0) << solved.log;
+    const bool inBand = solved.log.find("solved in 3 slides") != std::string::npos ||
+                        solved.log.find("solved in 4 slides") != std::string::npos;
+    EXPECT_TRUE(inBand) << solved.log;
+    EXPECT_EQ(Level::LoadFile(out / name).level->time, 55);
+  }
+
+  struct Case {
+    std::string arguments;
+    const char* said;
+  };
+  const Case refused[] = {
+      {"--pieces plus,wall", "unknown piece \"wall\""},
+      {"--min-slides 5 --max-slides 2", "slides 5 to 2"},
+      {"--width 1", "width 1: must be 2 to 8"},
+  };
+  for (const Case& c : refused) {
+    const ToolRun bad =
+        RunProgram(LevelsTool(), "generate-board --out " + Quoted((dir.path() / "bad").string()) + " " + c.arguments,
+                   dir.path(), ProgramOutput::IntoLog);
+    EXPECT_EQ(bad.exitCode, 2) << c.arguments << ": " << bad.log;
+    EXPECT_NE(bad.log.find(c.said), std::string::npos) << c.arguments << ": " << bad.log;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "bad"));
+}
+
+TEST(HeadcountLevels, DailyPrintsTheDatesBoardItsShortestSolutionAndDifficulty) {
+  TempDir dir;
+  const ToolRun a = RunProgram(LevelsTool(), "daily --date 2027-01-10", dir.path(), ProgramOutput::IntoLog);
+  const ToolRun b = RunProgram(LevelsTool(), "daily --date 2027-01-10", dir.path(), ProgramOutput::IntoLog);
+  ASSERT_EQ(a.exitCode, 0) << a.log;
+  EXPECT_NE(a.log.find("daily 2027-01-10: 5 x 8 cells"), std::string::npos) << a.log;
+  EXPECT_NE(a.log.find("difficulty: expert (5 to 6 slides)"), std::string::npos) << a.log;
+  EXPECT_NE(a.log.find("shortest solution: "), std::string::npos) << a.log;
+  // The same board, to the last line but the time it took.
+  EXPECT_EQ(a.log.substr(0, a.log.find(" arrangements, ")), b.log.substr(0, b.log.find(" arrangements, ")));
+  const ToolRun bad = RunProgram(LevelsTool(), "daily --date 2027-02-30", dir.path(), ProgramOutput::IntoLog);
+  EXPECT_EQ(bad.exitCode, 2) << bad.log;
+  EXPECT_NE(bad.log.find("expected a date as YYYY-MM-DD"), std::string::npos) << bad.log;
+}
+
 TEST(HeadcountLevels, UsageErrorsExitTwoWithAReadableReasonAndTheVersionIsPrinted) {
   TempDir dir;
   struct Case {
