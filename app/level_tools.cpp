@@ -195,6 +195,7 @@ struct GenerateBoardCommand {
   int count = 1;
   int first = 1;
   std::string pieces = "plus,minus";
+  std::string required;
   BoardBand band;
   int attempts = 500;
 };
@@ -226,6 +227,11 @@ int RunGenerateBoard(GenerateBoardCommand command) {
   std::optional<std::vector<LevelEntityType>> pieces = ParsePieces(command.pieces);
   if (!pieces) return kUsageError;
   command.band.pieces = *pieces;
+  if (!command.required.empty()) {
+    std::optional<std::vector<LevelEntityType>> required = ParsePieces(command.required);
+    if (!required) return kUsageError;
+    command.band.required = *required;
+  }
   if (const std::string problem = command.band.Problem(); !problem.empty()) {
     Log::Error("generate-board: " + problem);
     return kUsageError;
@@ -533,6 +539,16 @@ void AddLevelToolCommands(CLI::App& app, int& result) {
       ->capture_default_str();
   generateBoardCommand->add_option("--states", band.stateLimit, "Most arrangements a proof may look at")
       ->check(WholeNumberAtLeast(1))
+      ->capture_default_str();
+  generateBoardCommand->add_option("--slack", band.slack, "Enemy members fewer than the winning arrangement could beat")
+      ->check(WholeNumberAtLeast(0))
+      ->capture_default_str();
+  generateBoardCommand->add_option("--margin", band.minMargin, "Members the shortest solution must win by")
+      ->check(WholeNumberAtLeast(1))
+      ->capture_default_str();
+  generateBoardCommand->add_option("--require", generateBoard.required, "Pieces every level must hold (same names)");
+  generateBoardCommand->add_option("--members", band.maxMembers, "Most members both crowds may reach together")
+      ->check(WholeNumberAtLeast(2))
       ->capture_default_str();
   generateBoardCommand->add_option("--attempts", generateBoard.attempts, "Candidates drawn per level before giving up")
       ->check(WholeNumberAtLeast(1))

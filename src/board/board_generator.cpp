@@ -164,11 +164,43 @@ std::string BoardBand::Problem() const {
     return Format("slides {0} to {1}: need 1 <= min <= max", minSlides, maxSlides);
   if (time < 1) return Format("time {0}: must be 1 s or more", time);
   if (stateLimit < 1) return "state limit: must be 1 or more";
+  for (LevelEntityType t : required)
+    if (std::find(pieces.begin(), pieces.end(), t) == pieces.end())
+      return Format("a required piece ({0}) is not among those allowed", PieceName(t));
+  if (maxMembers < 2) return Format("members {0}: must be 2 or more", maxMembers);
+  if (slack < 0 || minMargin < 1)
+    return Format("slack {0}, margin {1}: need slack >= 0, margin >= 1", slack, minMargin);
   return "";
 }
 
-BoardProof ProveBoard(const Level& level, const BoardBand& band) {
+int LargestCrowd(const Level& level, LevelEntityType leader) {
+  int64_t start = 0, plus = 0, factor = 1;
+  for (const auto& e : level.entities) {
+    if (e->type == leader) start = std::max<int64_t>(start, e->count);
+    if (e->type == Goal) plus += std::max(0, e->count);
+    if (e->type == GoalMul) factor = std::min<int64_t>(factor * std::max(1, e->count), 1 << 20);
+  }
+  return static_cast<int>(std::min<int64_t>((start + plus) * factor, 1 << 30));
+}
+
+BoardProof ProveBoard(const Level& level, const BoardBand& band, bool explain) {
   BoardProof proof;
+  // What the band asks of the pieces is checked before the search, which costs far more.
+  for (LevelEntityType kind : band.required) {
+    const bool held =
+        std::any_of(level.entities.begin(), level.entities.end(), [kind](const auto& e) { return e->type == kind; });
+    if (!held) {
+      proof.verdict = BoardVerdict::OutsideBand;
+      proof.reason = Format("outside the band: no {0} piece", PieceName(kind));
+      return proof;
+    }
+  }
+  if (const int members = LargestCrowd(level, TilePlayer) + LargestCrowd(level, TileEnemy); members > band.maxMembers) {
+    proof.verdict = BoardVerdict::OutsideBand;
+    proof.reason =
+        Format("outside the band: the crowds may grow to {0} members together ({1} at most)", members, band.maxMembers);
+    return proof;
+  }
   SolverOptions options;
   options.maxSlides = band.maxSlides;
   options.stateLimit = band.stateLimit;
@@ -195,7 +227,7 @@ BoardProof ProveBoard(const Level& level, const BoardBand& band) {
     case SolveStatus::Solved:
       break;
   }
-  if (s.status != SolveStatus::Solved && !s.hitStateLimit) {
+  if (explain && s.status != SolveStatus::Solved && !s.hitStateLimit) {
     // Nothing wins within the band, and the search did not run out of arrangements there: look
     // further, within the same state limit, to tell a longer puzzle from one that cannot be won.
     SolverOptions deeper = options;
@@ -222,6 +254,10 @@ BoardProof ProveBoard(const Level& level, const BoardBand& band) {
   if (shortest < band.minSlides)
     return verdict(BoardVerdict::OutsideBand, Format("outside the band: shortest solution {0} slides (band {1} to {2})",
                                                      shortest, band.minSlides, band.maxSlides));
+  if (s.end.margin < band.minMargin)
+    return verdict(BoardVerdict::OutsideBand,
+                   Format("outside the band: the shortest solution wins by {0} members (band {1} or more)",
+                          s.end.margin, band.minMargin));
   return verdict(BoardVerdict::Proven,
                  Format("proven: shortest solution {0} slides, {1} arrangements", shortest, s.statesVisited));
 }
@@ -268,7 +304,7 @@ Level DrawBoardCandidate(const BoardBand& band, uint64_t seed) {
     free = open;
     cells.clear();
     for (Piece& p : d.pieces) cells.push_back(p.cell = take());
-    d.enemyCount = std::max(1, NarrowestEnemy(d, cells));
+    d.enemyCount = std::max(1, NarrowestEnemy(d, cells) - band.slack);
     if (d.enemyCount > d.playerCount) break;
   }
 
@@ -287,6 +323,16 @@ Level DrawBoardCandidate(const BoardBand& band, uint64_t seed) {
       if (!model->Slide(cells, move)) continue;
       last = move;
       ++made;
+    }
+    // A walk that ended where the start still wins walks on a little: such a board would only
+    // be refused. (Every other candidate is left exactly as drawn.)
+    for (int extra = 0, tries = 0; extra < 2 * band.maxSlides && tries < 400 && model->Predict(cells).win; ++tries) {
+      SolverMove move{cells[static_cast<size_t>(draws.Range(0, static_cast<int>(cells.size()) - 1))],
+                      draws.Range(0, 3)};
+      if (last && move.tile == last->target() && move.target() == last->tile) continue;
+      if (!model->Slide(cells, move)) continue;
+      last = move;
+      ++extra;
     }
   }
   for (size_t i = 0; i < d.pieces.size(); ++i) d.pieces[i].cell = cells[i];
@@ -308,7 +354,8 @@ GeneratedBoard GenerateBoard(const BoardBand& band, uint64_t seed, int maxAttemp
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     const uint64_t s = DeriveSeed(seed, attempt);
     Level candidate = DrawBoardCandidate(band, s);
-    out.proof = ProveBoard(candidate, band);
+    // Most candidates are refused; why exactly matters less than drawing the next one soon.
+    out.proof = ProveBoard(candidate, band, false);
     ++out.attempts;
     if (out.proof.proven()) {
       out.seed = s;

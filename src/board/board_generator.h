@@ -39,6 +39,16 @@ struct BoardBand {
   int minSlides = 2, maxSlides = 5;
   // Most arrangements the proof may look at; a candidate whose proof needs more is refused.
   int stateLimit = 60000;
+  // The enemy is drawn this many members short of the most the winning arrangement beats, and
+  // the shortest solution must win by at least minMargin members: room for the real fight, whose
+  // chases the forecast only bounds, to come out as forecast.
+  int slack = 0;
+  int minMargin = 1;
+  // Kinds of piece every level must hold (a subset of `pieces`).
+  std::vector<LevelEntityType> required;
+  // The most members the two crowds may count together at their largest (every bonus taken,
+  // the additions before the factors): the game lends crowd members from a pool of 96.
+  int maxMembers = 96;
 
   // Why the band cannot make levels (sizes out of range, empty piece list, a range upside down);
   // empty when it can.
@@ -50,7 +60,7 @@ enum class BoardVerdict {
   NotABoard,    // the solver cannot model it
   AlreadyWon,   // the start arrangement already wins
   Unwinnable,   // no reachable arrangement wins
-  OutsideBand,  // its shortest solution is shorter or longer than the band allows
+  OutsideBand,  // its shortest solution is shorter or longer than the band allows, or wins too narrowly
   Unproven,     // the search stopped at the state limit before it could tell
 };
 
@@ -63,8 +73,14 @@ struct BoardProof {
   bool proven() const { return verdict == BoardVerdict::Proven; }
 };
 
-// Holds a level to a band: the solver searches it up to the band's longest solution.
-BoardProof ProveBoard(const Level& level, const BoardBand& band);
+// The most members a crowd of the level can count: its start with every bonus of the board taken,
+// the additions before the factors.
+int LargestCrowd(const Level& level, LevelEntityType leader);
+
+// Holds a level to a band: the solver searches it up to the band's longest solution. Where nothing
+// wins that soon, `explain` searches on (within the state limit) to tell a longer puzzle from an
+// unwinnable one; without it such a level is refused as outside the band, at no further cost.
+BoardProof ProveBoard(const Level& level, const BoardBand& band, bool explain = true);
 
 // One candidate level drawn from the seed, not yet proven.
 Level DrawBoardCandidate(const BoardBand& band, uint64_t seed);

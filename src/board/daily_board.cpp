@@ -50,12 +50,15 @@ BoardBand DailyBand(const DailyDate& date, std::string* difficulty) {
       band.width = 5;
       band.height = 8;
       band.pieces = {Goal, Trap, GoalMul, TrapDiv, Obstacle};
-      band.minTiles = 4, band.maxTiles = 4;
+      band.minTiles = 3, band.maxTiles = 4;
       band.maxHoles = 4;
       band.minSlides = 5, band.maxSlides = 6;
       band.time = 75;
       break;
   }
+  // No one checks a day's board in the real game before it is played: it keeps a member in hand.
+  band.slack = 1;
+  band.minMargin = 2;
   if (difficulty) *difficulty = name;
   return band;
 }

@@ -47,6 +47,27 @@ TEST(BoardGeneratorProof, RefusesWhatIsNotAFairPuzzleAndSaysWhy) {
        BoardVerdict::OutsideBand, "outside the band: shortest solution 2 slides (band 1 to 1)"},
       {"two slides win inside the band", BoardSketch(open, 5, 6).Put(T::Goal, {0, 2}, 3), Band(1, 4),
        BoardVerdict::Proven, "proven: shortest solution 2 slides"},
+      {"the only win is by one member, the band asks for two", BoardSketch(open, 5, 7).Put(T::Goal, {0, 1}, 3),
+       [] {
+         BoardBand b = Band(1, 4);
+         b.minMargin = 2;
+         return b;
+       }(),
+       BoardVerdict::OutsideBand, "outside the band: the shortest solution wins by 1 members (band 2 or more)"},
+      {"a plus the band requires is missing", BoardSketch(open, 5, 6).Put(T::Trap, {0, 1}, 3),
+       [] {
+         BoardBand b = Band(1, 4);
+         b.required = {T::Goal};
+         return b;
+       }(),
+       BoardVerdict::OutsideBand, "outside the band: no plus piece"},
+      {"the crowds could outgrow the members pool", BoardSketch(open, 5, 6).Put(T::GoalMul, {0, 2}, 3),
+       [] {
+         BoardBand b = Band(1, 4);
+         b.maxMembers = 32;
+         return b;
+       }(),
+       BoardVerdict::OutsideBand, "outside the band: the crowds may grow to 33 members together (32 at most)"},
       {"two crowds a side", BoardSketch({"EE.", "...", ".P."}, 5, 6), Band(1, 4), BoardVerdict::NotABoard,
        "not a board"},
   };
@@ -108,6 +129,8 @@ TEST(BoardGenerator, ASeedDrawsTheSameProvenLevelInsideItsBand) {
       EXPECT_LE(static_cast<int>(model->tiles().size()), c.maxTiles);
       for (const SolverTile& tile : model->tiles())
         EXPECT_NE(std::find(c.pieces.begin(), c.pieces.end(), tile.type), c.pieces.end());
+      EXPECT_LE(LargestCrowd(*read.level, T::TilePlayer) + LargestCrowd(*read.level, T::TileEnemy), band.maxMembers)
+          << "the members pool holds both crowds";
     }
   }
 }
@@ -184,6 +207,8 @@ TEST(DailyBoard, EachDateHasItsOwnProvenBoardTheSameOnEveryRun) {
     EXPECT_EQ(static_cast<int>(proof.solve.moves.size()), a.shortest());
     EXPECT_GE(a.shortest(), a.band.minSlides);
     EXPECT_LE(a.shortest(), a.band.maxSlides);
+    EXPECT_GE(proof.solve.end.margin, 2) << "a member in hand for the real fight";
+    EXPECT_LE(LargestCrowd(*a.generated.level, T::TilePlayer) + LargestCrowd(*a.generated.level, T::TileEnemy), 96);
     EXPECT_TRUE(shapes.insert(BoardShapeKey(*a.generated.level)).second) << "the same board as another date";
   }
 }
