@@ -22,20 +22,17 @@
 namespace hc {
 namespace {
 
-class BoardFramingTest : public HeadlessGameTest {};
+struct Shape {
+  int width, height;
+};
 
-TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShippedLevel) {
+// One case per window shape, so that the shapes play side by side.
+class BoardFramingTest : public HeadlessGameTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShippedLevel) {
   const std::filesystem::path setFile = std::filesystem::path(HEADCOUNT_SOURCE_DIR) / "content" / "levelset.json";
-  struct Shape {
-    int width, height;
-  };
-  // The default window, both ends of the range of phone and tablet shapes (9:21 and 3:4) and
-  // a strip narrower still; the pixel count itself plays no part in an orthographic view.
-  const Shape shapes[] = {{540, 960}, {450, 1050}, {720, 960}, {300, 960}};
-  for (const Shape& shape : shapes) {
-    SCOPED_TRACE(Format("{0} x {1}", shape.width, shape.height));
-    TearDown();
-    SetUp();
+  const Shape shape = GetParam();
+  {
     std::shared_ptr<LevelSet> set = LevelSet::LoadFile(setFile);
     ASSERT_GE(set->LevelCount(), 40);
     BootHeadless(set->levels);
@@ -74,7 +71,8 @@ TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShi
           }
           return autoplay->runs().size() >= levels;
         },
-        kFrame, 60 * 60 * 40);
+        // A minute of play a level is far more than any takes.
+        kFrame, 60 * 60 * static_cast<int>(levels));
     ASSERT_TRUE(done) << autoplay->runs().size() << " levels played";
     for (const Autoplay::LevelRun& run : autoplay->runs())
       EXPECT_EQ(run.outcome, Autoplay::Outcome::Completed) << "level " << run.levelIndex + 1 << ": " << run.detail;
@@ -82,6 +80,14 @@ TEST_F(BoardFramingTest, EveryCellStaysInsideTheWindowThroughAWholeRunOfEveryShi
     EXPECT_EQ(framesOutside, 0) << firstOutside;
   }
 }
+
+// The default window, both ends of the range of phone and tablet shapes (9:21 and 3:4) and a strip
+// narrower still; the pixel count itself plays no part in an orthographic view.
+INSTANTIATE_TEST_SUITE_P(WindowShapes, BoardFramingTest,
+                         testing::Values(Shape{540, 960}, Shape{450, 1050}, Shape{720, 960}, Shape{300, 960}),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return Format("w{0}x{1}", info.param.width, info.param.height);
+                         });
 
 }  // namespace
 }  // namespace hc
