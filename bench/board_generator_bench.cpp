@@ -10,9 +10,20 @@
 namespace hc {
 namespace {
 
+DailyDate DailyDateAfter(int days) {
+  const DailyDate monday{2027, 1, 4};
+  for (int y = 2027; y < 2030; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= 31; ++d) {
+        const std::optional<DailyDate> date = DailyDate::Parse(DailyDate{y, m, d}.ToString());
+        if (date && date->DayNumber() == monday.DayNumber() + days) return *date;
+      }
+  return monday;
+}
+
 void BM_DailyBoard(benchmark::State& state) {
   // 2027-01-04 is a Monday; the argument is days after it.
-  const DailyDate date{2027, 1, 4 + static_cast<int>(state.range(0))};
+  const DailyDate date = DailyDateAfter(static_cast<int>(state.range(0)));
   const DailyBoard check = MakeDailyBoard(date);
   if (!check.ok()) {
     state.SkipWithError("no daily board proven");
@@ -22,7 +33,8 @@ void BM_DailyBoard(benchmark::State& state) {
   state.counters["attempts"] = check.generated.attempts;
   state.counters["shortest"] = check.shortest();
 }
-BENCHMARK(BM_DailyBoard)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+// Three weeks, and 2027-07-04 (day 181), the date of 2027 that took the most candidates.
+BENCHMARK(BM_DailyBoard)->DenseRange(0, 20)->Arg(181)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateHardBoard(benchmark::State& state) {
   using enum LevelEntityType;

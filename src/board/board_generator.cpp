@@ -314,7 +314,8 @@ Level DrawBoardCandidate(const BoardBand& band, uint64_t seed) {
   // that ends too far away is refused by its proof.
   std::optional<BoardModel> model = BoardModel::FromLevel(ToLevel(d));
   if (model) {
-    const int scramble = draws.Range(band.minSlides, 2 * band.maxSlides);
+    const int fewest = band.shortestScramble > 0 ? band.shortestScramble : band.minSlides;
+    const int scramble = draws.Range(std::min(fewest, 2 * band.maxSlides), 2 * band.maxSlides);
     std::optional<SolverMove> last;
     for (int made = 0, tries = 0; made < scramble && tries < 200; ++tries) {
       SolverMove move{cells[static_cast<size_t>(draws.Range(0, static_cast<int>(cells.size()) - 1))],

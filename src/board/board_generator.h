@@ -49,6 +49,9 @@ struct BoardBand {
   // The most members the two crowds may count together at their largest (every bonus taken,
   // the additions before the factors): the game lends crowd members from a pool of 96.
   int maxMembers = 96;
+  // The fewest random slides a candidate is scrambled by (up to twice maxSlides); 0 starts from
+  // minSlides. A longer walk is less often undone by itself, so fewer candidates come out short.
+  int shortestScramble = 0;
 
   // Why the band cannot make levels (sizes out of range, empty piece list, a range upside down);
   // empty when it can.

@@ -59,6 +59,10 @@ BoardBand DailyBand(const DailyDate& date, std::string* difficulty) {
   // No one checks a day's board in the real game before it is played: it keeps a member in hand.
   band.slack = 1;
   band.minMargin = 2;
+  // A day's board is found among many candidates: one whose proof would look at more
+  // arrangements than this is passed over for the next rather than waited for.
+  band.stateLimit = 20000;
+  band.shortestScramble = band.maxSlides + 1;
   if (difficulty) *difficulty = name;
   return band;
 }
