@@ -6,6 +6,7 @@
 #include "board/game.h"
 #include "frame/game_events.h"
 #include "frame/game_pause.h"
+#include "frame/texts.h"
 #include "levels/levels.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -18,7 +19,7 @@ std::string TimeController::FormatTime(int t) { return Format("{0,2:D2}:{1,2:D2}
 void TimeController::updateTime(int t) {
   _warning = !_stopped && timeTotal > 0 && t < TICK_SECONDS;
   if (Text* label = text.Get()) {
-    label->text = _stopped ? FormatTime(t) + " STOPPED" : FormatTime(t);
+    label->text = _stopped ? TrFormat<TextId::TimerStopped>(FormatTime(t)) : FormatTime(t);
     label->color = _warning ? warningColor : _labelColor;
   }
   if (Image* bar = slider.Get()) {

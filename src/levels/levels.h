@@ -11,6 +11,7 @@
 
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
+#include "frame/texts.h"
 #include "levels/level_set.h"
 #include "platform/core/json.h"
 #include "platform/core/object.h"
@@ -196,7 +197,7 @@ class LevelName : public Component {
  public:
   // Sets the label's text. The UI text element is not written yet; scene data points this at it.
   std::function<void(const std::string&)> textLevel;
-  std::string format = "LEVEL {0}";
+  std::string format = Tr(TextId::LevelNumber);
   bool autoSet = true;
 
   void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "board/gesture_recogniser.h"
 #include "frame/game_events.h"
 #include "frame/tags.h"
+#include "frame/texts.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
@@ -69,12 +70,14 @@ void EnergyBar::OnEnergyChanged(float value) {
   const GameObject* root = game ? game->levelRoot() : nullptr;
   const MazeEnergy* energy = root ? root->GetComponent<MazeEnergy>() : nullptr;
   if (Text* t = label.Get())
-    t->text = value >= 1.0f ? "GOAL OPEN" : energy ? LabelOf(energy->collected(), energy->needed) : "ENERGY";
+    t->text = value >= 1.0f ? Tr(TextId::GoalOpen)
+              : energy      ? LabelOf(energy->collected(), energy->needed)
+                            : Tr(TextId::Energy);
 }
 
 std::string EnergyBar::LabelOf(int collected, int needed) {
-  if (collected >= needed) return "GOAL OPEN";
-  return Format("ENERGY {0} / {1}", collected, needed);
+  if (collected >= needed) return Tr(TextId::GoalOpen);
+  return TrFormat<TextId::EnergyProgress>(collected, needed);
 }
 
 void EnergyBar::hide() { StartRoutine(HideNextFrame()); }
@@ -212,13 +215,13 @@ void ToolSlot::SetTool(Tools newTool, int newCount) {
 const char* ToolSlot::NameOf(Tools tool) {
   switch (tool) {
     case Tools::Dynamite:
-      return "DYNAMITE";
+      return Tr(TextId::ToolDynamite);
     case Tools::FreezeTime:
-      return "FREEZE";
+      return Tr(TextId::ToolFreeze);
     case Tools::Teleport:
-      return "TELEPORT";
+      return Tr(TextId::ToolTeleport);
     case Tools::Rush:
-      return "RUSH";
+      return Tr(TextId::ToolRush);
     case Tools::None:
       break;
   }

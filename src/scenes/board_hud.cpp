@@ -2,6 +2,7 @@
 
 #include "board/button_undo.h"
 #include "frame/game_events.h"
+#include "frame/texts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -31,7 +32,7 @@ GameObject* MakeUndoButton(Transform* gameplayView) {
   GameObject* labelGo = CreateUiObject("UndoText", go->transform());
   labelGo->GetComponent<RectTransform>()->Stretch();
   Text* label = labelGo->AddComponent<Text>();
-  label->text = "UNDO";
+  label->text = Tr(TextId::Undo);
   label->fontSize = 40;
   label->color = kInk;
   label->raycastTarget = false;

@@ -1,6 +1,7 @@
 #include "audio/game_audio.h"
 #include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
+#include "frame/texts.h"
 #include "levels/levels.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -31,7 +32,7 @@ void BuildSplash() {
   GameObject* titleGo = CreateUiObject("Title", canvas->transform());
   titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -40}, {1000, 220});
   Text* title = titleGo->AddComponent<Text>();
-  title->text = "HEADCOUNT";
+  title->text = Tr(TextId::GameTitle);
   title->fontSize = 150;
   title->color = {1.0f, 1.0f, 1.0f, 1.0f};
   title->outlineWidth = 9;

@@ -2,6 +2,7 @@
 
 #include "board/autoplay.h"
 #include "board/game.h"
+#include "frame/texts.h"
 #include "levels/levels.h"
 #include "levels/remote_config.h"
 #include "platform/core/engine.h"
@@ -128,25 +129,25 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
     image->raycastTarget = false;
     panel->stars.emplace_back(image);
   }
-  AddTitle(result, "LEVEL COMPLETE!", 460);
+  AddTitle(result, Tr(TextId::CompletedTitle), 460);
 
   // The card is the reward group, a clear gap under the title's letters.
   GameObject* card = AddCard(result, 630, {860, 470});
   GameObject* caption = AddUiBox(card, "Caption", {0.5f, 0.0f}, {0, 90}, {760, 90});
-  AddLabel(caption, "REWARD", 60, {0.55f, 0.52f, 0.66f, 1});
+  AddLabel(caption, Tr(TextId::CompletedReward), 60, {0.55f, 0.52f, 0.66f, 1});
   GameObject* coinIcon = AddUiBox(card, "RewardCoin", {0.5f, 0.0f}, {-190, 280}, {170, 170});
   AddImage(coinIcon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
   GameObject* amount = AddUiBox(card, "Reward", {0.5f, 0.0f}, {90, 280}, {380, 190});
   Text* amountText = AddLabel(amount, "+20", 140, UiLook::gold, 8);
   CoinsText* youGot = amount->AddComponent<CoinsText>();
   youGot->textCoins = amountText;
-  youGot->format = "+{0}";
+  youGot->format = Tr(TextId::CoinsGained);
 
   const int doubled = RemoteConfig::GetInt(RemoteConfig::k_double_reward_level_completed);
   PillButton dbl = AddPillButton(result, "ButtonDouble", {0.5f, 0.0f}, {0, 1240}, {800, 176}, UiLook::green,
-                                 Format("CLAIM {0}", doubled), UiSprite::kVideo);
+                                 TrFormat<TextId::CompletedClaim>(doubled), UiSprite::kVideo);
   PillButton next =
-      AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky, "CONTINUE");
+      AddPillButton(result, "ButtonContinue", {0.5f, 0.0f}, {0, 1470}, {620, 150}, UiLook::sky, Tr(TextId::Continue));
 
   auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
   UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
@@ -189,16 +190,16 @@ void BuildFailedPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, "Panel-Level-Failed");
   PanelLevelFailed* panel = root->AddComponent<PanelLevelFailed>();
   // The title and the icon say why the level was lost; the panel sets both as it opens.
-  Text* title = AddTitle(root, "LEVEL FAILED", 460);
+  Text* title = AddTitle(root, Tr(TextId::FailedTitle), 460);
   GameObject* reasonIcon = AddUiBox(root, "ReasonIcon", {0.5f, 0.0f}, {0, 760}, {260, 260});
   Image* icon = AddImage(reasonIcon, UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1});
   icon->raycastTarget = false;
 
   GameObject* choice = AddFill(root, "ChoiceView");
-  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green, "RETRY",
-                                   UiSprite::kRefresh);
+  PillButton retry = AddPillButton(choice, "ButtonRetry", {0.5f, 0.0f}, {0, 1140}, {800, 176}, UiLook::green,
+                                   Tr(TextId::Retry), UiSprite::kRefresh);
   PillButton skip = AddPillButton(choice, "ButtonSkip", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange,
-                                  "SKIP LEVEL", UiSprite::kVideo);
+                                  Tr(TextId::SkipLevel), UiSprite::kVideo);
   GameObject* busy = AddFill(root, "BusyView");
   GameObject* busyText = AddUiBox(busy, "Busy", {0.5f, 0.0f}, {0, 1240}, {800, 140});
   AddLabel(busyText, "...", 110, UiLook::white, 7);
@@ -224,17 +225,17 @@ void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
   AddImage(tapGo, UiSprite::kNone, {0, 0, 0, 0});
   Button* tap = tapGo->AddComponent<Button>();
   tap->pressedScale = 1.0f;
-  AddTitle(root, "PAUSED", 460);
+  AddTitle(root, Tr(TextId::PausedTitle), 460);
   GameObject* icon = AddUiBox(root, "PauseIcon", {0.5f, 0.0f}, {0, 700}, {200, 200});
   AddImage(icon, UiSprite::kPause, UiLook::white)->raycastTarget = false;
-  PillButton resume =
-      AddPillButton(root, "ButtonResume", {0.5f, 0.0f}, {0, 960}, {800, 176}, UiLook::green, "RESUME", UiSprite::kPlay);
-  PillButton retry = AddPillButton(root, "ButtonPauseRetry", {0.5f, 0.0f}, {0, 1180}, {800, 160}, UiLook::sky, "RETRY",
-                                   UiSprite::kRefresh);
-  PillButton home = AddPillButton(root, "ButtonPauseHome", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange, "HOME",
-                                  UiSprite::kHome);
+  PillButton resume = AddPillButton(root, "ButtonResume", {0.5f, 0.0f}, {0, 960}, {800, 176}, UiLook::green,
+                                    Tr(TextId::Resume), UiSprite::kPlay);
+  PillButton retry = AddPillButton(root, "ButtonPauseRetry", {0.5f, 0.0f}, {0, 1180}, {800, 160}, UiLook::sky,
+                                   Tr(TextId::Retry), UiSprite::kRefresh);
+  PillButton home = AddPillButton(root, "ButtonPauseHome", {0.5f, 0.0f}, {0, 1380}, {800, 160}, UiLook::orange,
+                                  Tr(TextId::Home), UiSprite::kHome);
   PillButton settings = AddPillButton(root, "ButtonPauseSettings", {0.5f, 0.0f}, {0, 1580}, {800, 160}, UiLook::lilac,
-                                      "SETTINGS", UiSprite::kGear);
+                                      Tr(TextId::SettingsTitle), UiSprite::kGear);
   menu->tapToResume = tap;
   menu->buttonResume = resume.button;
   menu->buttonRetry = retry.button;
@@ -424,7 +425,7 @@ void BuildFrontEnd(Game* game, GameObject* homeView) {
   // Development aids: F9 saves a screenshot; the build label never shows in play.
   GameObject::Create("TakeScreenshot")->AddComponent<TakeScreenshot>();
   GameObject* devLabel = AddUiBox(canvasGo, "DevBuildLabel", {0.0f, 1.0f}, {20, -20}, {300, 50});
-  AddLabel(devLabel, "development", 32, UiLook::white);
+  AddLabel(devLabel, Tr(TextId::DevelopmentBuild), 32, UiLook::white);
   devLabel->AddComponent<DevOnly>();
 
   if (game) {

@@ -11,6 +11,7 @@
 #include "board/gesture_recogniser.h"
 #include "board/time_controller.h"
 #include "frame/game_events.h"
+#include "frame/texts.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "maze/game_materials.h"
@@ -107,7 +108,7 @@ Hud MakeHud() {
   play->GetComponent<RectTransform>()->Stretch();
   play->AddComponent<SafeArea>();
 
-  AddLevelLabel(play, "LEVEL {0}", 120, 120, 84);
+  AddLevelLabel(play, Tr(TextId::LevelNumber), 120, 120, 84);
   hud.timer = AddTimerBar(play, 262, 70, 50);
 
   GameObject* startGo = CreateUiObject("ButtonPlay", play->transform());
@@ -118,7 +119,7 @@ Hud MakeHud() {
   startImage->color = UiLook::green;
   Button* start = startGo->AddComponent<Button>();
   start->interactable = false;
-  Text* startText = AddText(startGo, "StartText", "START", 86, kWhite);
+  Text* startText = AddText(startGo, "StartText", Tr(TextId::HomeStart), 86, kWhite);
   startText->shadowOffset = {0, 6};
   startText->shadowColor = {0.1f, 0.3f, 0.2f, 0.35f};
   startGo->AddComponent<ButtonStartSimulation>();
@@ -145,12 +146,12 @@ Hud MakeHud() {
   // Title and prompt keep to the top and bottom edges, clear of the rows of a tall board, and the
   // title ends above where the panels opened from the home view put their own titles.
   titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 160}, {1000, 180});
-  Text* title = AddText(titleGo, "TitleText", "HEADCOUNT", 110, kWhite);
+  Text* title = AddText(titleGo, "TitleText", Tr(TextId::GameTitle), 110, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
-  Text* prompt = AddText(promptGo, "PromptText", "tap to play", 76, kInk);
+  Text* prompt = AddText(promptGo, "PromptText", Tr(TextId::HomeTapToPlay), 76, kInk);
   MakePromptPlayable(promptGo, Font::Default().Measure(prompt->text, prompt->fontSize));
   prompt->shadowOffset = {0, 4};
   prompt->shadowColor = {1, 1, 1, 0.6f};

@@ -16,6 +16,7 @@
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
+#include "frame/texts.h"
 #include "levels/items_manager.h"
 #include "levels/level.h"
 #include "levels/levels.h"
@@ -162,8 +163,8 @@ bool UsesJoystick() { return Settings::Instance().UsesJoysticks(); }
 // panel shows at once.
 class SteeringPrompt : public Component {
  public:
-  static constexpr const char* kJoystick = "hold and drag to roll - tap to play";
-  static constexpr const char* kSwipes = "swipe to roll - tap to play";
+  static constexpr const char* kJoystick = Tr(TextId::MazePromptJoystick);
+  static constexpr const char* kSwipes = Tr(TextId::MazePromptSwipes);
   void Update() override {
     if (Text* label = GetComponent<Text>()) label->text = UsesJoystick() ? kJoystick : kSwipes;
   }
@@ -221,15 +222,20 @@ void SwitchMode(PlayMode mode) {
 // the ability button, the ability choice, the goal arrow and the compass rules
 
 UiSprite AbilitySprite(Abilities ability) { return ability == Abilities::Ghost ? UiSprite::kFigure : UiSprite::kStar; }
-const char* AbilityTitle(Abilities ability) { return ability == Abilities::Ghost ? "GHOST" : "PUSH"; }
+const char* AbilityTitle(Abilities ability) {
+  return Tr(ability == Abilities::Ghost ? TextId::AbilityGhost : TextId::AbilityPush);
+}
+// The name the ability's objects and stored key go by, kept apart from the title a player reads.
+const char* AbilityKeyName(Abilities ability) { return ability == Abilities::Ghost ? "GHOST" : "PUSH"; }
 
 // The one line that says what an ability does, over the ability button the first time the
 // ability is offered (a stored key per ability remembers it was said).
 const char* AbilityExplanation(Abilities ability) {
-  return ability == Abilities::Ghost ? "GHOST: roll over traps unharmed for 3 s"
-                                     : "PUSH: knock away spikes and flames beside you";
+  return Tr(ability == Abilities::Ghost ? TextId::AbilityGhostLine : TextId::AbilityPushLine);
 }
-std::string AbilityExplainedKey(Abilities ability) { return std::string("_abilityExplained") + AbilityTitle(ability); }
+std::string AbilityExplainedKey(Abilities ability) {
+  return std::string("_abilityExplained") + AbilityKeyName(ability);
+}
 
 class AbilityHint : public Component {
  public:
@@ -352,14 +358,14 @@ HudSkills* AddAbilityChoice(GameObject* play, Game* game, AbilitySlot* abilitySl
   prevent->AddComponent<HoldClockWhileShown>();
   GameObject* textGo = CreateUiObject("SelectSkill", root->transform());
   textGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -330}, {1000, 130});
-  Text* text = AddText(textGo, "SelectSkillText", "CHOOSE A SKILL", 92, kWhite);
+  Text* text = AddText(textGo, "SelectSkillText", Tr(TextId::ChooseSkill), 92, kWhite);
   text->outlineWidth = 7;
   text->outlineColor = kInk;
 
   const Abilities abilities[] = {Abilities::Push, Abilities::Ghost};
   for (int i = 0; i < 2; ++i) {
     const Abilities ability = abilities[i];
-    GameObject* skillGo = CreateUiObject(std::string("Skill") + AbilityTitle(ability), root->transform());
+    GameObject* skillGo = CreateUiObject(std::string("Skill") + AbilityKeyName(ability), root->transform());
     skillGo->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {i == 0 ? -230.0f : 230.0f, 0}, {380, 420});
     // The skill's own image only takes the tap; the mark is a halo drawn behind the card.
     skillGo->AddComponent<Image>()->color = {1, 1, 1, 0};
@@ -397,7 +403,7 @@ HudSkills* AddAbilityChoice(GameObject* play, Game* game, AbilitySlot* abilitySl
   GameObject* promptGo = CreateUiObject("ClickToContinue", root->transform());
   promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -520}, {900, 110});
   Text* prompt = AddText(promptGo, "ClickToContinueText",
-                         UsesJoystick() ? "hold and drag to start rolling" : "swipe to start rolling", 60, kWhite);
+                         Tr(UsesJoystick() ? TextId::MazeStartJoystick : TextId::MazeStartSwipes), 60, kWhite);
   prompt->outlineWidth = 5;
   prompt->outlineColor = kInk;
   promptGo->SetActive(false);
@@ -589,7 +595,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
 
   GameObject* play = CreateUiObject("HUD-Gameplay", canvas->transform());
   play->GetComponent<RectTransform>()->Stretch();
-  AddLevelLabel(play, "MAZE {0}", 110, 110, 78, kInk);
+  AddLevelLabel(play, Tr(TextId::MazeNumber), 110, 110, 78, kInk);
   hud.timer = AddTimerBar(play, 240, 66, 48, kInk);
   // The pause button opens the overlay both modes share (resume, retry, home, settings).
   MakePauseButton(play->transform());
@@ -620,7 +626,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   EnergyBar* bar = energyGo->AddComponent<EnergyBar>();
   bar->slider = energyFill;
   bar->highhlight = glowGo;
-  bar->label = AddText(energyGo, "EnergyText", "ENERGY", 38, kInk);
+  bar->label = AddText(energyGo, "EnergyText", Tr(TextId::Energy), 38, kInk);
 
   // The joystick: shown under the finger while it drags (when the settings ask for it).
   GameObject* stickArea = CreateUiObject("JoystickArea", play->transform());
@@ -710,7 +716,7 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   // The title sits under the front end's top bar (coins and buttons), as on the board's home.
   GameObject* titleGo = CreateUiObject("Title", home->transform());
   titleGo->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0, 190}, {1000, 180});
-  Text* title = AddText(titleGo, "TitleText", "MAZE", 130, kWhite);
+  Text* title = AddText(titleGo, "TitleText", Tr(TextId::MazeTitle), 130, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
@@ -927,14 +933,14 @@ GameObject* BuildMazeLevel(Game& game, int levelIndex, const Level& level) {
 
 void AddMazeModeButton(GameObject* homeView) {
   // In the bottom-right corner, clear of the board's rows and of the prompt's words.
-  Button* button =
-      AddButton(homeView, "ButtonMazeMode", "MAZE", {1.0f, 1.0f}, {-30, -30}, {250, kMinTapSize}, UiLook::blue);
+  Button* button = AddButton(homeView, "ButtonMazeMode", Tr(TextId::MazeModeButton), {1.0f, 1.0f}, {-30, -30},
+                             {250, kMinTapSize}, UiLook::blue);
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Maze); });
 }
 
 void AddBoardModeButton(GameObject* homeView) {
-  Button* button =
-      AddButton(homeView, "ButtonBoardMode", "BOARD", {1.0f, 1.0f}, {-30, -30}, {250, kMinTapSize}, UiLook::orange);
+  Button* button = AddButton(homeView, "ButtonBoardMode", Tr(TextId::BoardModeButton), {1.0f, 1.0f}, {-30, -30},
+                             {250, kMinTapSize}, UiLook::orange);
   button->onClick.AddListener(button, 0, [] { SwitchMode(PlayMode::Board); });
 }
 

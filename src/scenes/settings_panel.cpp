@@ -1,6 +1,7 @@
 // The settings panel and the level map as scene data: a card of five switches with the way to
 // the level map, a restart and a rate button under them; and a scrolled grid of every level.
 #include "crowds/pool_system.h"
+#include "frame/texts.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -126,7 +127,7 @@ void OpenPanel(const char* name) {
 
 void BuildSettingsPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, PanelNames::Settings);
-  AddTitle(root, "SETTINGS", 320);
+  AddTitle(root, Tr(TextId::SettingsTitle), 320);
   // The rows, the two buttons under them, and margins.
   GameObject* card = AddCard(root, 530, {940, 70 + kRowHeight * kRows + 40 + kMinTapSize + 70});
   PillButton close = AddRoundButton(card, "ButtonCloseSettings", {1.0f, 0.0f}, {30, -30}, kMinTapSize, UiLook::orange,
@@ -134,42 +135,46 @@ void BuildSettingsPanel(GameObject* parent) {
   close.object->AddComponent<ButtonClosePanel>();
 
   PanelSettings* panel = root->AddComponent<PanelSettings>();
-  panel->toggleSound = AddSettingRow(card, "ToggleSound", "SOUND", UiSprite::kSpeaker, 0);
-  panel->toggleMusic = AddSettingRow(card, "ToggleMusic", "MUSIC", UiSprite::kMusicNote, 1);
-  panel->toggleMusicInPlay = AddSettingRow(card, "ToggleMusicInPlay", "MUSIC IN PLAY", UiSprite::kMusicNote, 2);
-  panel->toggleVibration = AddSettingRow(card, "ToggleVibration", "VIBRATION", UiSprite::kVibration, 3);
-  panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", "JOYSTICK", UiSprite::kHand, 4);
-  panel->toggleLookAtCenter = AddSettingRow(card, "ToggleLookAtCenter", "CENTRE VIEW", UiSprite::kTriangle, 5);
-  panel->toggleReducedMotion = AddSettingRow(card, "ToggleReducedMotion", "LESS MOTION", UiSprite::kArrow, 6);
+  panel->toggleSound = AddSettingRow(card, "ToggleSound", Tr(TextId::SettingSound), UiSprite::kSpeaker, 0);
+  panel->toggleMusic = AddSettingRow(card, "ToggleMusic", Tr(TextId::SettingMusic), UiSprite::kMusicNote, 1);
+  panel->toggleMusicInPlay =
+      AddSettingRow(card, "ToggleMusicInPlay", Tr(TextId::SettingMusicInPlay), UiSprite::kMusicNote, 2);
+  panel->toggleVibration =
+      AddSettingRow(card, "ToggleVibration", Tr(TextId::SettingVibration), UiSprite::kVibration, 3);
+  panel->toggleUseJoystick = AddSettingRow(card, "ToggleJoystick", Tr(TextId::SettingJoystick), UiSprite::kHand, 4);
+  panel->toggleLookAtCenter =
+      AddSettingRow(card, "ToggleLookAtCenter", Tr(TextId::SettingCentreView), UiSprite::kTriangle, 5);
+  panel->toggleReducedMotion =
+      AddSettingRow(card, "ToggleReducedMotion", Tr(TextId::SettingLessMotion), UiSprite::kArrow, 6);
 
   // The text size: a pill on the row's right that steps through the sizes.
   {
     const float y = 70 + kRowHeight * 7;
     GameObject* rowGo = AddUiBox(card, "TextSizeRow", {0.5f, 0.0f}, {0, y}, {800, kRowHeight});
     GameObject* iconGo = AddUiBox(rowGo, "Icon", {0.0f, 0.5f}, {0, 0}, {96, 96});
-    AddLabel(iconGo, "Aa", 64, UiLook::ink);
+    AddLabel(iconGo, Tr(TextId::SettingTextSizeIcon), 64, UiLook::ink);
     GameObject* labelGo = CreateUiObject("Name", rowGo->transform());
     labelGo->GetComponent<RectTransform>()->Stretch(130, 0, 220, 0);
-    AddLabel(labelGo, "TEXT SIZE", 58, UiLook::ink)->alignX = UiAlignX::kLeft;
-    PillButton size =
-        AddPillButton(rowGo, "ButtonTextSize", {1.0f, 0.5f}, {0, 0}, {200, kMinTapSize}, UiLook::skyDeep, "100%");
+    AddLabel(labelGo, Tr(TextId::SettingTextSize), 58, UiLook::ink)->alignX = UiAlignX::kLeft;
+    PillButton size = AddPillButton(rowGo, "ButtonTextSize", {1.0f, 0.5f}, {0, 0}, {200, kMinTapSize}, UiLook::skyDeep,
+                                    TrFormat<TextId::SettingTextSizeValue>(100));
     panel->buttonTextSize = size.button;
     panel->textSizeLabel = size.label;
   }
 
   const float buttonsTop = 70 + kRowHeight * kRows + 40;
   PillButton levels = AddPillButton(card, "ButtonLevels", {0.5f, 0.0f}, {-195, buttonsTop}, {370, kMinTapSize},
-                                    UiLook::skyDeep, "LEVELS", UiSprite::kGrid);
+                                    UiLook::skyDeep, Tr(TextId::LevelsTitle), UiSprite::kGrid);
   levels.button->onClick.AddListener(levels.button, 0, [] { OpenPanel(PanelNames::Levels); });
   PillButton restart = AddPillButton(card, "ButtonReloadGame", {0.5f, 0.0f}, {195, buttonsTop}, {370, kMinTapSize},
-                                     UiLook::orangeDeep, "RESTART", UiSprite::kRefresh);
+                                     UiLook::orangeDeep, Tr(TextId::RestartGame), UiSprite::kRefresh);
   restart.object->AddComponent<ButtonReloadGame>();
   restart.label->fontSize = 44;
   levels.label->fontSize = 44;
   GameObject* rateGo = GameObject::CreateInactive("RateHolder", card->transform());
   rateGo->AddComponent<RectTransform>()->Stretch();
   PillButton rate = AddPillButton(rateGo, "ButtonRateUs", {0.5f, 0.0f}, {0, buttonsTop + 150}, {500, 110}, UiLook::gold,
-                                  "RATE US", UiSprite::kStar);
+                                  Tr(TextId::RateUs), UiSprite::kStar);
   rate.label->fontSize = 44;
   rate.object->AddComponent<ButtonRateUs>()->hidePanels = true;
   rateGo->SetActive(true);
@@ -178,7 +183,7 @@ void BuildSettingsPanel(GameObject* parent) {
 void BuildLevelSelectPanel(GameObject* parent) {
   if (!Templates::Has(kLevelSlot)) Templates::Register(kLevelSlot, BuildLevelSlot);
   GameObject* root = AddPanelRoot(parent, PanelNames::Levels);
-  AddTitle(root, "LEVELS", 320);
+  AddTitle(root, Tr(TextId::LevelsTitle), 320);
   // The card runs from under the title to near the bottom edge, so a taller screen shows more
   // of the map.
   GameObject* card = AddCard(root, kLevelsCardTop, {940, 1180});
@@ -187,7 +192,7 @@ void BuildLevelSelectPanel(GameObject* parent) {
   cardRect->anchorMax = {0.5f, 1.0f};
   cardRect->sizeDelta.y = -(kLevelsCardTop + kLevelsCardBottomGap);
   GameObject* header = AddUiBox(card, "Progress", {0.5f, 0.0f}, {0, 58}, {640, 80});
-  Text* progress = AddLabel(header, "LEVEL 1", 52, {0.55f, 0.52f, 0.66f, 1});
+  Text* progress = AddLabel(header, TrFormat<TextId::LevelNumber>(1), 52, {0.55f, 0.52f, 0.66f, 1});
 
   // The map scrolls inside the card and is clipped to it. The clear backdrop makes the gaps
   // between the slots take a drag too.

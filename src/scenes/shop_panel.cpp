@@ -1,5 +1,6 @@
 // The shop of looks as scene data: a page of six slots per item type inside a page-snapping
 // view, the unlock offer and the video offer in a footer, and the "not enough coins" hint.
+#include "frame/texts.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -134,7 +135,7 @@ void BuildShopPanel(GameObject* parent) {
   // The balance sits right over the home view's, so it reads as the same counter.
   AddCoinCounter(root);
 
-  panel->textWithTitle = AddTitle(root, "SKINS", kTitleY);
+  panel->textWithTitle = AddTitle(root, Tr(TextId::ShopSkins), kTitleY);
 
   GameObject* card = AddCard(root, kCardTop, {980, 1070});
   // The close cross rides on the card's corner, above the top row of slots.
@@ -171,8 +172,8 @@ void BuildShopPanel(GameObject* parent) {
   // The footer: the offers while something is locked, a cheer once everything is unlocked.
   GameObject* footer = AddUiBox(card, "Footer", {0.5f, 0.0f}, {0, 700}, {900, 340});
   GameObject* offer = Stretched(footer, "Offer");
-  PillButton unlock =
-      AddPillButton(offer, "ButtonUnlockRandom", {0.5f, 0.0f}, {0, 20}, {820, 150}, UiLook::sky, "UNLOCK RANDOM");
+  PillButton unlock = AddPillButton(offer, "ButtonUnlockRandom", {0.5f, 0.0f}, {0, 20}, {820, 150}, UiLook::sky,
+                                    Tr(TextId::ShopUnlockRandom));
   unlock.label->fontSize = 54;
   if (Transform* labelBox = unlock.label->transform()->parent())
     labelBox->gameObject()->GetComponent<RectTransform>()->Stretch(40, 0, 300, 0);
@@ -181,8 +182,8 @@ void BuildShopPanel(GameObject* parent) {
   panel->textUnlockRandomValue = price.text;
   panel->imageUnlockRandomValue = price.icon;
 
-  PillButton watch = AddPillButton(offer, "ButtonWatchCoins", {0.5f, 0.0f}, {0, 190}, {620, 130}, UiLook::green, "FREE",
-                                   UiSprite::kVideo);
+  PillButton watch = AddPillButton(offer, "ButtonWatchCoins", {0.5f, 0.0f}, {0, 190}, {620, 130}, UiLook::green,
+                                   Tr(TextId::ShopFree), UiSprite::kVideo);
   watch.label->fontSize = 52;
   if (Transform* labelBox = watch.label->transform()->parent())
     labelBox->gameObject()->GetComponent<RectTransform>()->Stretch(140, 0, 250, 0);
@@ -194,7 +195,7 @@ void BuildShopPanel(GameObject* parent) {
   GameObject* nothingLeft = Stretched(footer, "Spare");
   GameObject* allDone = Stretched(footer, "AllUnlocked");
   GameObject* allText = AddUiBox(allDone, "AllUnlockedText", {0.5f, 0.5f}, {0, 0}, {860, 140});
-  AddLabel(allText, "ALL UNLOCKED!", 80, UiLook::green);
+  AddLabel(allText, Tr(TextId::ShopAllUnlocked), 80, UiLook::green);
 
   GameObject* switcherGo = GameObject::CreateInactive("FooterViews", footer->transform());
   UISwitcher* footerSwitcher = switcherGo->AddComponent<UISwitcher>();
@@ -207,7 +208,7 @@ void BuildShopPanel(GameObject* parent) {
   GameObject* hintGo = AddUiBox(card, "NotEnoughCoins", {0.5f, 0.0f}, {0, 610}, {760, 110});
   AddImage(hintGo, UiSprite::kRoundedRect, {0.95f, 0.38f, 0.42f, 1})->raycastTarget = false;
   GameObject* hintText = Stretched(hintGo, "Hint");
-  AddLabel(hintText, "NOT ENOUGH COINS", 58, UiLook::white);
+  AddLabel(hintText, Tr(TextId::ShopNotEnoughCoins), 58, UiLook::white);
   hintGo->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   hintGo->SetActive(false);
   ShopHint* hint = card->AddComponent<ShopHint>();

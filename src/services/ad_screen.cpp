@@ -84,9 +84,7 @@ void AdScreen::Report(bool result) {
   if (auto callback = std::exchange(_Callback, nullptr)) callback(result);
 }
 
-std::string AdScreen::TimeLeftText(int seconds) {
-  return seconds == 1 ? TIME_FORMAT_ONE : Format(TIME_FORMAT, seconds);
-}
+std::string AdScreen::TimeLeftText(int seconds) { return TrCount<TextId::AdTimeLeft>(seconds); }
 
 void AdScreen::ShowTimeLeft(float elapsed) {
   // Rounded up: the last second reads "1 second" until the ad ends, never "0 seconds".

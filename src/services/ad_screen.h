@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame/singleton_component.h"
+#include "frame/texts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -22,13 +23,11 @@ namespace hc {
 class AdScreen : public SingletonComponent<AdScreen> {
  public:
   static constexpr const char* TYPE_NAME = "AdScreen";
-  static constexpr const char* TIME_FORMAT = "Ad will finish in {0} seconds";
-  static constexpr const char* TIME_FORMAT_ONE = "Ad will finish in 1 second";
-  static constexpr const char* TITLE_REWARDED = "REWARDED VIDEO";
-  static constexpr const char* TITLE_INTERSTITIAL = "ADVERTISEMENT";
-  static constexpr const char* LINE_REWARDED = "Watch to the end to get your reward";
-  static constexpr const char* LINE_REWARDED_CLOSABLE = "Close now and the reward is lost";
-  static constexpr const char* LINE_INTERSTITIAL = "The game goes on after the ad";
+  static constexpr const char* TITLE_REWARDED = Tr(TextId::AdTitleRewarded);
+  static constexpr const char* TITLE_INTERSTITIAL = Tr(TextId::AdTitleInterstitial);
+  static constexpr const char* LINE_REWARDED = Tr(TextId::AdLineRewarded);
+  static constexpr const char* LINE_REWARDED_CLOSABLE = Tr(TextId::AdLineRewardedClosable);
+  static constexpr const char* LINE_INTERSTITIAL = Tr(TextId::AdLineInterstitial);
   static constexpr int SORT_ORDER = 1000;  // above every panel and the scene loader's fade
 
   Ref<Button> buttonClose;

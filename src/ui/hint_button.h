@@ -19,6 +19,7 @@
 #include <string>
 
 #include "board/board_hint.h"
+#include "frame/texts.h"
 #include "platform/core/object.h"
 
 namespace hc {
@@ -63,8 +64,8 @@ class HintHand : public Component {
 
 class HintButton : public Component {
  public:
-  static constexpr const char* NO_WIN_TEXT = "No win from here: undo a slide";
-  static constexpr const char* READY_TEXT = "Ready: press START";
+  static constexpr const char* NO_WIN_TEXT = Tr(TextId::HintNoWin);
+  static constexpr const char* READY_TEXT = Tr(TextId::HintReady);
   static constexpr float kMessageSeconds = 2.5f;
   static constexpr int kHandCycles = 3;
 

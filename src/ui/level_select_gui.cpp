@@ -6,6 +6,7 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "crowds/pool_system.h"
+#include "frame/texts.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
 #include "platform/core/engine.h"
@@ -117,7 +118,7 @@ void LevelSelectGUI::Refresh() {
     if (LevelMapSlot* slot = SlotOf(i))
       slot->Show(Levels::IsLevelReached(i), i == current, Levels::IsLevelWon(i), Levels::LevelStars(i));
   if (Text* progress = textProgress.Get())
-    progress->text = Format("LEVEL {0} / {1}", Levels::ProgressLevelIndex() + 1, spawner->Count());
+    progress->text = TrFormat<TextId::LevelProgress>(Levels::ProgressLevelIndex() + 1, spawner->Count());
 
   // The content is as tall as its grid; then the grid is placed, so the current slot can be
   // measured and brought into view before the panel's first frame is drawn.

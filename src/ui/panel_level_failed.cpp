@@ -1,6 +1,7 @@
 #include "ui/panel_level_failed.h"
 
 #include "board/game.h"
+#include "frame/texts.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "platform/core/format.h"
@@ -20,19 +21,19 @@ void PanelLevelFailed::Awake() {
 PanelLevelFailed::ReasonLook PanelLevelFailed::LookOf(FailReason reason) {
   switch (reason) {
     case FailReason::TimeUp:
-      return {"TIME'S UP", UiSprite::kClock, {1.0f, 0.66f, 0.36f, 1.0f}};
+      return {Tr(TextId::FailedTimeUp), UiSprite::kClock, {1.0f, 0.66f, 0.36f, 1.0f}};
     case FailReason::Defeated:
-      return {"DEFEATED", UiSprite::kSwords, {0.93f, 0.42f, 0.45f, 1.0f}};
+      return {Tr(TextId::FailedDefeated), UiSprite::kSwords, {0.93f, 0.42f, 0.45f, 1.0f}};
     case FailReason::Spikes:
-      return {"SPIKED", UiSprite::kSpikes, {0.72f, 0.70f, 0.86f, 1.0f}};
+      return {Tr(TextId::FailedSpiked), UiSprite::kSpikes, {0.72f, 0.70f, 0.86f, 1.0f}};
     case FailReason::Flames:
-      return {"BURNED", UiSprite::kFlame, {1.0f, 0.52f, 0.25f, 1.0f}};
+      return {Tr(TextId::FailedBurned), UiSprite::kFlame, {1.0f, 0.52f, 0.25f, 1.0f}};
     case FailReason::Drowned:
-      return {"DROWNED", UiSprite::kWaves, {0.45f, 0.72f, 0.98f, 1.0f}};
+      return {Tr(TextId::FailedDrowned), UiSprite::kWaves, {0.45f, 0.72f, 0.98f, 1.0f}};
     case FailReason::None:
       break;
   }
-  return {"LEVEL FAILED", UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1.0f}};
+  return {Tr(TextId::FailedTitle), UiSprite::kHeart, {0.95f, 0.45f, 0.5f, 1.0f}};
 }
 
 void PanelLevelFailed::OnEnable() {

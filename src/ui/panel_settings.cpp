@@ -1,6 +1,7 @@
 #include "ui/panel_settings.h"
 
 #include "audio/bgm.h"
+#include "frame/texts.h"
 #include "levels/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -40,7 +41,7 @@ void PanelSettings::OnEnable() {
     b.toggle->SetIsOnWithoutNotify(b.value);
     b.toggle->onValueChanged.AddListener(this, b.handler);
   }
-  if (Text* label = textSizeLabel.Get()) label->text = std::to_string(s.textSize) + "%";
+  if (Text* label = textSizeLabel.Get()) label->text = TrFormat<TextId::SettingTextSizeValue>(s.textSize);
   if (Button* button = buttonTextSize.Get()) button->onClick.AddListener(this, &PanelSettings::OnTextSizeClicked);
 }
 
@@ -49,7 +50,7 @@ void PanelSettings::OnTextSizeClicked() {
   settings.textSize = settings.textSize >= 150 ? 100 : settings.textSize + 25;
   settings.Save();
   UpdateSettings();
-  if (Text* label = textSizeLabel.Get()) label->text = std::to_string(settings.textSize) + "%";
+  if (Text* label = textSizeLabel.Get()) label->text = TrFormat<TextId::SettingTextSizeValue>(settings.textSize);
 }
 
 void PanelSettings::OnDisable() {

@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "board/game.h"
 #include "frame/game_events.h"
+#include "frame/texts.h"
 #include "levels/coins_manager.h"
 #include "levels/items_manager.h"
 #include "levels/levels.h"
@@ -144,11 +145,11 @@ const char* PanelSkins::RV_TYPE_BY_ITEM_TYPE(ItemType) { return "RV_Shop_250coin
 const char* PanelSkins::ITEM_TITLE(ItemType type) {
   switch (type) {
     case ItemType::Colors:
-      return "SKINS";
+      return Tr(TextId::ShopSkins);
     case ItemType::Hats:
-      return "HATS";
+      return Tr(TextId::ShopHats);
     case ItemType::Glasses:
-      return "GLASSES";
+      return Tr(TextId::ShopGlasses);
   }
   return "";
 }
@@ -292,7 +293,7 @@ void PanelSkins::OnPageChanged(int page) {
   const int price = coins ? coins->GetPriceToUnlock(type, UnlockedCount(type)) : 0;
   if (Text* t = textUnlockRandomValue.Get()) t->text = std::to_string(price);
   if (Text* t = textWatchAddValue.Get())
-    t->text = Format("+{0}", RemoteConfig::GetInt(RemoteConfig::k_watch_add_coins_reward));
+    t->text = TrFormat<TextId::CoinsGained>(RemoteConfig::GetInt(RemoteConfig::k_watch_add_coins_reward));
   for (Image* icon : {imageUnlockRandomValue.Get(), imageWatchAddValue.Get()})
     if (icon) icon->sprite = spriteCoin;
 }

@@ -6,6 +6,7 @@
 #include "board/gesture_recogniser.h"
 #include "board/tile.h"
 #include "frame/game_events.h"
+#include "frame/texts.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -24,17 +25,17 @@ struct TipLook {
 const TipLook kLooks[PieceTips::kKindCount] = {
     {"\xC3\x97"
      "2",
-     "\xC3\x97 tiles multiply your crowd",
+     Tr(TextId::TipMultiply),
      {0.98f, 0.76f, 0.26f, 1.0f}},
     {"\xE2\x88\x92"
      "3",
-     "\xE2\x88\x92 tiles take members away",
+     Tr(TextId::TipSubtract),
      {1.00f, 0.55f, 0.58f, 1.0f}},
     {"\xC3\xB7"
      "2",
-     "\xC3\xB7 tiles divide your crowd",
+     Tr(TextId::TipDivide),
      {0.70f, 0.55f, 0.95f, 1.0f}},
-    {"", "Stones block the path", {0.62f, 0.64f, 0.74f, 1.0f}},
+    {"", Tr(TextId::TipStone), {0.62f, 0.64f, 0.74f, 1.0f}},
 };
 
 int Seen() { return Prefs::GetInt(PieceTips::SEEN_KEY, 0); }

@@ -1,5 +1,6 @@
 #include "ui/save_problem_notice.h"
 
+#include "frame/texts.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/graphic.h"
 
@@ -10,7 +11,7 @@ void SaveProblemNotice::Update() {
   if (!shown || shown->activeSelf()) return;
   const std::string problem = Prefs::TakeSaveProblem();
   if (problem.empty()) return;
-  if (Text* t = text.Get()) t->text = PREFIX + problem;
+  if (Text* t = text.Get()) t->text = TrFormat<TextId::SaveProblem>(problem);
   shown->SetActive(true);
 }
 

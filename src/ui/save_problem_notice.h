@@ -14,8 +14,6 @@ class Text;
 
 class SaveProblemNotice : public Component {
  public:
-  static constexpr const char* PREFIX = "Progress can't be saved: ";
-
   Ref<GameObject> line;  // shown with the notice, hidden otherwise
   Ref<Text> text;
 
