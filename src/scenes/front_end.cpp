@@ -138,7 +138,7 @@ void BuildCompletedPanel(GameObject* parent, GameObject* flyLayer, CoinCounter c
   GameObject* coinIcon = AddUiBox(card, "RewardCoin", {0.5f, 0.0f}, {-190, 280}, {170, 170});
   AddImage(coinIcon, UiSprite::kCoin, UiLook::gold)->raycastTarget = false;
   GameObject* amount = AddUiBox(card, "Reward", {0.5f, 0.0f}, {90, 280}, {380, 190});
-  Text* amountText = AddLabel(amount, "+20", 140, UiLook::gold, 8);
+  Text* amountText = AddLabel(amount, TrFormat<TextId::CoinsGained>(20), 140, UiLook::gold, 8);
   CoinsText* youGot = amount->AddComponent<CoinsText>();
   youGot->textCoins = amountText;
   youGot->format = Tr(TextId::CoinsGained);
@@ -202,7 +202,7 @@ void BuildFailedPanel(GameObject* parent) {
                                   Tr(TextId::SkipLevel), UiSprite::kVideo);
   GameObject* busy = AddFill(root, "BusyView");
   GameObject* busyText = AddUiBox(busy, "Busy", {0.5f, 0.0f}, {0, 1240}, {800, 140});
-  AddLabel(busyText, "...", 110, UiLook::white, 7);
+  AddLabel(busyText, Tr(TextId::Busy), 110, UiLook::white, 7);
 
   auto* switcherGo = GameObject::CreateInactive("Views", root->transform());
   UISwitcher* switcher = switcherGo->AddComponent<UISwitcher>();
