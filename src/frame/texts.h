@@ -85,7 +85,9 @@ enum class TextId : int {
   ShopAllUnlocked,
   ShopNotEnoughCoins,
   // the home view's notes
-  SaveProblem,
+  SaveProblemDiskFull,
+  SaveProblemFolder,
+  SaveProblemAlreadyOpen,
   DevelopmentBuild,
   // the maze: home view, HUD, tools and abilities
   MazeTitle,
@@ -214,7 +216,9 @@ inline constexpr std::array kTextTable = {
     texts_detail::Plain(TextId::ShopFree, "FREE"),
     texts_detail::Plain(TextId::ShopAllUnlocked, "ALL UNLOCKED!"),
     texts_detail::Plain(TextId::ShopNotEnoughCoins, "NOT ENOUGH COINS"),
-    texts_detail::Formatted(TextId::SaveProblem, 1, "Progress can't be saved: {0}"),
+    texts_detail::Plain(TextId::SaveProblemDiskFull, "Progress can't be saved: the disk is full"),
+    texts_detail::Plain(TextId::SaveProblemFolder, "Progress can't be saved: the data folder can't be written"),
+    texts_detail::Plain(TextId::SaveProblemAlreadyOpen, "Progress can't be saved: the game is already open"),
     texts_detail::Plain(TextId::DevelopmentBuild, "development"),
     texts_detail::Plain(TextId::MazeTitle, "MAZE"),
     texts_detail::Plain(TextId::MazeModeButton, "MAZE"),

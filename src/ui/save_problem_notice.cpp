@@ -9,9 +9,12 @@ namespace hc {
 void SaveProblemNotice::Update() {
   GameObject* shown = line.Get();
   if (!shown || shown->activeSelf()) return;
-  const std::string problem = Prefs::TakeSaveProblem();
-  if (problem.empty()) return;
-  if (Text* t = text.Get()) t->text = TrFormat<TextId::SaveProblem>(problem);
+  const Prefs::SaveProblemKind problem = Prefs::TakeSaveProblemKind();
+  if (problem == Prefs::SaveProblemKind::None) return;
+  if (Text* t = text.Get())
+    t->text = Tr(problem == Prefs::SaveProblemKind::DiskFull      ? TextId::SaveProblemDiskFull
+                 : problem == Prefs::SaveProblemKind::AlreadyOpen ? TextId::SaveProblemAlreadyOpen
+                                                                  : TextId::SaveProblemFolder);
   shown->SetActive(true);
 }
 

@@ -103,8 +103,8 @@ struct Store {
   // Why nothing is saved this run (empty while the store saves): the folder cannot be written,
   // or another instance holds it. Reported once, when the store opens.
   std::string noSaveReason;
-  // The first reason this run, in the player's words, that progress could not be saved.
-  std::string saveProblem;
+  // The first reason this run that progress could not be saved.
+  Prefs::SaveProblemKind saveProblem = Prefs::SaveProblemKind::None;
   bool saveProblemTaken = false;
   // The held advisory lock on the folder's lock file, or -1.
   int lockFd = -1;
@@ -171,10 +171,25 @@ void RefuseRead(Store& s, const std::string& key, const std::string& what) {
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
-// The reason a player reads, after "Progress can't be saved: ".
-std::string PlayerReason(int error) {
-  if (error == ENOSPC || error == EDQUOT) return "the disk is full";
-  return "the data folder can't be written";
+// The kind of save problem a failed write with this error is.
+Prefs::SaveProblemKind ProblemKindOf(int error) {
+  if (error == ENOSPC || error == EDQUOT) return Prefs::SaveProblemKind::DiskFull;
+  return Prefs::SaveProblemKind::FolderNotWritable;
+}
+
+// The store's own words for a save problem (the game words it for the player from its texts).
+std::string ProblemWords(Prefs::SaveProblemKind kind) {
+  switch (kind) {
+    case Prefs::SaveProblemKind::DiskFull:
+      return "the disk is full";
+    case Prefs::SaveProblemKind::FolderNotWritable:
+      return "the data folder can't be written";
+    case Prefs::SaveProblemKind::AlreadyOpen:
+      return "the game is already open";
+    case Prefs::SaveProblemKind::None:
+      break;
+  }
+  return "";
 }
 
 // The writer of the store's flushes, shared by every store this process opens. Made before the
@@ -198,7 +213,7 @@ bool TakeOutcomes(Store& s) {
       Log::Error("Could not write preferences (" + outcome.failure +
                  "); changes are not saved until it can be written");
     s.flushFailing = true;
-    if (s.saveProblem.empty()) s.saveProblem = PlayerReason(outcome.error);
+    if (s.saveProblem == Prefs::SaveProblemKind::None) s.saveProblem = ProblemKindOf(outcome.error);
   }
   return allWritten;
 }
@@ -378,7 +393,7 @@ void Prefs::Open(const std::filesystem::path& folder) {
   s.copiedAside = false;
   s.fullReported = false;
   s.refusedKeys.clear();
-  s.saveProblem.clear();
+  s.saveProblem = SaveProblemKind::None;
   s.saveProblemTaken = false;
   s.file = folder / FILE_NAME;
   bool heldElsewhere = false;
@@ -390,7 +405,7 @@ void Prefs::Open(const std::filesystem::path& folder) {
       Log::Warning(line);
     else
       Log::Error(line);
-    s.saveProblem = heldElsewhere ? "the game is already open" : "the data folder can't be written";
+    s.saveProblem = heldElsewhere ? SaveProblemKind::AlreadyOpen : SaveProblemKind::FolderNotWritable;
   }
   if (!std::filesystem::exists(s.file)) return;
   std::string reason;
@@ -407,7 +422,7 @@ void Prefs::Close() {
   WaitForWrites();
   ReleaseFolder(s);
   s.noSaveReason.clear();
-  s.saveProblem.clear();
+  s.saveProblem = SaveProblemKind::None;
   s.values.Clear();
   s.refusedKeys.clear();
   s.file.clear();
@@ -416,14 +431,16 @@ void Prefs::Close() {
 
 bool Prefs::IsOpen() { return S().open; }
 bool Prefs::Saves() { return S().open && S().noSaveReason.empty(); }
-std::string Prefs::SaveProblem() {
+std::string Prefs::SaveProblem() { return ProblemWords(SaveProblemKindNow()); }
+std::string Prefs::TakeSaveProblem() { return ProblemWords(TakeSaveProblemKind()); }
+Prefs::SaveProblemKind Prefs::SaveProblemKindNow() {
   TakeOutcomes(S());
   return S().saveProblem;
 }
-std::string Prefs::TakeSaveProblem() {
+Prefs::SaveProblemKind Prefs::TakeSaveProblemKind() {
   Store& s = S();
   TakeOutcomes(s);
-  if (s.saveProblemTaken || s.saveProblem.empty()) return "";
+  if (s.saveProblemTaken || s.saveProblem == SaveProblemKind::None) return SaveProblemKind::None;
   s.saveProblemTaken = true;
   return s.saveProblem;
 }

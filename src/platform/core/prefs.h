@@ -30,13 +30,18 @@ class Prefs {
   static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
   // True while the open store writes its flushes (it holds the folder and can write in it).
   static bool Saves();
-  // Why progress cannot be saved this run, in the player's words ("the disk is full"): the first
+  // Why progress cannot be saved this run, in plain words ("the disk is full"): the first
   // such reason since the store opened (a folder it cannot write, another instance, a failed
   // flush), or empty.
   static std::string SaveProblem();
   // The same, handed out once a run for the player's notice: empty after the first call that
   // answered it, until the store opens again.
   static std::string TakeSaveProblem();
+  // What kind of problem SaveProblem describes, so that the game words it from its own texts.
+  enum class SaveProblemKind { None, DiskFull, FolderNotWritable, AlreadyOpen };
+  static SaveProblemKind SaveProblemKindNow();
+  // The kind, handed out once a run like TakeSaveProblem (the two share the once).
+  static SaveProblemKind TakeSaveProblemKind();
 
   // The largest file read, and the most keys it may hold (the game keeps a few dozen); a file
   // past either is kept aside whole.
