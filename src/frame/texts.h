@@ -26,7 +26,8 @@
 namespace hc {
 
 enum class TextId : int {
-  // the splash and the board's home view
+  // the window, the splash and the board's home view
+  WindowTitle,
   GameTitle,
   HomeStart,
   HomeTapToPlay,
@@ -164,6 +165,7 @@ constexpr TextEntry Counted(TextId id, int args, TextForms forms) { return {id, 
 
 // clang-format off
 inline constexpr std::array kTextTable = {
+    texts_detail::Plain(TextId::WindowTitle, "Headcount"),
     texts_detail::Plain(TextId::GameTitle, "HEADCOUNT"),
     texts_detail::Plain(TextId::HomeStart, "START"),
     texts_detail::Plain(TextId::HomeTapToPlay, "tap to play"),

@@ -2,6 +2,7 @@
 
 #include "board/focus_pause.h"
 #include "board/game.h"
+#include "frame/texts.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "levels/settings.h"
@@ -22,6 +23,7 @@
 namespace hc {
 
 void InstallPlatform(Engine& engine, bool headless, WindowConfig window) {
+  window.title = Tr(TextId::WindowTitle);
   window.headless = headless;
   InstallWindowAndRenderer(engine, window);
   InstallUi(engine);
