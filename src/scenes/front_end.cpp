@@ -247,11 +247,11 @@ void BuildPausePanel(GameObject* parent, PauseMenu* menu) {
 // "Panel-Quit": asked on the home view's back key; quit ends the program, stay closes the panel.
 void BuildQuitPanel(GameObject* parent) {
   GameObject* root = AddPanelRoot(parent, KeyboardControl::QUIT_PANEL);
-  AddTitle(root, "QUIT?", 560);
-  PillButton stay =
-      AddPillButton(root, "ButtonStay", {0.5f, 0.0f}, {0, 900}, {800, 176}, UiLook::green, "PLAY ON", UiSprite::kPlay);
-  PillButton quit =
-      AddPillButton(root, "ButtonQuit", {0.5f, 0.0f}, {0, 1120}, {800, 160}, UiLook::orange, "QUIT", UiSprite::kCross);
+  AddTitle(root, Tr(TextId::QuitTitle), 560);
+  PillButton stay = AddPillButton(root, "ButtonStay", {0.5f, 0.0f}, {0, 900}, {800, 176}, UiLook::green,
+                                  Tr(TextId::PlayOn), UiSprite::kPlay);
+  PillButton quit = AddPillButton(root, "ButtonQuit", {0.5f, 0.0f}, {0, 1120}, {800, 160}, UiLook::orange,
+                                  Tr(TextId::Quit), UiSprite::kCross);
   stay.object->AddComponent<ButtonClosePanel>();
   quit.button->onClick.AddListener(quit.button, 0, [] {
     Log::Info("Quit chosen on the home view");
