@@ -407,7 +407,7 @@ void Levels::ContextMenu_SetRecords() { Records().records = {LevelRecord{0, 0, 0
 void LevelName::OnEnable() {
   if (!autoSet) return;
   if (Levels::Mode() == PlayMode::Board && DailyPuzzle::IsPlaying()) {
-    if (textLevel) textLevel("DAILY " + DailyPuzzle::PlayingDate().ToString());
+    if (textLevel) textLevel(TrFormat<TextId::DailyLevel>(DailyPuzzle::PlayingDate().ToString()));
     return;
   }
   SetLevel(Levels::LevelIndex());

@@ -5,6 +5,7 @@
 
 #include "board/daily_board.h"
 #include "frame/scene_manager.h"
+#include "frame/texts.h"
 #include "levels/daily_puzzle.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
@@ -38,17 +39,17 @@ bool StartDailyPuzzle() {
 std::string DailyLine() {
   const DailyDate today = DailyDate::Today();
   const int streak = DailyPuzzle::CurrentStreak(today);
-  if (DailyPuzzle::IsPaid(today)) return Format("DONE STREAK {0}", streak);
+  if (DailyPuzzle::IsPaid(today)) return TrFormat<TextId::DailyDone>(streak);
   const int reward = DailyPuzzle::PendingReward(today);
-  if (streak > 0) return Format("STREAK {0} +{1}", streak, reward);
-  return Format("+{0} COINS", reward);
+  if (streak > 0) return TrFormat<TextId::DailyStreakReward>(streak, reward);
+  return TrFormat<TextId::DailyReward>(reward);
 }
 
 void AddDailyButton(GameObject* homeView) {
   // In the bottom-left corner, across from the mode button: DAILY over one line that tells the
   // streak or the reward still to win.
-  PillButton daily =
-      AddPillButton(homeView, "ButtonDaily", {0.0f, 1.0f}, {30, -30}, {250, kMinTapSize}, UiLook::orangeDeep, "DAILY");
+  PillButton daily = AddPillButton(homeView, "ButtonDaily", {0.0f, 1.0f}, {30, -30}, {250, kMinTapSize},
+                                   UiLook::orangeDeep, Tr(TextId::DailyButton));
   daily.button->onClick.AddListener(daily.button, 0, [] { StartDailyPuzzle(); });
   daily.label->fontSize = 54;
   daily.label->GetComponent<RectTransform>()->Stretch(0, 6, 0, 54);
