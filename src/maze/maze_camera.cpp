@@ -110,8 +110,30 @@ glm::vec3 FollowFocus(glm::vec3 ball, const MazeBounds& bounds, const MazeLens& 
   glm::vec3 focus = ball;
   focus.x = ClampOrCentre(ball.x, bounds.minX - kMazeViewMargin + view.focusHalfWidth,
                           bounds.maxX + kMazeViewMargin - view.focusHalfWidth);
-  focus.z =
-      ClampOrCentre(ball.z, bounds.minZ - kMazeViewMargin - view.nearZ, bounds.maxZ + kMazeViewMargin - view.farZ);
+  const float nearEdge = bounds.minZ - kMazeViewMargin, farEdge = bounds.maxZ + kMazeViewMargin;
+  const float lowest = nearEdge - view.nearZ, highest = farEdge - view.farZ;
+  if (lowest <= highest) {
+    focus.z = std::clamp(ball.z, lowest, highest);
+  } else {
+    // The whole depth fits: its near and far edges stand as far from the screen's middle. The
+    // far rows shrink with the distance, so the middle of the ground between them would put the
+    // maze high on the screen with the bottom of it empty. With the focus at `highest` the far
+    // edge meets the screen's top, at `lowest` the near edge meets its bottom, and moving the focus
+    // forward only ever lowers both: halve the interval between.
+    auto heightAbove = [&](float z) {
+      glm::vec2 nearPoint, farPoint;
+      const glm::vec3 at(focus.x, 0, z);
+      if (!ScreenPointOf(lens, glm::vec3(focus.x, 0, nearEdge) - at, nearPoint)) return -1.0f;
+      if (!ScreenPointOf(lens, glm::vec3(focus.x, 0, farEdge) - at, farPoint)) return 1.0f;
+      return nearPoint.y + farPoint.y;
+    };
+    float lo = highest, hi = lowest;
+    for (int i = 0; i < 40; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      (heightAbove(mid) > 0 ? lo : hi) = mid;
+    }
+    focus.z = (lo + hi) * 0.5f;
+  }
   // The ball wins over the walls: it never goes under the HUD or off the side.
   glm::vec3 low, high;
   if (GroundPointAt(lens, 0, kBallScreenBottom, low) && GroundPointAt(lens, 0, kBallScreenTop, high))

@@ -5,10 +5,10 @@
 // The follow camera sits at focus + offset and looks at the focus. Left to itself the focus is
 // the ball, and on an edge row half the screen would show the void round the maze; so the focus
 // is held back until the ground the screen shows ends at the maze's outer walls. Along an axis
-// where the maze is smaller than that ground the maze is centred instead. Whatever the maze, the
-// ball itself stays clear of the HUD bands at the top and bottom of the screen, and the camera
-// stands far enough back for the ball's row to span at least kMinCellsAcross cells, so a door
-// one cell beside or behind the ball is on screen.
+// where the maze is smaller than that ground the maze is centred on the screen instead. Whatever
+// the maze, the ball itself stays clear of the HUD bands at the top and bottom of the screen, and
+// the camera stands far enough back for the ball's row to span at least kMinCellsAcross cells, so
+// a door one cell beside or behind the ball is on screen.
 //
 // The minimap shows a window of the maze (the whole maze when it is small) at the maze's own
 // proportions, in a framed box in the top-left corner under the HUD, clear of the top-right

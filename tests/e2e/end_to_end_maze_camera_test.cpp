@@ -67,8 +67,8 @@ const glm::ivec2 kScreens[] = {{540, 960}, {1080, 2340}, {1280, 720}};
 // on screen.
 TEST_F(EndToEndMazeCamera, TheFollowCameraKeepsToTheMazeAndShowsFourCellsRoundTheBall) {
   const Shape shapes[] = {
-      {3, 3, {0, 0}},    {12, 12, {0, 0}},  {12, 12, {11, 11}}, {12, 12, {0, 6}},
-      {30, 30, {0, 15}}, {30, 30, {15, 0}}, {30, 30, {15, 15}}, {30, 6, {29, 5}},
+      {3, 3, {0, 0}},    {12, 12, {0, 0}},   {12, 12, {11, 11}}, {12, 12, {0, 6}}, {30, 30, {0, 15}},
+      {30, 30, {15, 0}}, {30, 30, {15, 15}}, {30, 6, {29, 5}},   {7, 5, {6, 1}},
   };
   constexpr float kMargin = 1.25f;  // the outer walls' thickness, and a little for the glide
   for (const glm::ivec2 screen : kScreens) {
@@ -113,6 +113,14 @@ TEST_F(EndToEndMazeCamera, TheFollowCameraKeepsToTheMazeAndShowsFourCellsRoundTh
         }
         if (bottom.z < maze.minZ - kMargin) {
           EXPECT_GE(camera->WorldToScreenPoint({ball.x, ball.y, maze.minZ}).y, h * 0.75f) << "nothing under the maze";
+        }
+      } else {
+        // On the screen, not on the ground: the far rows look smaller than the near ones. A ball
+        // held at the edge of its band (kBallScreenTop, kBallScreenBottom) moves the maze off.
+        const float nearY = camera->WorldToScreenPoint({ball.x, ball.y, maze.minZ}).y;
+        const float farY = camera->WorldToScreenPoint({ball.x, ball.y, maze.maxZ}).y;
+        if (onScreen.y > h * 0.26f && onScreen.y < h * 0.715f) {
+          EXPECT_NEAR((nearY + farY) * 0.5f, h * 0.5f, h * 0.05f) << "a shallow maze stands in the middle";
         }
       }
 
