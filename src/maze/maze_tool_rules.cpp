@@ -7,13 +7,16 @@
 #include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/teleport_area.h"
+#include "maze/tools_controller.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
 
 namespace hc {
 
 namespace {
 constexpr float kCell = 4.0f;
+constexpr const char* kTeleportLine = "TAP A CELL";
 }  // namespace
 
 void MazeToolRules::OnEnable() {
@@ -77,6 +80,22 @@ void MazeToolRules::ArmTeleport(RollerBall& ball) {
   if (!area->magnetCam) area->magnetCam = Camera::main();
   area->gameObject()->SetActive(true);
   area->SetEnabled(true);
+  _armed = Ref<TeleportArea>(area);
+}
+
+void MazeToolRules::LateUpdate() {
+  // Late, once a used tool has left the slot (which hides its name) in this frame's input.
+  const TeleportArea* area = _armed.Get();
+  if (!area) return;
+  ToolsController* tools = GetComponent<ToolsController>();
+  ToolSlot* slot = tools ? tools->slotMain.Get() : nullptr;
+  const Text* line = slot ? slot->textName.Get() : nullptr;
+  if (area->isActiveAndEnabled()) {
+    if (line && !line->gameObject()->activeInHierarchy()) slot->ShowLine(kTeleportLine);
+    return;
+  }
+  if (slot) slot->HideLine(kTeleportLine);
+  _armed = Ref<TeleportArea>();
 }
 
 void MazeToolRules::SetFrozen(bool frozen) {

@@ -7,7 +7,8 @@
 //               onTimeFreezeChanged(true), then false. The traps and the level's countdown stop
 //               and go on after; a freeze during a freeze starts its time again
 //   Teleport    arms the ball's teleport area: the next press on a plain floor cell hops the ball
-//               there (a press elsewhere is refused and the area waits on)
+//               there (a press elsewhere is refused and the area waits on); until the hop a line
+//               over the tool slot asks for the tap
 //   Rush        the ball rolls `rushFactor` times as fast for `rushSeconds` of game time
 
 #include <string>
@@ -19,6 +20,7 @@
 namespace hc {
 
 class RollerBall;
+class TeleportArea;
 
 class MazeToolRules : public Component {
  public:
@@ -33,6 +35,7 @@ class MazeToolRules : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnToolUsed(Tools tool);
+  void LateUpdate() override;
 
  private:
   RollerBall* Ball() const;
@@ -41,6 +44,7 @@ class MazeToolRules : public Component {
   void SetFrozen(bool frozen);
   Routine FreezeCo();
   RoutineHandle _freeze;
+  Ref<TeleportArea> _armed;  // the teleport area waiting for its tap, for the slot's line
   bool _frozen = false;
 };
 

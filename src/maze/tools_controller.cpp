@@ -237,6 +237,19 @@ void ToolSlot::ShowName(Tools shown) {
   _nameCo = StartRoutine(HideNameCo(nameSeconds));
 }
 
+void ToolSlot::ShowLine(const std::string& line) {
+  Text* name = textName.Get();
+  if (!name) return;
+  _nameCo.Stop();
+  name->text = line;
+  name->gameObject()->SetActive(true);
+}
+
+void ToolSlot::HideLine(const std::string& line) {
+  Text* name = textName.Get();
+  if (name && name->text == line && !_nameCo.IsRunning()) name->gameObject()->SetActive(false);
+}
+
 Routine ToolSlot::HideNameCo(float seconds) {
   co_await Wait(seconds);
   if (Text* name = textName.Get()) name->gameObject()->SetActive(false);

@@ -132,6 +132,10 @@ class ToolSlot : public Component {
   void SetCallback(ToolCallback onClick) { _callback = std::move(onClick); }
   // Shows the tool's name over the slot for nameSeconds, then hides it again.
   void ShowName(Tools shown);
+  // Shows `line` over the slot until HideLine(line) (what a used tool still waits for); a name
+  // shown meanwhile takes its place.
+  void ShowLine(const std::string& line);
+  void HideLine(const std::string& line);
   // The name a player reads for a tool ("DYNAMITE"); empty for None.
   static const char* NameOf(Tools tool);
   // The slot's drawing of a tool and its colour (kNone and white for None).

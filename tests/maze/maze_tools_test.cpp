@@ -14,6 +14,7 @@
 #include "maze/maze_tool_rules.h"
 #include "maze/teleport_area.h"
 #include "maze/time_freeze.h"
+#include "maze/tools_controller.h"
 #include "maze/traps.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/collider.h"
@@ -179,6 +180,12 @@ TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
   ASSERT_NE(bubble, nullptr);
   EXPECT_TRUE(bubble->gameObject()->activeInHierarchy()) << "the bubble shows while the area waits";
   EXPECT_NEAR(bubble->writtenColor().a, 1.0f, 1e-3f) << "faded in";
+  // The slot has emptied; over it a line says what the waiting tool wants, until the hop.
+  ToolsController* tools = Find<ToolsController>("ToolsController");
+  ASSERT_TRUE(tools && tools->slotMain && tools->slotMain->textName);
+  Text* prompt = tools->slotMain->textName.Get();
+  EXPECT_TRUE(prompt->gameObject()->activeInHierarchy());
+  EXPECT_EQ(prompt->text, "TAP A CELL");
 
   const std::vector<Wall*> stone = WallsShowing(0), lasers = WallsShowing(1);
   ASSERT_EQ(stone.size(), 1u);
@@ -205,11 +212,14 @@ TEST_F(MazeTools, TheTeleportAreaHopsOnlyToPlainFloorUnderTheFinger) {
     EXPECT_EQ(area->lastPick(), c.pick) << c.what;
     EXPECT_TRUE(area->enabled()) << c.what << ": the area waits for another press";
     EXPECT_LT(glm::distance(ball->transform()->position(), start), 0.01f) << c.what;
+    EXPECT_TRUE(prompt->gameObject()->activeInHierarchy()) << c.what << ": the line stays";
   }
   Tap(OnScreen(Centre({1, 0})));
   EXPECT_EQ(area->lastPick(), TeleportArea::Pick::Accepted);
   EXPECT_FALSE(area->enabled()) << "one hop per use";
   EXPECT_FALSE(bubble->gameObject()->activeInHierarchy());
+  StepSeconds(0.1f);
+  EXPECT_FALSE(prompt->gameObject()->activeInHierarchy()) << "the line goes with the hop";
   StepSeconds(0.25f);
   EXPECT_GT(ball->transform()->position().y, start.y + 1.0f) << "the hop arcs up on its way";
   StepSeconds(0.4f);
