@@ -719,8 +719,10 @@ MazeHud MakeMazeHud(GestureRecogniser* gestures) {
   Text* title = AddText(titleGo, "TitleText", Tr(TextId::MazeTitle), 130, kWhite);
   title->outlineWidth = 9;
   title->outlineColor = kInk;
+  // Between the level markers and the BOARD button in the corner: the steering line is long
+  // enough to reach over the button.
   GameObject* promptGo = CreateUiObject("Prompt", home->transform());
-  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -130}, {900, 120});
+  promptGo->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0, -172}, {900, 120});
   Text* prompt =
       AddText(promptGo, "PromptText", UsesJoystick() ? SteeringPrompt::kJoystick : SteeringPrompt::kSwipes, 60, kInk);
   prompt->gameObject()->AddComponent<SteeringPrompt>();

@@ -214,5 +214,27 @@ TEST_F(EndToEndMazeCamera, TheHomeOverviewHoldsTheWholeMazeAndItsBall) {
   }
 }
 
+// The home view's steering line stands clear of the BOARD button in the corner under it and of
+// the row of level markers over it.
+TEST_F(EndToEndMazeCamera, TheHomePromptStandsClearOfTheBoardButtonAndTheLevelMarkers) {
+  for (const glm::ivec2 screen : kScreens) {
+    SCOPED_TRACE(Format("{0} x {1} screen", screen.x, screen.y));
+    Restart();
+    Screen::SetSize(screen.x, screen.y);
+    ASSERT_NE(BootToMaze({OpenMaze({9, 9, {0, 0}})}), nullptr);
+    StepSeconds(0.5f);
+    GameObject* prompt = Engine::Current().world().Find("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    const UiRect a = prompt->GetComponent<RectTransform>()->screenRect();
+    for (const char* other : {"ButtonBoardMode", "MysteryBoxProgress"}) {
+      GameObject* go = Engine::Current().world().Find(other);
+      ASSERT_NE(go, nullptr) << other;
+      const UiRect b = go->GetComponent<RectTransform>()->screenRect();
+      EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
+          << "the prompt spans " << a.y << " to " << a.yMax() << ", " << other << " " << b.y << " to " << b.yMax();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hc
