@@ -4,6 +4,7 @@
 
 #include "board/game.h"
 #include "frame/game_events.h"
+#include "frame/texts.h"
 #include "maze/maze_pause.h"
 #include "maze/roller_ball.h"
 #include "maze/teleport_area.h"
@@ -16,7 +17,6 @@ namespace hc {
 
 namespace {
 constexpr float kCell = 4.0f;
-constexpr const char* kTeleportLine = "TAP A CELL";
 }  // namespace
 
 void MazeToolRules::OnEnable() {
@@ -91,10 +91,10 @@ void MazeToolRules::LateUpdate() {
   ToolSlot* slot = tools ? tools->slotMain.Get() : nullptr;
   const Text* line = slot ? slot->textName.Get() : nullptr;
   if (area->isActiveAndEnabled()) {
-    if (line && !line->gameObject()->activeInHierarchy()) slot->ShowLine(kTeleportLine);
+    if (line && !line->gameObject()->activeInHierarchy()) slot->ShowLine(Tr(TextId::ToolTeleportAim));
     return;
   }
-  if (slot) slot->HideLine(kTeleportLine);
+  if (slot) slot->HideLine(Tr(TextId::ToolTeleportAim));
   _armed = Ref<TeleportArea>();
 }
 
