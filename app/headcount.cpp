@@ -13,14 +13,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/autoplay.h"
 #include "cli_checks.h"
-#include "levels/daily_puzzle.h"
+#include "headcount_start.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "man_page.h"
@@ -60,40 +59,6 @@ constexpr hc::ManPageText kManPage{
     "$XDG_DATA_HOME/headcount (or ~/.local/share/headcount): the player's progress (prefs.json), settings "
     "and analytics.jsonl; another folder with --data-dir.\n\n"
     "/usr/share/headcount/content: the level sets and levels."};
-
-// The longest step one frame may advance the game by, in seconds.
-constexpr double kMaxFrameTime = 0.1;
-
-struct Options {
-  bool headless = false;
-  bool verbose = false;
-  bool quiet = false;
-  double fixedDt = 0;
-  int frames = 0;
-  bool autoplay = false;
-  int level = -1;
-  std::string levelset;
-  std::string dataDir;
-  int64_t seed = -1;
-  std::string date;  // the daily puzzle's date, YYYY-MM-DD; empty: today (UTC)
-  std::string screenshot;
-  bool stats = false;
-  double simulateAds = 0;
-  std::string mode;  // empty: the mode last played
-  std::string flicks;
-  bool dev = false;
-  bool fullscreen = false;
-  std::string window;  // WxH
-};
-
-// "540x960" into a size of at least 1x1 each way.
-std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
-  int w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1)
-    return std::nullopt;
-  return glm::ivec2(w, h);
-}
 
 // The stop signal that arrived (SIGINT, SIGTERM), 0 while none has: the loop ends at the next
 // frame, the store is flushed and the program exits as after its last frame.
@@ -164,76 +129,12 @@ int main(int argc, char** argv) {
   // keep large blocks on the heap rather than in mappings of their own).
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  Options o;
-  CLI::App app{"Headcount"};
-  app.set_version_flag("--version", "headcount " HEADCOUNT_VERSION, "Print the version and exit");
-  app.add_flag("--headless", o.headless, "No window and no sound device");
-  CLI::Option* verboseFlag = app.add_flag("-v,--verbose", o.verbose, "Log the debug lines too");
-  app.add_flag("-q,--quiet", o.quiet, "Log warnings and errors only")->excludes(verboseFlag);
-  // The real clock is capped at kMaxFrameTime per frame; a fixed step above it would throw the
-  // simulation forward by more than any frame may, so it is refused rather than quietly cut.
-  app.add_option(
-         "--fixed-dt", o.fixedDt,
-         hc::Format("Advance the game by this many seconds every frame (more than 0, at most {0})", kMaxFrameTime))
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            double value = -1;
-            try {
-              size_t used = 0;
-              value = std::stod(text, &used);
-              if (used != text.size()) value = -1;
-            } catch (const std::exception&) {
-              value = -1;
-            }
-            // The game steps in single precision: a step too small for it is a step of 0.
-            if (!(value > 0.0 && value <= kMaxFrameTime && static_cast<float>(value) > 0.0f))
-              return hc::Format(
-                  "--fixed-dt must be more than 0 and at most {0} seconds (a frame is never longer), "
-                  "not {1}",
-                  kMaxFrameTime, text);
-            return "";
-          },
-          "SECONDS"));
-  app.add_option("--frames", o.frames, "Quit after this many frames; 0 (the default) runs until the window is closed")
-      ->check(hc::WholeNumberAtLeast(0));
-  app.add_flag("--autoplay", o.autoplay, "Solve each level, press start and go on through the panels");
-  app.add_option("--level", o.level, "Make this level index current before start-up")->check(hc::WholeNumberAtLeast(0));
-  app.add_option("--levelset", o.levelset, "Play another level set file");
-  app.add_option("--data-dir", o.dataDir, "Folder for preferences and analytics")->check(hc::NonEmptyPath());
-  app.add_option("--seed", o.seed, "Seed of the random source")->check(hc::WholeNumberAtLeast(0));
-  app.add_option("--date", o.date, "The date the daily puzzle takes for today, YYYY-MM-DD (for testing)")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return hc::DailyDate::Parse(text) ? std::string() : std::string("expected a date as YYYY-MM-DD");
-          },
-          "YYYY-MM-DD"));
-  app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG at exit (needs a window)");
-  app.add_flag("--stats", o.stats, "Print frame timings, the worst frame, draw calls and peak memory");
-  app.add_option("--simulate-ads", o.simulateAds,
-                 "Show rewarded and interstitial ads as a simulated ad screen of S seconds")
-      ->check(hc::SecondsMoreThanZero());
-  app.add_option("--flicks", o.flicks,
-                 "Maze mode: flick these dashes (U, R, D, L; T taps the tool slot) after the home view, then stop")
-      ->check([](const std::string& v) {
-        return v.find_first_not_of("URDLT") == std::string::npos ? std::string() : std::string("use U, R, D, L and T");
-      });
-  app.add_flag("--dev", o.dev,
-               "Development keys: F1 wins, F2 loses, F3 retries, F4 skips on, Left Shift holds the outcome");
-  app.add_flag("--fullscreen", o.fullscreen, "Open full screen (F11 or Alt+Enter switches)");
-  app.add_option("--window", o.window, "Open the window this size in points, as WxH (default: as the last run ended)")
-      ->check([](const std::string& v) {
-        return ParseWindowSize(v) ? std::string() : std::string("--window takes a size such as 540x960");
-      })
-      ->type_name("WxH");
-  app.add_option("--mode", o.mode, "The mode the home view opens in (without it, the mode last played)")
-      ->check(CLI::IsMember({"board", "maze"}));
-  if (hc::PrintManPageIfAsked(app, argc, argv, kManPage)) return 0;
-  if (const int status = hc::ParseCommandLine(app, argc, argv); status >= 0) return status;
+  hc::GameOptions o;
+  if (const int status = hc::ParseGameOptions(argc, argv, o, &kManPage); status >= 0) return status;
   if (o.headless && !o.screenshot.empty()) {
     std::fprintf(stderr, "--screenshot needs a window: a --headless run draws nothing to write\n");
     return hc::kUsageError;
   }
-  hc::Log::SetMinimumLevel(o.verbose ? hc::LogLevel::Debug : o.quiet ? hc::LogLevel::Warning : hc::LogLevel::Info);
 
   if (!o.headless && !HasDisplay()) {
     hc::Log::Error(
@@ -241,44 +142,13 @@ int main(int argc, char** argv) {
         "without a window");
     return 1;
   }
-  // A level set that cannot be played is refused before anything starts: playing another set
-  // instead would pass for a run of the one asked for.
-  std::shared_ptr<hc::LevelSet> levelSet;
-  if (!o.levelset.empty()) {
-    levelSet = hc::LevelSet::LoadFile(o.levelset);
-    if (levelSet->LevelCount() == 0) {
-      hc::Log::Error(hc::Format("Level set {0} has no playable level; not started", o.levelset));
-      return 1;
-    }
-  }
   CatchStopSignals();
-
   const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-  hc::Prefs::Open(dataDir);
-  if (!o.date.empty()) hc::DailyDate::SetToday(hc::DailyDate::Parse(o.date));
-  hc::Random::Seed(o.seed >= 0 ? static_cast<uint32_t>(o.seed)
-                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-
   using Clock = std::chrono::steady_clock;
-  const auto startTime = Clock::now();
-  hc::Engine engine(hc::EngineConfig{o.headless});
-  hc::BootOptions boot;
-  boot.headless = o.headless;
-  boot.level = o.level;
-  boot.levelSet = o.levelset;
-  boot.levelSetData = std::move(levelSet);
-  boot.simulateAds = static_cast<float>(o.simulateAds);
-  boot.mode = o.mode == "maze" ? hc::PlayMode::Maze : hc::PlayMode::Board;
-  // Without --mode the game reopens in the mode the player last played.
-  boot.lastModePlayed = o.mode.empty();
-  boot.developmentKeys = o.dev;
-  boot.fullscreen = o.fullscreen;
-  if (!o.window.empty()) boot.windowSize = ParseWindowSize(o.window);
-  hc::BootGame(engine, boot);
-  if (!o.headless && !(hc::Window::Current() && hc::Window::Current()->isOpen())) {
-    hc::Log::Error("No window could be opened (the reason is above); run with --headless to play without a window");
-    return 1;
-  }
+  Clock::time_point startTime;
+  std::unique_ptr<hc::Engine> enginePtr;
+  if (const int status = hc::StartGame(o, dataDir, enginePtr, &startTime); status >= 0) return status;
+  hc::Engine& engine = *enginePtr;
   {
     // The frame that builds the first board takes some 4 MB of heap beyond what the splash
     // holds; touched now and kept (the trim threshold above), they cost that frame no faults.
@@ -289,17 +159,6 @@ int main(int argc, char** argv) {
       std::free(const_cast<char*>(block));
     }
   }
-  if (!o.flicks.empty()) {
-    hc::MazeAutoplay* player = hc::StartMazeAutoplay();
-    player->continueAfterResult = false;
-    for (char c : o.flicks) player->script.push_back(static_cast<int>(std::string_view("URDLT").find(c)));
-  } else if (o.autoplay) {
-    if (hc::Levels::Mode() == hc::PlayMode::Maze)
-      hc::StartMazeAutoplay();
-    else
-      hc::StartAutoplay();
-  }
-
   std::vector<float> stepMs;     // CPU time of each frame's step, for --stats
   std::vector<float> stepCpuMs;  // the main thread's CPU time of the same frames
   constexpr int kCountEvery = 40;
@@ -316,7 +175,7 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
       // A long stall (a breakpoint, a dragged window) must not throw the game forward.
-      if (dt > kMaxFrameTime) dt = static_cast<float>(kMaxFrameTime);
+      if (dt > hc::kMaxFrameTime) dt = static_cast<float>(hc::kMaxFrameTime);
       if (o.headless && dt < 1.0f / 60.0f) {
         usleep(static_cast<useconds_t>((1.0f / 60.0f - dt) * 1e6f));
         dt = 1.0f / 60.0f;
@@ -368,8 +227,7 @@ int main(int argc, char** argv) {
     std::vector<float> sorted = stepMs;
     std::sort(sorted.begin(), sorted.end());
     hc::RenderSystem* render = hc::RenderSystem::Current();
-    std::printf("frames %zu, frame step median %.3f ms, p95 %.3f ms, max %.3f ms\n", sorted.size(),
-                sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100], sorted.back());
+    std::printf("%s\n", hc::FrameStepSummary(stepMs).c_str());
     if (render)
       std::printf("last frame: %d draw calls, %d triangles, %d batches, %d instances\n", render->stats().drawCalls,
                   render->stats().triangles, render->stats().batches, render->stats().instances);

@@ -25,9 +25,6 @@ namespace hc {
 
 namespace {
 
-// Height of the middle of a tile's pick volume above its cell (the counted tiles' box spans 0.3
-// to 1.9, the obstacles' 0 to 2).
-constexpr float kPickHeight = 0.9f;
 // Seconds of game time a slide may take before autoplay decides the game refused it.
 constexpr float kSlideTimeout = 1.0f;
 // Seconds of game time the start button may take to become pressable.

@@ -17,7 +17,6 @@ constexpr float kNever = -std::numeric_limits<float>::infinity();
 constexpr float kTouchAhead = 1.75f;
 constexpr float kTouchBehind = 2.25f;
 constexpr int kLevelDirOfDash[4] = {2, 1, 0, 3};
-constexpr int kDashOfLevelDir[4] = {2, 1, 0, 3};
 
 struct State {
   CellCoord at;

@@ -22,6 +22,7 @@
 #include "platform/core/file_writer.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
+#include "platform/web/web_storage.h"
 
 namespace hc {
 namespace {
@@ -350,6 +351,11 @@ void Load(Store& s, std::string text) {
 
 // Takes the folder for this process, or says why nothing can be saved in it.
 std::string ClaimFolder(Store& s, const std::filesystem::path& folder, bool& heldElsewhere) {
+  // A second tab of the browser build shares the folder's saved copy but not its lock.
+  if (WebStorageHeldElsewhere()) {
+    heldElsewhere = true;
+    return "another tab of the game is using the data folder " + folder.string();
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return "the data folder " + folder.string() + " cannot be made: " + ec.message();
@@ -532,6 +538,8 @@ bool Prefs::Flush() {
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++s.tempCounter);
   // The text is taken now, whole: everything set before this call lands in one file replace.
   Writer().Replace(s.file, temp, s.values.Text());
+  // The browser build's writer has run the job already; its copy in IndexedDB follows at once.
+  SyncWebStorage();
   return true;
 }
 

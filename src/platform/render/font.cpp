@@ -56,7 +56,8 @@ std::string FaceKey(const std::filesystem::path& path) {
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   const uintmax_t size = std::filesystem::file_size(path, ec);
   const auto changed = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-  return (ec ? path : absolute).string() + "|" + std::to_string(ec ? 0 : size) + "|" + std::to_string(ec ? 0 : changed);
+  return (ec ? path : absolute).string() + "|" + std::to_string(ec ? 0 : size) + "|" +
+         std::to_string(ec ? 0 : static_cast<long long>(changed));
 }
 
 // The glyph cache file: a magic word, the format version, the key, the atlas packing state, the

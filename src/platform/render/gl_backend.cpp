@@ -1,8 +1,6 @@
 // The OpenGL 3.3 core backend: carries out the frame plan. Everything is drawn into an
 // offscreen framebuffer first and then copied to the window, so the last frame can be read back
 // for a screenshot at any time (the window's own back buffer is undefined after a swap).
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -13,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/window.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/material.h"
 #include "platform/render/render_backend.h"
@@ -21,8 +20,10 @@ namespace hc {
 namespace {
 
 // The counting build needs atomic counters (GL 4.2); the plain one keeps to 3.3.
-constexpr const char* kPlainHeader = "#version 330 core\n";
+const char* const kPlainHeader = kGlVersionLine;
+#if HC_GL_COUNTING
 constexpr const char* kCountingHeader = "#version 420 core\n#define COUNT_FRAGMENTS\n";
+#endif
 
 GLuint Compile(GLenum type, const char* body, const char* what, const char* header) {
   const std::string source = std::string(header) + body;
@@ -218,7 +219,8 @@ bool GlBackend::LinkAll(GLuint (&out)[kProgramCount], const char* header) {
 bool GlBackend::MakeCountingPrograms() {
   if (_countingTried) return _counter != 0;
   _countingTried = true;
-  if (epoxy_gl_version() < 42) {
+#if HC_GL_COUNTING
+  if (GlVersion() < 42) {
     Log::Warning("Fragments cannot be counted below OpenGL 4.2 (atomic counters)");
     return false;
   }
@@ -228,6 +230,10 @@ bool GlBackend::MakeCountingPrograms() {
   glBufferData(GL_ATOMIC_COUNTER_BUFFER, sizeof(GLuint), nullptr, GL_DYNAMIC_READ);
   glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, _counter);
   return true;
+#else
+  Log::Warning(std::string("Fragments cannot be counted on ") + kGlName + " (no atomic counters)");
+  return false;
+#endif
 }
 
 FloorTimes GlBackend::ClearAndSwap(int times) {
@@ -252,8 +258,8 @@ FloorTimes GlBackend::ClearAndSwap(int times) {
 }
 
 bool GlBackend::Init() {
-  if (epoxy_gl_version() < 33) {
-    Log::Error("OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3; drawing is switched off");
+  if (GlVersion() < 33) {
+    Log::Error("OpenGL " + std::to_string(GlVersion()) + " is below 3.3; drawing is switched off");
     return false;
   }
   if (!LinkAll(_plain, kPlainHeader)) return false;
@@ -508,6 +514,7 @@ void GlBackend::DrawShadows(const FramePlan& plan, const DrawCommand& c) {
 }
 
 void GlBackend::Draw(const FramePlan& plan) {
+#if HC_GL_COUNTING
   if (plan.countFragments && MakeCountingPrograms()) {
     // The frame draws with the counting builds in place of the plain programs.
     const GLuint zero = 0;
@@ -524,6 +531,10 @@ void GlBackend::Draw(const FramePlan& plan) {
   } else {
     DrawToTarget(plan);
   }
+#else
+  if (plan.countFragments) MakeCountingPrograms();
+  DrawToTarget(plan);
+#endif
   _hasFrame = true;
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
@@ -557,7 +568,7 @@ void GlBackend::WarmUp(int width, int height, const std::vector<std::shared_ptr<
         b.transparent = transparent;
         b.firstInstance = static_cast<uint32_t>(instances.size());
         b.instanceCount = 1;
-        instances.push_back({tiny, glm::vec4(1.0f), glm::vec4(0, 0, 1, 1)});
+        instances.push_back({tiny, glm::vec4(1.0f), {glm::vec4(0, 0, 1, 1)}});
         DrawCommand c;
         c.type = DrawCommand::Type::kMeshBatch;
         c.batch = static_cast<uint32_t>(batches.size());
