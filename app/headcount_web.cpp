@@ -92,8 +92,9 @@ void Frame() {
 // Called by the page when the tab is hidden (1) or shown again (0): the game pauses as when a
 // phone sends it to the background.
 extern "C" EMSCRIPTEN_KEEPALIVE void headcount_set_paused(int hidden) {
-  if (!g_game) return;
+  if (!g_game || g_game->hidden == (hidden != 0)) return;
   g_game->hidden = hidden != 0;
+  hc::Log::Info(g_game->hidden ? "The tab is hidden: the game pauses" : "The tab is shown again");
   hc::AppFocus::Report(!g_game->hidden);
   // What the player did so far is saved before the browser may drop the tab.
   if (g_game->hidden) hc::Prefs::Flush();

@@ -9,6 +9,9 @@ Serves WEB_DIR (build/web) on 127.0.0.1 and drives Chromium over the DevTools pr
   maze       autoplay of maze level 1 logs the same outcome as the desktop game
   touch      touches from the protocol start level 1, slide its tile and win it
   second tab a second tab plays without saving and says so
+  old browser a browser without WebAssembly tail calls is told which browsers the game needs
+  phone      at 390x844 and 3 device pixels to the pixel the canvas stays within 1.5 M pixels, it
+             turns with the viewport, and a hidden tab pauses the game
 Prints one line for each, then "N passed, N failed"."""
 import functools
 import http.server
@@ -165,6 +168,41 @@ class Run:
         for page in (first, second):
             self.browser.send("Target.closeTarget", {"targetId": page.target})
 
+    def old_browser(self):
+        page = self.browser.new_page(*VIEW, mobile=True)
+        # A browser whose WebAssembly lacks tail calls refuses the page's probe module.
+        page.send("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "const real = WebAssembly.validate; WebAssembly.validate = (bytes) => "
+                      "bytes.length < 40 ? false : real(bytes);"})
+        page.navigate(self.base)
+        told = page.wait_for("document.getElementById('problem').textContent", 20) or ""
+        loaded = page.evaluate("typeof Module.calledRun !== 'undefined' || !!document.querySelector("
+                               "'script[src=\"headcount.js\"]')")
+        ok = "tail calls" in told and "Chrome" in told and "Safari" in told and not loaded
+        self.check("old browser", ok, repr(told))
+        self.browser.send("Target.closeTarget", {"targetId": page.target})
+
+    def phone(self):
+        page = self.browser.new_page(390, 844, 3, mobile=True)
+        page = self.open("mode=board&data-dir=/phone", page)
+        portrait = page.evaluate("[canvas.width, canvas.height]")
+        page.send("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 3,
+                                                         "mobile": True})
+        landscape = page.wait_for("canvas.width > canvas.height && [canvas.width, canvas.height]", 10)
+        page.evaluate("Object.defineProperty(document, 'hidden', {get: () => true, configurable: true}); "
+                      "document.dispatchEvent(new Event('visibilitychange')); 1")
+        time.sleep(0.5)
+        page.evaluate("Object.defineProperty(document, 'hidden', {get: () => false, configurable: true}); "
+                      "document.dispatchEvent(new Event('visibilitychange')); 1")
+        time.sleep(0.5)
+        log = page.log()
+        pixels = portrait[0] * portrait[1]
+        ok = (pixels <= 1.5e6 * 1.01 and portrait[0] > 390 * 2 and portrait[1] > portrait[0] and bool(landscape) and
+              "The tab is hidden: the game pauses" in log and "The tab is shown again" in log)
+        self.check("phone", ok, f"canvas {portrait} ({pixels / 1e6:.2f} M pixels), turned {landscape}, "
+                   f"hidden and shown: {'The tab is shown again' in log}")
+        self.browser.send("Target.closeTarget", {"targetId": page.target})
+
     def close(self):
         self.browser.close()
         self.server.shutdown()
@@ -175,7 +213,7 @@ def main():
     run = Run(web_dir, game)
     try:
         only = sys.argv[3:]
-        for case in (run.board_and_reload, run.maze, run.touch, run.second_tab):
+        for case in (run.board_and_reload, run.maze, run.touch, run.second_tab, run.old_browser, run.phone):
             if only and case.__name__ not in only:
                 continue
             try:
