@@ -10,6 +10,7 @@ Serves WEB_DIR (build/web) on 127.0.0.1 and drives Chromium over the DevTools pr
   touch      touches from the protocol start level 1, slide its tile and win it
   second tab a second tab plays without saving and says so
   old browser a browser without WebAssembly tail calls is told which browsers the game needs
+  offline    once the service worker holds the files, the game starts with the network cut
   phone      at 390x844 and 3 device pixels to the pixel the canvas stays within 1.5 M pixels, it
              turns with the viewport, and a hidden tab pauses the game
 Prints one line for each, then "N passed, N failed"."""
@@ -182,6 +183,26 @@ class Run:
         self.check("old browser", ok, repr(told))
         self.browser.send("Target.closeTarget", {"targetId": page.target})
 
+    def offline(self):
+        page = self.open("mode=board&data-dir=/offline")
+        ready = page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active && "
+                              "caches.keys().then(k => k.some(n => n.startsWith('headcount-'))))", 60)
+        manifest = page.evaluate("fetch('manifest.webmanifest').then(r => r.json()).then(m => m.icons.length)")
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.navigate("about:blank")
+        try:
+            self.open("mode=board&data-dir=/offline", page)
+            started = True
+        except RuntimeError:
+            started = False
+        page.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        self.check("offline", bool(ready) and started and manifest >= 2,
+                   f"service worker ready: {bool(ready)}, manifest icons: {manifest}, started offline: {started}")
+        self.browser.send("Target.closeTarget", {"targetId": page.target})
+
     def phone(self):
         page = self.browser.new_page(390, 844, 3, mobile=True)
         page = self.open("mode=board&data-dir=/phone", page)
@@ -213,7 +234,7 @@ def main():
     run = Run(web_dir, game)
     try:
         only = sys.argv[3:]
-        for case in (run.board_and_reload, run.maze, run.touch, run.second_tab, run.old_browser, run.phone):
+        for case in (run.board_and_reload, run.maze, run.touch, run.second_tab, run.old_browser, run.offline, run.phone):
             if only and case.__name__ not in only:
                 continue
             try:

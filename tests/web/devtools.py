@@ -23,7 +23,7 @@ class Browser:
         flags = [
             "--headless=new", "--remote-debugging-pipe", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-            "--disable-sync", "--no-default-browser-check", "--mute-audio", "--autoplay-policy=user-gesture-required",
+            "--disable-sync", "--no-default-browser-check", "--mute-audio",
             "--user-data-dir=" + self.profile, *extra_flags,
         ]
         # The sandbox refuses to start as root; a user's run keeps it.
