@@ -45,8 +45,7 @@ configure_file(${HEADCOUNT_FONT} ${HEADCOUNT_WEB_ROOT}/assets/font.ttf COPYONLY)
 configure_file(${HEADCOUNT_FALLBACK_FONT} ${HEADCOUNT_WEB_ROOT}/assets/font-fallback.ttf COPYONLY)
 add_custom_target(headcount_web_content
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${HEADCOUNT_WEB_ROOT}/content
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content ${HEADCOUNT_WEB_ROOT}/content
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${HEADCOUNT_WEB_ROOT}/content/icons)
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content ${HEADCOUNT_WEB_ROOT}/content)
 
 # SDL's audio and timers call these helpers of emscripten's library, which a link without the
 # SDL port leaves out; the names start with a dollar sign, so they go through a file rather than

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the web build's icon set from the game's icon (an 8-bit RGBA PNG), with the standard
-library alone: icon-180/192/512.png and a maskable icon-maskable-512.png (the icon inside the
-safe circle, on the page's colour)."""
+"""Writes the web build's icon set from the game's icon drawn at 512 pixels (an 8-bit RGBA PNG),
+with the standard library alone: icon-180/192/512.png and a maskable icon-maskable-512.png (the
+icon inside the safe circle, on the page's colour)."""
 import struct
 import sys
 import zlib
