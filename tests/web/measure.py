@@ -5,7 +5,7 @@ Usage: measure.py WEB_DIR NATIVE_GAME OUT_DIR
 
 Prints the download size (gzip -9 of each file the page fetches), the time from navigation and
 from the page's load event to the game's first frame, and the median frame step of the same
-headless autoplay run in the browser and in the desktop build. Writes screenshots of autoplay
+headless autoplay run in the browser and in the desktop build. Writes screenshots of the home view and of autoplay
 of board level 1 and of maze level 1 at a phone's 390x844 (device pixel ratio 3) and at 1280x720
 into OUT_DIR, one every 0.6 s."""
 import gzip
@@ -48,6 +48,8 @@ def main():
             size = page.evaluate("[canvas.width, canvas.height]")
             print(f"{width}x{height}@{scale}: canvas {size[0]}x{size[1]}, first frame {first:.0f} ms after "
                   f"navigation, {first - loaded:.0f} ms after the load event")
+            time.sleep(2.5)
+            page.screenshot(str(out / f"{width}x{height}-home.png"))
             browser.send("Target.closeTarget", {"targetId": page.target})
 
         flags = ["--autoplay", "--mode", "board", "--level", "0", "--frames", "2300", "--stats"]
