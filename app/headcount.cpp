@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     hc::RenderSystem* render = hc::RenderSystem::Current();
     std::printf("%s\n", hc::FrameStepSummary(stepMs).c_str());
+    std::printf("%s\n", hc::FrameStepMean(stepMs).c_str());
     if (render)
       std::printf("last frame: %d draw calls, %d triangles, %d batches, %d instances\n", render->stats().drawCalls,
                   render->stats().triangles, render->stats().batches, render->stats().instances);

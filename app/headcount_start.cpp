@@ -163,4 +163,13 @@ std::string FrameStepSummary(const std::vector<float>& stepMs) {
   return line;
 }
 
+std::string FrameStepMean(const std::vector<float>& stepMs) {
+  double total = 0;
+  for (float ms : stepMs) total += ms;
+  char line[160];
+  std::snprintf(line, sizeof line, "frame steps in all %.1f ms, mean %.4f ms", total,
+                stepMs.empty() ? 0.0 : total / static_cast<double>(stepMs.size()));
+  return line;
+}
+
 }  // namespace hc

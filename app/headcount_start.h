@@ -54,5 +54,8 @@ int StartGame(const GameOptions& o, const std::filesystem::path& dataDir, std::u
 
 // The --stats line of the frame steps' median, p95 and maximum ("frames N, frame step median ...").
 std::string FrameStepSummary(const std::vector<float>& stepMs);
+// The --stats line of their sum and mean: a browser's clock is coarse (0.1 ms and jittered), so
+// single steps shorter than that compare only through their sum.
+std::string FrameStepMean(const std::vector<float>& stepMs);
 
 }  // namespace hc

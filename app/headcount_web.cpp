@@ -39,7 +39,10 @@ WebGame* g_game = nullptr;
 void Finish() {
   WebGame& g = *g_game;
   emscripten_cancel_main_loop();
-  if (g.options.stats && !g.stepMs.empty()) std::printf("%s\n", hc::FrameStepSummary(g.stepMs).c_str());
+  if (g.options.stats && !g.stepMs.empty()) {
+    std::printf("%s\n", hc::FrameStepSummary(g.stepMs).c_str());
+    std::printf("%s\n", hc::FrameStepMean(g.stepMs).c_str());
+  }
   hc::Prefs::Flush();
   hc::Prefs::WaitForWrites();
   hc::Log::Info(hc::Format("Stopped after {0} frames", g.frame));

@@ -61,12 +61,16 @@ def main():
         page.wait_for("window.headcountEnded", 300)
         wasm = page.log()
         browser.send("Target.closeTarget", {"targetId": page.target})
-        medians = []
+        medians, means = [], []
         for text in (wasm, native):
             m = re.search(r"frame step median ([0-9.]+) ms", text)
             medians.append(float(m.group(1)) if m else float("nan"))
+            m = re.search(r"frame steps in all [0-9.]+ ms, mean ([0-9.]+) ms", text)
+            means.append(float(m.group(1)) if m else float("nan"))
+        # The browser's clock counts in steps of 0.1 ms: the mean of many frames is the fair figure.
         print(f"headless autoplay, 2300 frames: median frame step wasm {medians[0]:.3f} ms, native "
-              f"{medians[1]:.3f} ms, wasm / native {medians[0] / medians[1]:.2f}")
+              f"{medians[1]:.3f} ms, wasm / native {medians[0] / medians[1]:.2f}; mean wasm {means[0]:.4f} ms, "
+              f"native {means[1]:.4f} ms, wasm / native {means[0] / means[1]:.2f}")
 
         for width, height, scale in ((390, 844, 3), (1280, 720, 1)):
             for mode, seconds in (("board", 16), ("maze", 10)):
