@@ -6,8 +6,8 @@
 #include "board/game.h"
 #include "board/player.h"
 #include "crowds/mob.h"
+#include "effects/game_materials.h"
 #include "frame/game_events.h"
-#include "maze/game_materials.h"
 #include "platform/core/engine.h"
 #include "platform/render/line_renderer.h"
 

@@ -1,8 +1,8 @@
 #include "board/player.h"
 
+#include "effects/game_materials.h"
 #include "effects/mesh_color.h"
 #include "frame/game_events.h"
-#include "maze/game_materials.h"
 
 namespace hc {
 

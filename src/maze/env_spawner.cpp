@@ -1,6 +1,6 @@
 #include "maze/env_spawner.h"
 
-#include "maze/game_materials.h"
+#include "effects/game_materials.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"

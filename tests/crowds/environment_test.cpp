@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "effects/game_materials.h"
 #include "levels/level.h"
 #include "levels/level_set.h"
 #include "maze/env_spawner.h"
-#include "maze/game_materials.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"

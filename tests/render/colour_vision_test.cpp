@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "crowds/crowd_fixture.h"
+#include "effects/game_materials.h"
 #include "levels/level_set.h"
-#include "maze/game_materials.h"
 
 namespace hc {
 namespace {

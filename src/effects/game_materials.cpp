@@ -1,4 +1,4 @@
-#include "maze/game_materials.h"
+#include "effects/game_materials.h"
 
 #include "levels/levels.h"
 #include "platform/core/engine.h"
