@@ -6,7 +6,7 @@
 #include <cmath>
 #include <glm/vec3.hpp>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 
 namespace hc {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "platform/core/object.h"
 
 namespace hc {

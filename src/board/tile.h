@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "platform/core/object.h"
 
 namespace hc {

@@ -2,10 +2,10 @@
 // The event hub: one event per name, raised synchronously on the caller's stack. Parts raise
 // events here and listen here instead of holding references to each other.
 
+#include "frame/cell_coord.h"
 #include "frame/fail_reason.h"
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
-#include "levels/cell_coord.h"
 #include "platform/core/event.h"
 
 namespace hc {

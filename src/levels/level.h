@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "levels/maze_coord.h"
 #include "levels/maze_generator.h"
 

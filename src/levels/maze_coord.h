@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "levels/maze_generator.h"
 
 namespace hc {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "levels/level.h"
 
 namespace hc {

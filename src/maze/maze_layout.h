@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "levels/tools.h"
 
 namespace hc {

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "platform/core/object.h"
 
 namespace hc {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <set>
 
-#include "levels/cell_coord.h"
+#include "frame/cell_coord.h"
 #include "levels/level.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
