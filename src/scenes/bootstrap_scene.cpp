@@ -1,5 +1,4 @@
 #include "audio/game_audio.h"
-#include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "frame/texts.h"
 #include "levels/levels.h"
@@ -13,6 +12,7 @@
 #include "scenes/scenes.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
+#include "services/game_systems_starter.h"
 
 namespace hc {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/game_events.h"
-#include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "platform/core/log.h"
+#include "services/game_systems_starter.h"
 
 namespace hc {
 namespace {

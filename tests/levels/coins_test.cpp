@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "frame/game_events.h"
-#include "frame/game_systems_starter.h"
 #include "levels/candies_records.h"
 #include "levels/coins_manager.h"
 #include "levels/remote_config.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "progression_fixture.h"
+#include "services/game_systems_starter.h"
 
 namespace hc {
 namespace {

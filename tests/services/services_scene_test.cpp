@@ -9,7 +9,6 @@
 
 #include "audio/game_audio.h"
 #include "board/board_scene_fixture.h"
-#include "frame/game_systems_starter.h"
 #include "frame/scene_manager.h"
 #include "levels/settings.h"
 #include "platform/core/screen.h"
@@ -19,6 +18,7 @@
 #include "services/ad_manager.h"
 #include "services/ad_screen.h"
 #include "services/analytics_manager.h"
+#include "services/game_systems_starter.h"
 
 namespace hc {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/game_systems_starter.h"
+#include "services/game_systems_starter.h"
 
 #include "audio/sfx.h"
 #include "frame/scene_manager.h"
