@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "board/game.h"
-#include "board/player.h"
+#include "crowds/player.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"
 #include "platform/core/engine.h"

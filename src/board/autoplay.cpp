@@ -4,9 +4,9 @@
 
 #include "board/game.h"
 #include "board/known_solutions.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "frame/game_events.h"
 #include "levels/level_set.h"
 #include "platform/core/engine.h"

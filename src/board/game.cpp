@@ -6,12 +6,12 @@
 #include "audio/bgm.h"
 #include "board/custom_camera_controller.h"
 #include "board/gesture_recogniser.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/crowd_clock.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "effects/game_materials.h"
 #include "frame/game_events.h"
 #include "frame/scene_manager.h"
@@ -209,6 +209,22 @@ void Game::Play() {
   _crowdRandom.seed(Random::seed() * 0x9E3779B1u + static_cast<uint32_t>(_levelIndex));
   if (events) events->onBeginPlaying.Invoke();
 }
+
+void Game::OnBeforeAwake() {
+  SingletonComponent<Game>::OnBeforeAwake();
+  Provide();
+}
+
+void Game::OnAfterDestroy() {
+  SingletonComponent<Game>::OnAfterDestroy();
+  Withdraw();
+}
+
+SimplePoolSystem* Game::MembersPool() const { return poolPlayers.Get(); }
+PoolSystem* Game::EffectsPool() const { return poolEffects.Get(); }
+SimplePoolSystem* Game::DeathEffects() const { return poolVfxDeath.Get(); }
+SimplePoolSystem* Game::GainEffects() const { return poolVfxAdd.Get(); }
+SimplePoolSystem* Game::LossEffects() const { return poolVfxDec.Get(); }
 
 float Game::CrowdRandomRange(float min, float max) {
   // 24 bits, as the game's source draws a float.

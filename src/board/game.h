@@ -22,6 +22,7 @@
 #include "audio/sfx.h"
 #include "board/board_math.h"
 #include "board/board_state.h"
+#include "crowds/crowd_context.h"
 #include "frame/fail_reason.h"
 #include "frame/item_type.h"
 #include "frame/singleton_component.h"
@@ -50,7 +51,7 @@ class TimeController;
 class UISwitcher;
 struct PointerEventData;
 
-class Game : public SingletonComponent<Game>, public FixedStepListener {
+class Game : public SingletonComponent<Game>, public FixedStepListener, public CrowdContext {
  public:
   static constexpr const char* TYPE_NAME = "Game";
 
@@ -229,7 +230,7 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   // A draw in [min, max] from the crowds' own random source. It starts again at every run from
   // the game's seed and the level, so the draws of a fight (the members' death delays) do not
   // depend on how many draws the frames before it made (sounds, panels, effects).
-  float CrowdRandomRange(float min, float max);
+  float CrowdRandomRange(float min, float max) override;
 
   // Per fixed step of the crowd (crowds/crowd_clock.h), after the crowds: the outcome check once
   // it is due, so the fight is judged at the same step at every frame time.
@@ -239,6 +240,25 @@ class Game : public SingletonComponent<Game>, public FixedStepListener {
   static inline bool s_developmentKeys = false;
   // Left Shift held with the development keys on.
   static bool OutcomeHeld();
+
+  // --- what the crowds ask of their host (crowds/crowd_context.h): the slot is held exactly as
+  // long as the controller's own singleton slot
+  void OnBeforeAwake() override;
+  void OnAfterDestroy() override;
+  SimplePoolSystem* MembersPool() const override;
+  PoolSystem* EffectsPool() const override;
+  SimplePoolSystem* DeathEffects() const override;
+  SimplePoolSystem* GainEffects() const override;
+  SimplePoolSystem* LossEffects() const override;
+  float AgentSpeedFactor() const override { return speedMultiplier; }
+  bool RunStarted() const override { return DidPlayGame(); }
+  bool RunFinished() const override { return DidFinishGame(); }
+  Player* Leader(int team) const override { return GetPlayerGo(team); }
+  std::vector<glm::vec3> PathPoints(const std::vector<CellCoord>& path, float y) const override {
+    return MapCoordsToLocalPositions(path, y);
+  }
+  CellCoord CellAt(const glm::vec3& local) const override { return WorldToMap(local); }
+
   Routine StartCo();
   // The outcome, once no crowd walks any more: the enemy emptied wins, the user's emptied loses.
   void DecideOutcome();

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "frame/game_events.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "board/game.h"
-#include "board/player.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "effects/game_materials.h"
 #include "frame/game_events.h"
 #include "platform/core/engine.h"

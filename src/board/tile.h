@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "crowds/counted_piece.h"
 #include "frame/cell_coord.h"
 #include "platform/core/object.h"
 
@@ -16,7 +17,7 @@ namespace hc {
 class Renderer;
 class TextLabel;
 
-class Tile : public Component {
+class Tile : public CountedPiece {
  public:
   // The cell the tile stands on; changes only when a slide ends (and by the board shuffle).
   CellCoord coord;
@@ -35,9 +36,9 @@ class Tile : public Component {
   // Every team's count and the count on show; then the label.
   void SetCount(int value);
   // One team's count; the label shows it.
-  void SetCount(int teamId, int value);
+  void SetCount(int teamId, int value) override;
   // What team `teamId` may still take; 0 when it has none.
-  int GetCount(int teamId) const;
+  int GetCount(int teamId) const override;
   // Shows the count (label, backing and ground plate) when it is not 0, hides them when it is;
   // a hidden label keeps its last text.
   virtual void UpdateCount();
@@ -47,10 +48,11 @@ class Tile : public Component {
 
   // A crowd took `value` from the tile: "+5", "−3" (or "×2", "÷3") rises from it and the
   // plate dims, so the board shows which tiles have fired.
-  void Fire(int value);
+  void Fire(int value) override;
   bool fired() const { return _fired; }
   // What rises from the tile when it fires.
   virtual std::string FiredText(int value) const;
+  bool IsFactor() const override { return false; }
 
   void Start() override;
 
@@ -87,6 +89,7 @@ class MultiplicationTile : public Tile {
   // "x2", "÷3".
   static std::string CountText(int value);
   std::string FiredText(int value) const override;
+  bool IsFactor() const override { return true; }
 };
 
 }  // namespace hc

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "audio/sfx.h"
-#include "board/game.h"
-#include "board/tile.h"
+#include "crowds/counted_piece.h"
 #include "crowds/crowd_clock.h"
+#include "crowds/crowd_context.h"
 #include "crowds/mob.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
@@ -23,11 +23,11 @@ namespace hc {
 
 namespace {
 
-Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+CrowdContext* Host() { return CrowdContext::Current(); }
 
 bool GameFinished() {
-  const Game* game = SceneGame();
-  return game && game->DidFinishGame();
+  const CrowdContext* host = Host();
+  return host && host->RunFinished();
 }
 
 GameEvents* Events() { return GameEvents::HasInstance() ? GameEvents::Instance() : nullptr; }
@@ -286,8 +286,8 @@ void Character::OnCollidedWithPlayer(Collider* other) {
   if (!enemy || !enemy->mob() || !mob()) return;
   // Both leave their crowds now; only the visible deaths wait, by the same drawn delay. Dying
   // members still walk and push until they go, so the delay is drawn from the crowds' own source.
-  Game* game = SceneGame();
-  const float delay = game ? game->CrowdRandomRange(0.25f, 1.0f) : Random::Range(0.25f, 1.0f);
+  CrowdContext* host = Host();
+  const float delay = host ? host->CrowdRandomRange(0.25f, 1.0f) : Random::Range(0.25f, 1.0f);
   Die(true, delay, 0.075f);
   enemy->Die(true, delay, 0.075f);
 }
@@ -299,11 +299,11 @@ glm::vec3 Character::EffectPoint() const {
 
 void Character::OnBonusContact(Collider* other) {
   Mob* crowd = mob();
-  Tile* tile = other ? other->GetComponentInParent<Tile>() : nullptr;
+  CountedPiece* tile = other ? other->GetComponentInParent<CountedPiece>() : nullptr;
   if (!crowd || !tile) return;
   const int n = tile->GetCount(crowd->teamId);
   if (n <= 0) return;
-  const bool multiply = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
+  const bool multiply = tile->IsFactor();
   // A factor N makes the crowd N times as large, saturating as the solver's forecast does.
   const int64_t members = crowd->Count();
   const int gain = static_cast<int>(
@@ -312,8 +312,8 @@ void Character::OnBonusContact(Collider* other) {
   tile->Fire(n);
   crowd->AddCount(gain);
   RaiseCharactersChanged(crowd);
-  Game* game = SceneGame();
-  ShowEffect(game ? game->poolVfxAdd.Get() : nullptr, EffectPoint());
+  CrowdContext* host = Host();
+  ShowEffect(host ? host->GainEffects() : nullptr, EffectPoint());
   Sfx::Play(Sfx::SfxID::TileActivated);
   // The count's own sound over the touch: a rising chime for a gain.
   Sfx::Play(Sfx::SfxID::TileGain);
@@ -321,11 +321,11 @@ void Character::OnBonusContact(Collider* other) {
 
 void Character::OnTrapContact(Collider* other) {
   Mob* crowd = mob();
-  Tile* tile = other ? other->GetComponentInParent<Tile>() : nullptr;
+  CountedPiece* tile = other ? other->GetComponentInParent<CountedPiece>() : nullptr;
   if (!crowd || !tile) return;
   const int n = tile->GetCount(crowd->teamId);
   if (n >= 0) return;
-  const bool divide = dynamic_cast<MultiplicationTile*>(tile) != nullptr;
+  const bool divide = tile->IsFactor();
   // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
   const int64_t members = crowd->Count();
   const int loss =
@@ -333,8 +333,8 @@ void Character::OnTrapContact(Collider* other) {
                                                    -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
   tile->Fire(n);
-  Game* game = SceneGame();
-  ShowEffect(game ? game->poolVfxDec.Get() : nullptr, EffectPoint());
+  CrowdContext* host = Host();
+  ShowEffect(host ? host->LossEffects() : nullptr, EffectPoint());
   RaiseCharactersChanged(crowd);
   Sfx::Play(Sfx::SfxID::TileActivated);
   // ... and a falling one for a loss.
@@ -366,8 +366,8 @@ void Character::Die(bool spawnEffect, float delay, float time) {
   RaiseHit();
   gameObject()->SetActive(false);
   if (spawnEffect) {
-    Game* game = SceneGame();
-    ShowEffect(game ? game->poolVfxDeath.Get() : nullptr, transform()->position());
+    CrowdContext* host = Host();
+    ShowEffect(host ? host->DeathEffects() : nullptr, transform()->position());
     Sfx::Play(Sfx::SfxID::Hit);
   }
   RaiseCharactersChanged(former);
@@ -393,8 +393,8 @@ void Character::FinishDeath(bool spawnEffect) {
   _formerMob.Reset();
   if (former) former->EndDying(this);
   if (spawnEffect) {
-    Game* game = SceneGame();
-    ShowEffect(game ? game->poolVfxDeath.Get() : nullptr, transform()->position());
+    CrowdContext* host = Host();
+    ShowEffect(host ? host->DeathEffects() : nullptr, transform()->position());
     Sfx::Play(Sfx::SfxID::Hit);
   }
   RaiseHit();
@@ -406,8 +406,8 @@ void Character::playRandomEffect() {
   const std::string& name =
       slash_effects[static_cast<size_t>(Random::Range(0, static_cast<int>(slash_effects.size())))];
   const float yaw = static_cast<float>(Random::Range(-45, 45));
-  Game* game = SceneGame();
-  if (PoolSystem* effects = game ? game->poolEffects.Get() : nullptr) {
+  CrowdContext* host = Host();
+  if (PoolSystem* effects = host ? host->EffectsPool() : nullptr) {
     if (GameObject* fx = effects->Next(name)) {
       Transform* trs = transform();
       const glm::vec3 point = trs->position() + glm::vec3(0.0f, 1.0f, 0.0f);

@@ -25,7 +25,6 @@ class Animator;
 class Collider;
 class Mob;
 class NavMeshAgent;
-class Tile;
 
 class Character : public Component, public FixedStepListener {
  public:

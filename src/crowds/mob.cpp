@@ -5,10 +5,10 @@
 #include <string>
 
 #include "audio/sfx.h"
-#include "board/game.h"
-#include "board/player.h"
 #include "crowds/character.h"
 #include "crowds/crowd_clock.h"
+#include "crowds/crowd_context.h"
+#include "crowds/player.h"
 #include "crowds/pool_system.h"
 #include "effects/game_materials.h"
 #include "effects/mesh_color.h"
@@ -26,9 +26,9 @@ namespace hc {
 
 namespace {
 
-// The game controller of the scene, without making one: a crowd outside a game scene simply
-// never sees the run start.
-Game* SceneGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
+// The scene's host of the crowds: a crowd outside a game scene finds none and simply never sees
+// the run start.
+CrowdContext* Host() { return CrowdContext::Current(); }
 
 constexpr float kFirstStepSpeed = 3.0f;
 // How far the spawn point may be snapped to reach the walking surface.
@@ -64,8 +64,8 @@ void Mob::OnDisable() {
 
 Routine Mob::WaitForBeginPlaying() {
   co_await Until([] {
-    const Game* game = SceneGame();
-    return game && game->DidPlayGame();
+    const CrowdContext* host = Host();
+    return host && host->RunStarted();
   });
   // Half a second on the crowd clock after the last step before the start, so the members
   // spawn on the same step after it at any frame time.
@@ -101,9 +101,9 @@ void Mob::OnFixedStep(int64_t step) {
 }
 
 void Mob::SpawnAll() {
-  Game* game = SceneGame();
-  if (!game) return;
-  Player* player = game->GetPlayerGo(teamId);
+  CrowdContext* host = Host();
+  if (!host) return;
+  Player* player = host->Leader(teamId);
   if (player) {
     MoveToNextPathPoint(player, kFirstStepSpeed);
     // The portal keeps only its first material once the crowd has come out of it.
@@ -117,7 +117,7 @@ void Mob::SpawnAll() {
     member->gameObject()->SetActive(true);
     member->setFollowing();
   }
-  if (PoolSystem* effects = game->poolEffects.Get())
+  if (PoolSystem* effects = host->EffectsPool())
     effects->Next("vfx_player_spawn", [this](GameObject* fx) { fx->transform()->SetPosition(ReferencePoint()); });
   Sfx::Play(Sfx::SfxID::MobStart);
 }
@@ -135,8 +135,8 @@ glm::vec3 Mob::GetPositionByIndex(int /*idx*/) const {
 
 std::vector<Character*> Mob::SpawnCharacters(int cnt, const std::function<glm::vec3(int)>& callbackGetPosition) {
   std::vector<Character*> spawned;
-  Game* game = SceneGame();
-  SimplePoolSystem* pool = game ? game->poolPlayers.Get() : nullptr;
+  CrowdContext* host = Host();
+  SimplePoolSystem* pool = host ? host->MembersPool() : nullptr;
   if (!pool) {
     if (cnt > 0) Log::Warning("Mob: no members pool in the scene; nobody spawns");
     return spawned;
@@ -179,7 +179,7 @@ std::vector<Character*> Mob::SpawnCharacters(int cnt, const std::function<glm::v
         agent = go->AddComponent<NavMeshAgent>();
         agent->radius = kMemberAgentRadius;
         agent->stoppingDistance = kMemberStoppingDistance;
-        const float k = game->speedMultiplier;
+        const float k = host->AgentSpeedFactor();
         agent->speed *= k;
         agent->acceleration *= k;
         agent->angularSpeed *= k;
@@ -253,9 +253,10 @@ void Mob::RemoveCount(int killCnt) {
 
 void Mob::MoveToNextPathPoint(Player* player, float speed) {
   for (Character* member : characters) member->setFollowing();
-  if (!player) return;
-  const std::vector<glm::vec3> points =
-      Game::MapCoordsToLocalPositions(player->GetPath(), player->transform()->localPosition().y);
+  // Without a host there is no board to walk on.
+  const CrowdContext* host = Host();
+  if (!player || !host) return;
+  const std::vector<glm::vec3> points = host->PathPoints(player->GetPath(), player->transform()->localPosition().y);
   if (points.empty()) {
     if (GameEvents* events = GameEvents::Instance()) events->onPlayerEndedPlaying.Invoke(player);
     return;
@@ -284,7 +285,8 @@ void Mob::AdvancePathStep(PathStep& walk, int64_t elapsed) {
   }
   trs->SetLocalPosition(walk.target);
   walk.arrived = true;
-  if (Player* player = walk.player.Get()) player->coord = Game::WorldToMap(trs->localPosition());
+  const CrowdContext* host = Host();
+  if (Player* player = walk.player.Get(); player && host) player->coord = host->CellAt(trs->localPosition());
 }
 
 Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,

@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "effects/mesh_color.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
+#include "crowds/player.h"
 #include "frame/game_events.h"
 #include "levels/level_set.h"
 #include "levels/levels.h"

@@ -10,9 +10,9 @@
 
 #include "board/board_solver.h"
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "test_support/game_harness.h"
 
 namespace hc {

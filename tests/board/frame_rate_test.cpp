@@ -14,8 +14,8 @@
 
 #include "board/autoplay.h"
 #include "board/game.h"
-#include "board/player.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "platform/core/format.h"
 #include "platform/core/random.h"
 #include "test_support/game_harness.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "crowds/pool_system.h"
 #include "frame/game_events.h"
 #include "platform/core/engine.h"

@@ -10,10 +10,10 @@
 
 #include "board/custom_camera_controller.h"
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "frame/game_events.h"
 #include "maze/tools_controller.h"
 #include "platform/ui/button.h"

@@ -13,11 +13,11 @@
 
 #include "audio/sfx.h"
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "board/time_controller.h"
 #include "crowds/character.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "frame/game_events.h"
 #include "levels/settings.h"
 #include "maze/maze_fixture.h"

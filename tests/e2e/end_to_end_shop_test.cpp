@@ -12,9 +12,9 @@
 
 #include "audio/bgm.h"
 #include "board/game.h"
-#include "board/player.h"
 #include "board/tile.h"
 #include "crowds/mob.h"
+#include "crowds/player.h"
 #include "effects/game_materials.h"
 #include "levels/coins_manager.h"
 #include "levels/items_manager.h"

@@ -21,8 +21,8 @@
 
 #include "board/game.h"
 #include "board/path_drawer.h"
-#include "board/player.h"
 #include "board/tile.h"
+#include "crowds/player.h"
 #include "levels/level_set.h"
 #include "levels/settings.h"
 #include "platform/core/format.h"

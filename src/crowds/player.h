@@ -1,5 +1,6 @@
 #pragma once
 // A crowd leader on the board: the crowd's cell, its team, its crowd and the path it will walk.
+// The board places and steers it; the crowd follows it, so it lives with the crowds.
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "board/player.h"
+#include "crowds/player.h"
 
 #include "effects/game_materials.h"
 #include "effects/mesh_color.h"
