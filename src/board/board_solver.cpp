@@ -6,18 +6,10 @@
 #include <unordered_map>
 
 #include "levels/crowd_count.h"
+#include "levels/tile_kinds.h"
 #include "platform/core/format.h"
 
 namespace hc {
-
-namespace {
-
-// The order the game controller finds its tiles in: traps, divides, bonuses, multiplies, then
-// obstacles, each group in entity order (the board builder makes them in that order).
-constexpr LevelEntityType kTileOrder[] = {LevelEntityType::Trap, LevelEntityType::TrapDiv, LevelEntityType::Goal,
-                                          LevelEntityType::GoalMul, LevelEntityType::Obstacle};
-
-}  // namespace
 
 const char* DirectionName(int direction) {
   static constexpr const char* kNames[] = {"north", "east", "south", "west"};
@@ -39,14 +31,11 @@ int64_t SolverTile::Apply(int64_t members) const {
 std::string SolverTile::Label() const {
   // The label the tile shows in the game: the count on show is the value for bonuses and minus
   // the value for traps.
-  if (obstacle()) return "##";
-  const bool factor = type == LevelEntityType::GoalMul || type == LevelEntityType::TrapDiv;
-  const bool takes = type == LevelEntityType::Trap || type == LevelEntityType::TrapDiv;
-  const int64_t shown = takes ? -static_cast<int64_t>(value) : value;
+  const TileKind* kind = FindTileKind(type);
+  if (!kind || !kind->symbols) return "##";
+  const int64_t shown = kind->sign * static_cast<int64_t>(value);
   if (shown == 0) return "0";
-  const std::string amount = std::to_string(std::llabs(shown));
-  if (factor) return (shown > 0 ? "x" : "/") + amount;
-  return (shown > 0 ? "+" : "-") + amount;
+  return (shown > 0 ? kind->symbols->asciiGain : kind->symbols->asciiLoss) + std::to_string(std::llabs(shown));
 }
 
 // --- the model -------------------------------------------------------------------------------
@@ -82,9 +71,11 @@ std::optional<BoardModel> BoardModel::FromLevel(const Level& level, std::string*
   model._playerCount = players[0]->count;
   model._enemyCount = enemies[0]->count;
   model._timeLimit = level.time;
-  for (LevelEntityType kind : kTileOrder)
+  // In the kind table's order, as the game controller finds its tiles (the board builder makes
+  // them in that order), each kind in entity order.
+  for (const TileKind& kind : kTileKinds)
     for (const auto& e : level.entities)
-      if (e->type == kind) model._tiles.push_back({kind, e->count, e->position});
+      if (e->type == kind.type) model._tiles.push_back({kind.type, e->count, e->position});
   model._board.tiles.resize(model._tiles.size());
   return model;
 }
@@ -199,12 +190,13 @@ Forecast BoardModel::Predict(const std::vector<CellCoord>& cells) const {
     if (tile.obstacle() || tile.value <= 0 || c == f.meet) continue;
     const bool besideMeet = near(c, f.meet);
     if (!besideMeet && !near(c, f.enemyStand)) continue;
-    const bool takes = tile.type == LevelEntityType::Trap || tile.type == LevelEntityType::TrapDiv;
+    const TileKind* kind = FindTileKind(tile.type);
+    const bool takes = kind && kind->takes();
     if (takes && besideMeet && !onPath(f.playerPath, c)) {
       playerLosses.push_back(t);
       note(f.spreadCells, c);
     } else if (!takes && !onPath(f.enemyPath, c)) {
-      (tile.type == LevelEntityType::GoalMul ? enemyFactors : enemyAdds).push_back(t);
+      (kind && kind->factor() ? enemyFactors : enemyAdds).push_back(t);
       note(f.enemySpreadCells, c);
     }
   }

@@ -17,6 +17,7 @@
 
 #include "board/board_state.h"
 #include "levels/level.h"
+#include "levels/tile_kinds.h"
 
 namespace hc {
 
@@ -41,7 +42,10 @@ struct SolverTile {
   int32_t value = 0;                             // the entity's count
   CellCoord coord;
 
-  bool obstacle() const { return type == LevelEntityType::Obstacle; }
+  bool obstacle() const {
+    const TileKind* kind = FindTileKind(type);
+    return kind && kind->blocks();
+  }
   // The count a crowd of `members` has after taking this tile once.
   int64_t Apply(int64_t members) const;
   // "+5", "-3", "x2", "/2", "##" (obstacle); a tile that changes nothing shows "0".

@@ -73,9 +73,10 @@ class Game : public SingletonComponent<Game>, public FixedStepListener, public C
   Ref<AudioSource> audioSrcFight;
   Ref<SimplePoolSystem> poolVfxDeath, poolVfxAdd, poolVfxDec, poolPlayers;
   Ref<PoolSystem> poolEffects;
-  // board piece templates (names of stored templates)
-  std::string tileTemplate, trapTemplate, bonusTemplate, trapDivTemplate, bonusMulTemplate, playerTemplate,
-      targetTemplate, obstacleTemplate, pillonTemplate, pillon2Template, wallTemplate, lineTemplate, crossTemplate;
+  // board piece templates (names of stored templates); the sliding pieces' come from their rows
+  // of the kind table (levels/tile_kinds.h)
+  std::string tileTemplate, playerTemplate, targetTemplate, pillonTemplate, pillon2Template, wallTemplate, lineTemplate,
+      crossTemplate;
   // rim and hole pieces; an empty name places nothing
   std::array<std::string, 4> tileGroundCorners, tileInnerCorners, tileGroundEdges, tileGroundEdgeEnds;
   std::string tileInnerHole;

@@ -157,28 +157,16 @@ GameObject* Game::GenerateLevel(int levelIndex, const Level& level) {
   _players.clear();
   root->GetComponentsInChildren<Player>(_players);
 
-  struct CountedKind {
-    LevelEntityType type;
-    const std::string* templateName;
-    int layer;  // -1 keeps the template's
-    int sign;   // 0: no count
-  };
-  const CountedKind counted[] = {
-      {LevelEntityType::Trap, &trapTemplate, LayerMask::Trap, -1},
-      {LevelEntityType::TrapDiv, &trapDivTemplate, LayerMask::Trap, -1},
-      {LevelEntityType::Goal, &bonusTemplate, LayerMask::Bonus, 1},
-      {LevelEntityType::GoalMul, &bonusMulTemplate, LayerMask::Bonus, 1},
-      {LevelEntityType::Obstacle, &obstacleTemplate, -1, 0},
-  };
-  for (const CountedKind& kind : counted) {
+  for (const TileKind& kind : kTileKinds) {
     for (const auto& e : level.entities) {
       if (e->type != kind.type) continue;
-      GameObject* piece = MakePiece(*kind.templateName, e->position);
+      GameObject* piece = MakePiece(kind.templateName, e->position);
       if (!piece) continue;
       // The whole piece goes on the layer, so that the crowd members find its body.
       if (kind.layer >= 0) SetLayerRecursively(piece, kind.layer);
       Tile* tile = piece->GetComponentInChildren<Tile>(true);
       if (tile) {
+        tile->kind = &kind;
         tile->coord = e->position;
         if (kind.sign != 0) tile->SetCount(kind.sign * e->count);
       }

@@ -27,10 +27,16 @@ int Tile::GetCount(int teamId) const {
   return it == _countByTeamId.end() ? 0 : it->second;
 }
 
-std::string Tile::CountText(int value) { return Format("{0}{1}", value > 0 ? "+" : "", value); }
+std::string Tile::CountText(int value) { return Format("{0}{1}", value > 0 ? kAddSymbols.labelGain : "", value); }
 
 std::string MultiplicationTile::CountText(int value) {
-  return Format("{0}{1}", value > 0 ? "x" : "\xC3\xB7", std::abs(value));
+  return Format("{0}{1}", value > 0 ? kFactorSymbols.labelGain : kFactorSymbols.labelLoss, std::abs(value));
+}
+
+const TileSymbols& Tile::Symbols() const { return kind && kind->symbols ? *kind->symbols : kAddSymbols; }
+
+const TileSymbols& MultiplicationTile::Symbols() const {
+  return kind && kind->symbols ? *kind->symbols : kFactorSymbols;
 }
 
 void Tile::ShowCount(const std::string& text) {
@@ -41,9 +47,11 @@ void Tile::ShowCount(const std::string& text) {
   if (_goundeRenderer) _goundeRenderer->SetEnabled(shown);
 }
 
-void Tile::UpdateCount() { ShowCount(count != 0 ? CountText(count) : std::string()); }
-
-void MultiplicationTile::UpdateCount() { ShowCount(count != 0 ? CountText(count) : std::string()); }
+void Tile::UpdateCount() {
+  const TileSymbols& symbols = Symbols();
+  ShowCount(count != 0 ? Format("{0}{1}", count > 0 ? symbols.labelGain : symbols.labelLoss, std::abs(count))
+                       : std::string());
+}
 
 namespace {
 
@@ -57,12 +65,9 @@ constexpr float kPopupLift = 1.6f;  // where the popup starts over the tile's ce
 }  // namespace
 
 std::string Tile::FiredText(int value) const {
-  // A true minus sign: the hyphen of the tile's label looks thin when it flies alone.
-  return Format("{0}{1}", value > 0 ? "+" : "\xE2\x88\x92", std::abs(value));
-}
-
-std::string MultiplicationTile::FiredText(int value) const {
-  return Format("{0}{1}", value > 0 ? "\xC3\x97" : "\xC3\xB7", std::abs(value));
+  // Typographic signs: the hyphen of the tile's label looks thin when it flies alone.
+  const TileSymbols& symbols = Symbols();
+  return Format("{0}{1}", value > 0 ? symbols.firedGain : symbols.firedLoss, std::abs(value));
 }
 
 void Tile::Fire(int value) {

@@ -10,6 +10,7 @@
 
 #include "crowds/counted_piece.h"
 #include "frame/cell_coord.h"
+#include "levels/tile_kinds.h"
 #include "platform/core/object.h"
 
 namespace hc {
@@ -51,13 +52,15 @@ class Tile : public CountedPiece {
   void Fire(int value) override;
   bool fired() const { return _fired; }
   // What rises from the tile when it fires.
-  virtual std::string FiredText(int value) const;
-  bool IsFactor() const override { return false; }
+  std::string FiredText(int value) const;
+  bool IsFactor() const override { return kind ? kind->factor() : false; }
 
   void Start() override;
 
  protected:
   void ShowCount(const std::string& text);
+  // How the count is written: the kind's symbols, or the class's family without a kind.
+  virtual const TileSymbols& Symbols() const;
 
  private:
   std::map<int, int> _countByTeamId;
@@ -85,11 +88,12 @@ class CountPopup : public Component {
 // A tile whose count is a factor: multiply when positive, divide when negative.
 class MultiplicationTile : public Tile {
  public:
-  void UpdateCount() override;
   // "x2", "÷3".
   static std::string CountText(int value);
-  std::string FiredText(int value) const override;
-  bool IsFactor() const override { return true; }
+  bool IsFactor() const override { return kind ? kind->factor() : true; }
+
+ protected:
+  const TileSymbols& Symbols() const override;
 };
 
 }  // namespace hc

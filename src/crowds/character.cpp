@@ -12,6 +12,7 @@
 #include "frame/game_events.h"
 #include "frame/tags.h"
 #include "levels/crowd_count.h"
+#include "levels/tile_kinds.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -303,11 +304,10 @@ void Character::OnBonusContact(Collider* other) {
   if (!crowd || !tile) return;
   const int n = tile->GetCount(crowd->teamId);
   if (n <= 0) return;
-  const bool multiply = tile->IsFactor();
   // A factor N makes the crowd N times as large, saturating as the solver's forecast does.
+  const TileKind* kind = tile->KindFor(true);
   const int64_t members = crowd->Count();
-  const int gain = static_cast<int>(
-      CrowdCount::After(multiply ? LevelEntityType::GoalMul : LevelEntityType::Goal, members, n) - members);
+  const int gain = static_cast<int>(CrowdCount::After(kind->arithmetic, members, n) - members);
   tile->SetCount(crowd->teamId, 0);
   tile->Fire(n);
   crowd->AddCount(gain);
@@ -325,12 +325,10 @@ void Character::OnTrapContact(Collider* other) {
   if (!crowd || !tile) return;
   const int n = tile->GetCount(crowd->teamId);
   if (n >= 0) return;
-  const bool divide = tile->IsFactor();
   // A divisor N takes members / N (truncated): a crowd of 7 on ÷2 keeps 4.
+  const TileKind* kind = tile->KindFor(false);
   const int64_t members = crowd->Count();
-  const int loss =
-      static_cast<int>(members - CrowdCount::After(divide ? LevelEntityType::TrapDiv : LevelEntityType::Trap, members,
-                                                   -static_cast<int64_t>(n)));
+  const int loss = static_cast<int>(members - CrowdCount::After(kind->arithmetic, members, -static_cast<int64_t>(n)));
   tile->SetCount(crowd->teamId, 0);
   tile->Fire(n);
   CrowdContext* host = Host();

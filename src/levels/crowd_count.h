@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "levels/level.h"
+#include "levels/tile_kinds.h"
 
 namespace hc {
 
@@ -22,22 +23,29 @@ struct CrowdCount {
   // with a negative count, a trap with a positive one); kinds that are not counted tiles do
   // nothing. A divisor N takes members / N, truncated: 7 on /2 keeps 4, 10 on /3 keeps 7.
   static constexpr int64_t After(LevelEntityType type, int64_t members, int64_t value) {
+    const TileKind* kind = FindTileKind(type);
+    return After(kind ? kind->arithmetic : TileArithmetic::Block, members, value);
+  }
+
+  // The same for a kind's arithmetic (a blocking piece does nothing).
+  static constexpr int64_t After(TileArithmetic arithmetic, int64_t members, int64_t value) {
     members = std::clamp<int64_t>(members, 0, MAX_CROWD_COUNT);
     if (value <= 0) return members;
     value = std::min(value, MAX_CROWD_COUNT);
-    switch (type) {
-      case LevelEntityType::Goal:
+    switch (arithmetic) {
+      case TileArithmetic::Add:
         return std::min(MAX_CROWD_COUNT, members + value);
-      case LevelEntityType::GoalMul:
+      case TileArithmetic::Multiply:
         // Both factors are at most 1e9, so the product fits before the cap.
         return std::min(MAX_CROWD_COUNT, members * value);
-      case LevelEntityType::Trap:
+      case TileArithmetic::Subtract:
         return std::max<int64_t>(0, members - value);
-      case LevelEntityType::TrapDiv:
+      case TileArithmetic::Divide:
         return members - members / value;
-      default:
+      case TileArithmetic::Block:
         return members;
     }
+    return members;
   }
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "levels/json_fields.h"
+#include "levels/tile_kinds.h"
 #include "platform/core/json.h"
 
 namespace hc {
@@ -21,11 +22,6 @@ bool IsKnownEntityType(int32_t value) {
     case LevelEntityType::Tile:
     case LevelEntityType::TilePlayer:
     case LevelEntityType::TileEnemy:
-    case LevelEntityType::Goal:
-    case LevelEntityType::Trap:
-    case LevelEntityType::Obstacle:
-    case LevelEntityType::GoalMul:
-    case LevelEntityType::TrapDiv:
     case LevelEntityType::Wall:
     case LevelEntityType::WallSlidingDoor:
     case LevelEntityType::WallFlameThrower:
@@ -34,8 +30,10 @@ bool IsKnownEntityType(int32_t value) {
     case LevelEntityType::Item:
     case LevelEntityType::Energy:
       return true;
+    default:
+      // The board's sliding pieces are known by their rows of the kind table.
+      return FindTileKind(static_cast<LevelEntityType>(value)) != nullptr;
   }
-  return false;
 }
 
 bool LevelEntity::HasWall(int dir, const Level& level) const {

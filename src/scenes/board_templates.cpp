@@ -94,10 +94,10 @@ TextLabel* AddCountLabel(GameObject* canvas, float lift) {
 // A counted tile: a rounded plate on a darker ground plate, with its label; the pick collider
 // sits on a child so a ray hit finds the Tile on its parent.
 template <typename TileType>
-GameObject* CountedTile(const std::string& name, Transform* parent, const std::shared_ptr<Material>& material) {
+GameObject* CountedTile(const TileKind& kind, Transform* parent, const std::shared_ptr<Material>& material) {
   static const auto plate = MeshBuilder::RoundedSlab({3.2f, 0.55f, 3.2f}, 0.45f, kRoundSteps);
   static const auto ground = MeshBuilder::RoundedSlab({3.5f, 0.2f, 3.5f}, 0.5f, kRoundSteps);
-  GameObject* root = Root(name, parent);
+  GameObject* root = Root(kind.pieceName, parent);
   GameObject* body = Part("Body", root->transform(), plate, material, {0, 0.3f, 0});
   BoxCollider* pick = body->AddComponent<BoxCollider>();
   pick->size = {1.0f, 1.6f, 1.0f};
@@ -106,6 +106,7 @@ GameObject* CountedTile(const std::string& name, Transform* parent, const std::s
   GameObject* groundGo = Part("Ground", root->transform(), ground, BoardMaterials().post, {0, 0.06f, 0});
   GameObject* canvas = GameObject::Create("Canvas", root->transform());
   TileType* tile = root->AddComponent<TileType>();
+  tile->kind = &kind;
   tile->groundGo = groundGo;
   tile->bodyGo = body;
   tile->canvasGo = canvas;
@@ -279,11 +280,12 @@ const BoardMaterialSet& BoardMaterials() {
     s.rim = Lit("Board-Rim", BoardPalette::rim);
     s.wall = Lit("Board-Wall", BoardPalette::wall);
     s.post = Lit("Board-Post", BoardPalette::post);
-    s.traps = Lit("Board-Traps", BoardPalette::traps);
-    s.bonuses = Lit("Board-Bonuses", BoardPalette::bonuses);
-    s.multiply = Lit("Board-Multiply", BoardPalette::multiply);
-    s.divide = Lit("Board-Divide", BoardPalette::divide);
-    s.obstacle = Lit("Board-Obstacle", BoardPalette::obstacle);
+    for (size_t i = 0; i < kTileKinds.size(); ++i) s.plates[i] = Lit(kTileKinds[i].materialName, kTileKinds[i].color);
+    s.traps = s.Plate(*FindTileKind(LevelEntityType::Trap));
+    s.divide = s.Plate(*FindTileKind(LevelEntityType::TrapDiv));
+    s.bonuses = s.Plate(*FindTileKind(LevelEntityType::Goal));
+    s.multiply = s.Plate(*FindTileKind(LevelEntityType::GoalMul));
+    s.obstacle = s.Plate(*FindTileKind(LevelEntityType::Obstacle));
     s.label = Lit("Board-Label", glm::vec4(1.0f));
     s.team = Lit("Board-Team", glm::vec4(1.0f));
     s.glow = Material::Create("Board-Glow", glm::vec4(1.0f, 1.0f, 1.0f, 0.55f), ShaderKind::kUnlit);
@@ -308,12 +310,14 @@ void RegisterBoardTemplates() {
   });
   Templates::Register(BoardTemplates::Player, [](Transform* p) { return CrowdCell("Player", p, 0); });
   Templates::Register(BoardTemplates::Target, [](Transform* p) { return CrowdCell("Target", p, 1); });
-  Templates::Register(BoardTemplates::Trap, [m](Transform* p) { return CountedTile<Tile>("Trap", p, m.traps); });
-  Templates::Register(BoardTemplates::TrapDiv,
-                      [m](Transform* p) { return CountedTile<MultiplicationTile>("TrapDiv", p, m.divide); });
-  Templates::Register(BoardTemplates::Bonus, [m](Transform* p) { return CountedTile<Tile>("Bonus", p, m.bonuses); });
-  Templates::Register(BoardTemplates::BonusMul,
-                      [m](Transform* p) { return CountedTile<MultiplicationTile>("BonusMul", p, m.multiply); });
+  // The counted pieces share one look in their kind's colour and family.
+  for (const TileKind& kind : kTileKinds) {
+    if (kind.blocks()) continue;
+    const std::shared_ptr<Material> plate = m.Plate(kind);
+    Templates::Register(kind.templateName, [&kind, plate](Transform* p) {
+      return kind.factor() ? CountedTile<MultiplicationTile>(kind, p, plate) : CountedTile<Tile>(kind, p, plate);
+    });
+  }
   Templates::Register(BoardTemplates::Obstacle, [](Transform* p) { return ObstacleTile(p); });
 
   Templates::Register(BoardTemplates::Pillon, [m](Transform* p) {

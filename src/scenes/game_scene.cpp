@@ -205,11 +205,6 @@ void BuildGameScene() {
   game->tileTemplate = BoardTemplates::Tile;
   game->playerTemplate = BoardTemplates::Player;
   game->targetTemplate = BoardTemplates::Target;
-  game->trapTemplate = BoardTemplates::Trap;
-  game->trapDivTemplate = BoardTemplates::TrapDiv;
-  game->bonusTemplate = BoardTemplates::Bonus;
-  game->bonusMulTemplate = BoardTemplates::BonusMul;
-  game->obstacleTemplate = BoardTemplates::Obstacle;
   game->pillonTemplate = BoardTemplates::Pillon;
   game->pillon2Template = BoardTemplates::Pillon2;
   game->wallTemplate = BoardTemplates::Wall;

@@ -6,7 +6,7 @@
 #include "board/gesture_recogniser.h"
 #include "board/tile.h"
 #include "frame/game_events.h"
-#include "frame/texts.h"
+#include "levels/tile_kinds.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -15,28 +15,22 @@ namespace hc {
 
 namespace {
 
-struct TipLook {
-  const char* mark;  // on the picture
-  const char* line;
-  glm::vec4 color;  // the piece's own colour on the board
-};
+// Every tip has one row of the kind table.
+static_assert([] {
+  for (int tip = 0; tip < PieceTips::kKindCount; ++tip) {
+    int rows = 0;
+    for (const TileKind& kind : kTileKinds) rows += kind.tip == tip ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}());
 
-// In Kind order.
-const TipLook kLooks[PieceTips::kKindCount] = {
-    {"\xC3\x97"
-     "2",
-     Tr(TextId::TipMultiply),
-     {0.98f, 0.76f, 0.26f, 1.0f}},
-    {"\xE2\x88\x92"
-     "3",
-     Tr(TextId::TipSubtract),
-     {1.00f, 0.55f, 0.58f, 1.0f}},
-    {"\xC3\xB7"
-     "2",
-     Tr(TextId::TipDivide),
-     {0.70f, 0.55f, 0.95f, 1.0f}},
-    {"", Tr(TextId::TipStone), {0.62f, 0.64f, 0.74f, 1.0f}},
-};
+// The tip of kind k: its row of the kind table.
+const TileKind& TipRow(PieceTips::Kind k) {
+  for (const TileKind& kind : kTileKinds)
+    if (kind.tip == static_cast<int>(k)) return kind;
+  return kTileKinds.back();
+}
 
 int Seen() { return Prefs::GetInt(PieceTips::SEEN_KEY, 0); }
 
@@ -45,20 +39,13 @@ GameEvents* Events() { return GameEvents::HasInstance() ? GameEvents::Instance()
 }  // namespace
 
 bool PieceTips::KindOf(const Tile& tile, Kind& out) {
-  if (tile.obstacle > 0) {
-    out = Kind::Stone;
-    return true;
-  }
-  const bool factor = dynamic_cast<const MultiplicationTile*>(&tile) != nullptr;
-  if (tile.count > 0 && factor) {
-    out = Kind::Multiply;
-    return true;
-  }
-  if (tile.count < 0) {
-    out = factor ? Kind::Divide : Kind::Minus;
-    return true;
-  }
-  return false;
+  // A stone by its flag, a counted piece by its family and the sense of its count.
+  const TileKind* kind = tile.obstacle > 0 ? FindTileKind(LevelEntityType::Obstacle)
+                         : tile.count != 0 ? CountedTileKind(tile.IsFactor(), tile.count > 0)
+                                           : nullptr;
+  if (!kind || kind->tip < 0) return false;
+  out = static_cast<Kind>(kind->tip);
+  return true;
 }
 
 bool PieceTips::WasTold(Kind kind) { return (Seen() >> static_cast<int>(kind) & 1) != 0; }
@@ -127,9 +114,9 @@ void PieceTips::OnBeginPlaying() {
 }
 
 void PieceTips::Tell(Kind kind) {
-  const TipLook& look = kLooks[static_cast<int>(kind)];
-  if (Text* t = line.Get()) t->text = look.line;
-  if (Text* t = pictureText.Get()) t->text = look.mark;
+  const TileKind& look = TipRow(kind);
+  if (Text* t = line.Get()) t->text = look.tipLine;
+  if (Text* t = pictureText.Get()) t->text = look.tipMark;
   if (Image* p = picture.Get()) p->color = look.color;
   if (GameObject* cap = pictureCap.Get()) cap->SetActive(kind == Kind::Stone);
   if (GameObject* c = card.Get()) c->SetActive(true);
