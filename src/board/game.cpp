@@ -26,6 +26,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/tween.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_system.h"
@@ -513,12 +514,12 @@ Routine Game::WaitAndCall(float t, std::function<void()> callback) {
 Routine Game::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
                           std::function<void(Transform*)> onEnd) {
   Ref<GameObject> target(trs->gameObject());
-  for (float e = 0; e < t; e += Time::deltaTime()) {
-    const float k = std::clamp(func(std::clamp(e / t, 0.0f, 1.0f)), 0.0f, 1.0f);
-    trs->SetLocalPosition(from + (to - from) * k);
-    co_await NextFrame();
-    if (!target) co_return;
-  }
+  co_await Tween(t, Clock::Game, func, [&](float k) {
+    if (!target) return false;
+    trs->SetLocalPosition(from + (to - from) * std::clamp(k, 0.0f, 1.0f));
+    return true;
+  });
+  if (!target) co_return;
   trs->SetLocalPosition(from + (to - from) * std::clamp(func(1.0f), 0.0f, 1.0f));
   if (onEnd) onEnd(trs);
 }
@@ -526,12 +527,12 @@ Routine Game::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t,
 Routine Game::ScaleCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, std::function<float(float)> func,
                       std::function<void(Transform*)> onEnd) {
   Ref<GameObject> target(trs->gameObject());
-  for (float e = 0; e < t; e += Time::deltaTime()) {
-    const float k = std::clamp(func(std::clamp(e / t, 0.0f, 1.0f)), 0.0f, 1.0f);
-    trs->SetLocalScale(from + (to - from) * k);
-    co_await NextFrame();
-    if (!target) co_return;
-  }
+  co_await Tween(t, Clock::Game, func, [&](float k) {
+    if (!target) return false;
+    trs->SetLocalScale(from + (to - from) * std::clamp(k, 0.0f, 1.0f));
+    return true;
+  });
+  if (!target) co_return;
   trs->SetLocalScale(from + (to - from) * std::clamp(func(1.0f), 0.0f, 1.0f));
   if (onEnd) onEnd(trs);
 }
@@ -543,11 +544,12 @@ Routine Game::ColorCo(MeshRenderer* mr, MaterialPropertyBlock* mpb, glm::vec4 fr
     mpb->SetColor(id, from + (to - from) * k);
     renderer->SetPropertyBlock(*mpb);
   };
-  for (float e = 0; e < t; e += Time::deltaTime()) {
-    apply(func(std::clamp(e / t, 0.0f, 1.0f)));
-    co_await NextFrame();
-    if (!renderer) co_return;
-  }
+  co_await Tween(t, Clock::Game, func, [&](float k) {
+    if (!renderer) return false;
+    apply(k);
+    return true;
+  });
+  if (!renderer) co_return;
   apply(func(1.0f));
   if (onEnd) onEnd();
 }
@@ -555,11 +557,12 @@ Routine Game::ColorCo(MeshRenderer* mr, MaterialPropertyBlock* mpb, glm::vec4 fr
 Routine Game::ParticleEmissionCo(ParticleSystem* ps, float from, float to, float t, std::function<float(float)> func,
                                  std::function<void(ParticleSystem*)> onEnd) {
   Ref<ParticleSystem> system(ps);
-  for (float e = 0; e < t; e += Time::deltaTime()) {
-    ps->rateOverTime = from + (to - from) * func(std::clamp(e / t, 0.0f, 1.0f));
-    co_await NextFrame();
-    if (!system) co_return;
-  }
+  co_await Tween(t, Clock::Game, func, [&](float k) {
+    if (!system) return false;
+    ps->rateOverTime = from + (to - from) * k;
+    return true;
+  });
+  if (!system) co_return;
   ps->rateOverTime = to;
   if (onEnd) onEnd(ps);
 }

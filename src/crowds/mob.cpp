@@ -16,6 +16,7 @@
 #include "frame/tags.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
+#include "platform/core/tween.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
@@ -293,11 +294,12 @@ Routine Mob::MoveLocalCo(Transform* trs, glm::vec3 from, glm::vec3 to, float t, 
                          std::function<void(Transform*)> onEnd) {
   Ref<GameObject> target(trs->gameObject());
   auto ease = [&func](float k) { return std::clamp(func ? func(k) : k, 0.0f, 1.0f); };
-  for (float elapsed = 0.0f; elapsed < t; elapsed += Time::deltaTime()) {
-    trs->SetLocalPosition(from + (to - from) * ease(std::clamp(elapsed / t, 0.0f, 1.0f)));
-    co_await NextFrame();
-    if (!target) co_return;
-  }
+  co_await Tween(t, Clock::Game, ease, [&](float k) {
+    if (!target) return false;
+    trs->SetLocalPosition(from + (to - from) * k);
+    return true;
+  });
+  if (!target) co_return;
   trs->SetLocalPosition(from + (to - from) * ease(1.0f));
   if (onEnd) onEnd(trs);
 }

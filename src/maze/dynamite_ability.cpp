@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/random.h"
+#include "platform/core/tween.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -27,14 +28,12 @@ Routine ShrinkAway(Ref<GameObject> piece, float seconds) {
   GameObject* start = piece.Get();
   if (!start) co_return;
   const glm::vec3 s0 = start->transform()->localScale();
-  float t = 0.0f;
-  while (t < seconds) {
+  co_await Tween(seconds, Clock::Game, Ease::Linear, [&](float k) {
     GameObject* p = piece.Get();
-    if (!p) co_return;
-    p->transform()->SetLocalScale(s0 * (1.0f - t / seconds));
-    co_await NextFrame();
-    t += Time::deltaTime();
-  }
+    if (!p) return false;
+    p->transform()->SetLocalScale(s0 * (1.0f - k));
+    return true;
+  });
   if (GameObject* p = piece.Get()) {
     p->transform()->SetLocalScale(glm::vec3(0.0f));
     p->SetActive(false);
@@ -118,12 +117,9 @@ Routine DynamiteAbility::Detonate() {
   // 1. The fuse: the charge grows over `time` seconds of real time.
   GameObject* charge = body.Get();
   const glm::vec3 s0 = charge ? charge->transform()->localScale() : glm::vec3(1.0f);
-  float t = 0.0f;
-  while (t < time) {
-    if (GameObject* b = body.Get()) b->transform()->SetLocalScale(glm::mix(s0, s0 * scaleUp, t / time));
-    co_await NextFrame();
-    t += Time::unscaledDeltaTime();
-  }
+  co_await Tween(time, Clock::Real, Ease::Linear, [&](float k) {
+    if (GameObject* b = body.Get()) b->transform()->SetLocalScale(glm::mix(s0, s0 * scaleUp, k));
+  });
   if (GameObject* b = body.Get()) b->transform()->SetLocalScale(s0 * scaleUp);
 
   // 2. The walls in reach, each with a delay growing with its distance.

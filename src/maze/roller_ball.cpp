@@ -17,6 +17,7 @@
 #include "platform/core/input.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/screen.h"
+#include "platform/core/tween.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -580,13 +581,12 @@ void RollerBall::teleport(glm::vec3 target, std::function<void()> onEnd) {
 }
 
 Routine RollerBall::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
-  for (float e = 0; e < t; e += Time::deltaTime()) {
+  co_await Tween(t, Clock::Game, Ease::Linear, [&](float k) {
     GameObject* go = target.Get();
-    if (!go) co_return;
-    const float k = Clamp01(e / t);
+    if (!go) return false;
     go->transform()->SetLocalScale(glm::vec3(from + (to - from) * k));
-    co_await NextFrame();
-  }
+    return true;
+  });
   if (GameObject* go = target.Get()) go->transform()->SetLocalScale(glm::vec3(to));
 }
 
@@ -608,12 +608,10 @@ Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
   const glm::vec4 c0 = tint ? tint->color : glm::vec4(1.0f);
   const glm::vec4 c1 = c0 * glm::vec4(0, 0, 1, 1);
   constexpr float kTime = 0.25f;
-  for (float e = 0; e < kTime; e += Time::deltaTime()) {
-    const float k = Clamp01(e / kTime);
-    transform()->SetPosition(glm::mix(start, target, Clamp01(std::sin(k * 3.14159265f * 0.5f))));
-    if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = glm::mix(c0, c1, std::sin(k * 3.14159265f));
-    co_await NextFrame();
-  }
+  co_await Tween(kTime, Clock::Game, Ease::Linear, [&](float k) {
+    transform()->SetPosition(glm::mix(start, target, Clamp01(Ease::SineOut(k))));
+    if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = glm::mix(c0, c1, Ease::SineArc(k));
+  });
   if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = c0;
   SetFlag("dash", false);
   transform()->SetPosition(target);

@@ -5,6 +5,7 @@
 
 #include "maze/roller_ball.h"
 #include "platform/core/engine.h"
+#include "platform/core/tween.h"
 #include "platform/render/particle_system.h"
 
 namespace hc {
@@ -57,10 +58,7 @@ void SpeedController::SetMultCurve(Curve curve, float t) {
 }
 
 Routine SpeedController::MultCurveCo(Curve curve, float t) {
-  for (float elapsed = 0; elapsed < t; elapsed += Time::unscaledDeltaTime()) {
-    SetMultImmediate(curve(std::clamp(elapsed / t, 0.0f, 1.0f)));
-    co_await NextFrame();
-  }
+  co_await Tween(t, Clock::Real, curve, [&](float k) { SetMultImmediate(k); });
   SetMultImmediate(curve(1.0f));
 }
 

@@ -5,6 +5,7 @@
 #include "frame/game_events.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/tween.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
@@ -60,11 +61,8 @@ void MaterialTimeFreeze::OnTimeFreezeChanged(bool frozen) {
 }
 
 Routine MaterialTimeFreeze::AnimateSpeed(glm::vec4 from, glm::vec4 to) {
-  for (float elapsed = 0; elapsed < timeAnim; elapsed += Time::unscaledDeltaTime()) {
-    const float k = std::clamp(elapsed / timeAnim, 0.0f, 1.0f);
-    WriteSpeed(glm::vec4(glm::mix(glm::vec3(from), glm::vec3(to), k), 0.0f));
-    co_await NextFrame();
-  }
+  co_await Tween(timeAnim, Clock::Real, Ease::Linear,
+                 [&](float k) { WriteSpeed(glm::vec4(glm::mix(glm::vec3(from), glm::vec3(to), k), 0.0f)); });
   WriteSpeed(glm::vec4(glm::vec3(to), 0.0f));
 }
 
@@ -122,10 +120,7 @@ void TimeFreezePostProcessingEffect::OnTimeFreezeChanged(bool frozen) {
 }
 
 Routine TimeFreezePostProcessingEffect::AnimateWeight(float from, float to) {
-  for (float elapsed = 0; elapsed < time; elapsed += Time::unscaledDeltaTime()) {
-    SetWeight(from + (to - from) * std::clamp(elapsed / time, 0.0f, 1.0f));
-    co_await NextFrame();
-  }
+  co_await Tween(time, Clock::Real, Ease::Linear, [&](float k) { SetWeight(from + (to - from) * k); });
   SetWeight(to);
 }
 

@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "levels/settings.h"
 #include "platform/core/random.h"
+#include "platform/core/tween.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -102,12 +103,9 @@ Routine CoinsAnimation::PlayCo(int32_t amount) {
   co_await Wait(maxTime + maxTime / 3.0f);
   co_await Wait(timeAfter);
 
-  float elapsed = 0;
-  while (elapsed < kFadeTime) {
-    if (CanvasGroup* group = coinsAnimationCg.Get()) group->alpha = 1.0f - elapsed / kFadeTime;
-    co_await NextFrame();
-    elapsed += Time::deltaTime();
-  }
+  co_await Tween(kFadeTime, Clock::Game, Ease::Linear, [&](float k) {
+    if (CanvasGroup* group = coinsAnimationCg.Get()) group->alpha = 1.0f - k;
+  });
   if (CanvasGroup* group = coinsAnimationCg.Get()) group->alpha = 0;
   if (_onEnd) _onEnd();
 }
@@ -119,15 +117,11 @@ Routine CoinsAnimation::FlyCo(Ref<Image> image, int32_t share, glm::vec2 a, glm:
 
   // The control point bows the path sideways by up to a third of its length.
   const glm::vec2 m = (a + b) * 0.5f + glm::vec2(InsideUnitSphere()) * (glm::distance(a, b) / 3.0f);
-  float elapsed = 0;
-  while (elapsed < time) {
-    const float k = std::clamp(elapsed / time, 0.0f, 1.0f);
+  co_await Tween(time, Clock::Game, Ease::Linear, [&](float k) {
     const glm::vec2 p = glm::mix(glm::mix(a, m, k), glm::mix(m, b, k), k);
     // Opaque for the whole flight but its very first and last instants.
-    if (image) Show(*image, p, std::clamp(std::sin(k * glm::pi<float>()) * 100.0f, 0.0f, 1.0f));
-    co_await NextFrame();
-    elapsed += Time::deltaTime();
-  }
+    if (image) Show(*image, p, std::clamp(Ease::SineArc(k) * 100.0f, 0.0f, 1.0f));
+  });
   if (image) Show(*image, b, 0);
   const int32_t landed = std::clamp(share, 0, _inFlight);
   _inFlight -= landed;

@@ -12,6 +12,7 @@
 #include "levels/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
@@ -186,12 +187,11 @@ Routine PanelLevelCompleted::LightStarsCo(int earned) {
 Routine PanelLevelCompleted::ScaleCo(Ref<GameObject> target, float from, float to, float t) {
   // Kept still, the pop still takes its time: what follows it keeps its pace.
   if (ReducedMotion()) from = to = 1.0f;
-  for (float elapsed = 0; elapsed < t; elapsed += Time::deltaTime()) {
-    if (!target) co_return;
-    const float k = std::clamp(elapsed / t, 0.0f, 1.0f);  // eased by the identity
+  co_await Tween(t, Clock::Game, Ease::Linear, [&](float k) {
+    if (!target) return false;
     target->transform()->SetLocalScale(glm::vec3(from + (to - from) * k));
-    co_await NextFrame();
-  }
+    return true;
+  });
   if (target) target->transform()->SetLocalScale(glm::vec3(to));
 }
 
@@ -203,12 +203,11 @@ Routine PanelLevelCompleted::FadeCheerCo() {
   if (sources.empty()) co_return;
   const float from = sources.front()->volume;
   constexpr float kFade = 0.5f;
-  for (float elapsed = 0; elapsed < kFade; elapsed += Time::deltaTime()) {
-    const float v = from + (0.0f - from) * std::clamp(elapsed / kFade, 0.0f, 1.0f);
+  co_await Tween(kFade, Clock::Game, Ease::Linear, [&](float k) {
+    const float v = from + (0.0f - from) * k;
     for (auto& s : sources)
       if (s) s->volume = v;
-    co_await NextFrame();
-  }
+  });
   for (auto& s : sources)
     if (s) s->volume = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include "frame/game_pause.h"
 #include "levels/settings.h"
 #include "platform/core/haptics.h"
+#include "platform/core/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -123,12 +124,12 @@ Routine PanelManager::waitForPanelHidden(Ref<ShowHideAnimator> panel, std::funct
 
 Routine PanelManager::showImmediately(float from) {
   SetOverlay(from, true);
-  float elapsed = from * overlayTime;
-  while (elapsed < overlayTime) {
-    if (overlay) overlay->alpha = std::clamp(elapsed / overlayTime, 0.0f, 1.0f);
-    co_await NextFrame();
-    elapsed += Time::unscaledDeltaTime();
-  }
+  co_await Tween(
+      overlayTime, Clock::Real, Ease::Linear,
+      [&](float k) {
+        if (overlay) overlay->alpha = k;
+      },
+      from);
   if (overlay) overlay->alpha = 1;
 }
 
@@ -142,12 +143,9 @@ Routine PanelManager::waitAndDisable(Ref<GameObject> object, float delay) {
 
   _hideFading = true;
   _overlayFade.Stop();
-  float elapsed = 0;
-  while (elapsed < overlayTime) {
-    if (overlay) overlay->alpha = 1.0f - std::clamp(elapsed / overlayTime, 0.0f, 1.0f);
-    co_await NextFrame();
-    elapsed += Time::unscaledDeltaTime();
-  }
+  co_await Tween(overlayTime, Clock::Real, Ease::Linear, [&](float k) {
+    if (overlay) overlay->alpha = 1.0f - k;
+  });
   _hideFading = false;
   _hidingPanel.Reset();
   SetOverlay(0, false);
