@@ -1,6 +1,7 @@
 #include "board/button_start_simulation.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "audio/sfx.h"
 #include "board/game.h"
@@ -61,7 +62,8 @@ Routine ButtonStartSimulation::ShakeCo() {
   const glm::vec2 rest = rect->anchoredPosition;
   for (float t = 0.0f; t < kShakeTime; t += Time::unscaledDeltaTime()) {
     const float fade = 1.0f - t / kShakeTime;
-    rect->anchoredPosition = rest + glm::vec2(kSwing * fade * std::sin(t * kSwingsPerSecond * 6.2831853f), 0.0f);
+    rect->anchoredPosition =
+        rest + glm::vec2(kSwing * fade * std::sin(t * kSwingsPerSecond * 2.0f * std::numbers::pi_v<float>), 0.0f);
     co_await NextFrame();
   }
   rect->anchoredPosition = rest;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/sfx.h"
 #include "board/game.h"
@@ -36,6 +37,21 @@ namespace {
 constexpr glm::vec3 kDashDirections[4] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Steering onto a junction's centre line while dashing through it:
+// - how far off the line (world units) the ball still counts as on it, so it does not hunt
+//   from side to side over the last hundredths;
+constexpr float kSteerDeadZone = 0.01f;
+// - turning: the cross axis joins the dash at this much per world unit off the line, at most
+//   this much in all (of a full stick), so the ball bends onto the line rather than turning;
+constexpr float kSteerGain = 0.5f;
+// - translating: the dead zone (world units) and the sideways speed (world units per second),
+//   fast enough to centre within the junction's trigger at the dash's speed.
+constexpr float kSlideDeadZone = 0.1f;
+constexpr float kSlideSpeed = 10.0f;
+// How much stick (0 to 1, the mean of both axes) rolls the ball: below it the ball stands and its
+// controller leaves Run, so the two agree on when the ball rolls.
+constexpr float kRunInput = 0.1f;
 
 Game* TheGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
 
@@ -246,16 +262,16 @@ void RollerBall::SnapToCenter(float& h, float& v) {
   if (useLookAtTarget) {
     // Steer by turning: a little of the cross axis joins the dash.
     float steer = 0;
-    if (b < c - 0.01f)
-      steer = Clamp01(c - 0.01f - b) * 0.5f;
-    else if (b > c + 0.01f)
-      steer = -Clamp01(b - (c + 0.01f)) * 0.5f;
+    if (b < c - kSteerDeadZone)
+      steer = Clamp01(c - kSteerDeadZone - b) * kSteerGain;
+    else if (b > c + kSteerDeadZone)
+      steer = -Clamp01(b - (c + kSteerDeadZone)) * kSteerGain;
     (alongX ? v : h) = steer;
   } else if (CharacterController* controller = _controller.Get()) {
     // Steer by translating across the dash.
-    const float d = b < c - 0.1f ? 1.0f : (b > c + 0.1f ? -1.0f : 0.0f);
+    const float d = b < c - kSlideDeadZone ? 1.0f : (b > c + kSlideDeadZone ? -1.0f : 0.0f);
     const glm::vec3 step = alongX ? glm::vec3(0, 0, d) : glm::vec3(d, 0, 0);
-    controller->Move(step * 10.0f * Time::deltaTime());
+    controller->Move(step * kSlideSpeed * Time::deltaTime());
   }
 }
 
@@ -290,12 +306,12 @@ void RollerBall::Update() {
               (anim->IsInTransition(0) && anim->GetNextAnimatorStateInfo(0).IsName("Run"));
   }
   CharacterController* controller = _controller.Get();
-  if (running && c > 0.1f && controller && controller->isActiveAndEnabled()) {
+  if (running && c > kRunInput && controller && controller->isActiveAndEnabled()) {
     const glm::vec3 dir(h, 0, v);
     Face(dir);
     controller->Move(dir * speedScale * _rushFactor * Time::deltaTime());
   }
-  if (anim) anim->SetFloat("speed", c);
+  if (anim) anim->SetFloat(BallAnim::Speed, c);
 
   Game* game = TheGame();
   float target;
@@ -459,27 +475,27 @@ void RollerBall::SetGlasses(const std::string& templateName) {
     _oldGlasses = Templates::Instantiate(templateName, glassesParent->transform());
 }
 
-void RollerBall::SetFlag(const char* name, bool value) {
-  if (Animator* a = animator.Get()) a->SetBool(name, value);
+void RollerBall::SetFlag(BallAnim::Flag flag, bool value) {
+  if (Animator* a = animator.Get()) a->SetBool(BallAnim::Name(flag), value);
 }
 
-bool RollerBall::Flag(const char* name) const {
+bool RollerBall::Flag(BallAnim::Flag flag) const {
   const Animator* a = animator.Get();
-  return a && a->GetBool(name);
+  return a && a->GetBool(BallAnim::Name(flag));
 }
 
-void RollerBall::Trigger(const char* name) {
-  if (Animator* a = animator.Get()) a->SetTrigger(name);
+void RollerBall::Trigger(BallAnim::Trigger trigger) {
+  if (Animator* a = animator.Get()) a->SetTrigger(BallAnim::Name(trigger));
 }
 
 void RollerBall::deploy(const std::function<void()>& onDeploy) {
-  Trigger("deploy");
+  Trigger(BallAnim::Trigger::Deploy);
   if (onDeploy) onDeploy();
 }
 
 void RollerBall::success() {
-  SetFlag("success", true);
-  Trigger("complete");
+  SetFlag(BallAnim::Flag::Success, true);
+  Trigger(BallAnim::Trigger::Complete);
 }
 
 bool RollerBall::isDead() const { return _spikes || _fire || _isDrowning; }
@@ -491,12 +507,12 @@ void RollerBall::startRagdoll(glm::vec3 dir) {
 void RollerBall::diefromSpikes() {
   if (ghost) return;
   StopDashing();
-  if (_spikes || Flag("spikes")) return;
+  if (_spikes || Flag(BallAnim::Flag::Spikes)) return;
   _spikes = true;
   RaiseHit();
-  SetFlag("spikes", true);
-  SetFlag("success", false);
-  Trigger("complete");
+  SetFlag(BallAnim::Flag::Spikes, true);
+  SetFlag(BallAnim::Flag::Success, false);
+  Trigger(BallAnim::Trigger::Complete);
   Sfx::Play(Sfx::SfxID::Hit);
   if (Game* game = TheGame()) game->FailGame(1, FailReason::Spikes);
   startRagdoll(glm::vec3(0, 1, 0) * 10.0f);
@@ -505,16 +521,16 @@ void RollerBall::diefromSpikes() {
 void RollerBall::diefromFire(glm::vec3 firePos) {
   if (ghost) return;
   StopDashing();
-  if (_fire || Flag("fire")) return;
+  if (_fire || Flag(BallAnim::Flag::Fire)) return;
   _fire = true;
   RaiseHit();
   const glm::vec3 ball = transform()->position();
   const float dx = firePos.x - ball.x, dz = firePos.z - ball.z;
   // The ball turns away from the flame it is thrown back from.
   Face({-dx, 0, -dz});
-  SetFlag("fire", true);
-  SetFlag("success", false);
-  Trigger("complete");
+  SetFlag(BallAnim::Flag::Fire, true);
+  SetFlag(BallAnim::Flag::Success, false);
+  Trigger(BallAnim::Trigger::Complete);
   Sfx::Play(Sfx::SfxID::Hit);
   if (Game* game = TheGame()) game->FailGame(1, FailReason::Flames);
   startRagdoll({-3.0f * dx, 2.0f, -3.0f * dz});
@@ -536,9 +552,9 @@ void RollerBall::diefromDrowning() {
   if (Game* game = TheGame()) game->FailGame(1, FailReason::Drowned);
   _isDrowning = true;
   _fall = true;
-  SetFlag("fall", true);
-  SetFlag("success", false);
-  Trigger("complete");
+  SetFlag(BallAnim::Flag::Fall, true);
+  SetFlag(BallAnim::Flag::Success, false);
+  Trigger(BallAnim::Trigger::Complete);
   StartRoutine(RagdollLaterCo(0.25f, glm::vec3(0, -1, 0) * 5.0f));
 }
 
@@ -603,7 +619,7 @@ Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
 
   Face(target - start);
   SetHopping(true);
-  SetFlag("dash", true);
+  SetFlag(BallAnim::Flag::Dash, true);
   RendererColorEx* tint = meshColorForPlayer.Get();
   const glm::vec4 c0 = tint ? tint->color : glm::vec4(1.0f);
   const glm::vec4 c1 = c0 * glm::vec4(0, 0, 1, 1);
@@ -613,7 +629,7 @@ Routine RollerBall::TeleportCo(glm::vec3 target, std::function<void()> onEnd) {
     if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = glm::mix(c0, c1, Ease::SineArc(k));
   });
   if (RendererColorEx* t = meshColorForPlayer.Get()) t->color = c0;
-  SetFlag("dash", false);
+  SetFlag(BallAnim::Flag::Dash, false);
   transform()->SetPosition(target);
   SetHopping(false);
   if (onEnd) onEnd();
@@ -636,33 +652,39 @@ std::shared_ptr<const AnimatorController> BallAnimatorController() {
     c->name = "Ball";
     c->bones = {"Body"};
     using P = AnimatorParameterType;
-    c->parameters = {{"speed", P::Float},  {"spikes", P::Bool}, {"fire", P::Bool},        {"fall", P::Bool},
-                     {"success", P::Bool}, {"dash", P::Bool},   {"complete", P::Trigger}, {"deploy", P::Trigger}};
+    c->parameters = {{BallAnim::Speed, P::Float}};
+    for (const char* flag : BallAnim::kFlagNames) c->parameters.push_back({flag, P::Bool});
+    for (const char* trigger : BallAnim::kTriggerNames) c->parameters.push_back({trigger, P::Trigger});
+    const char* speed = BallAnim::Speed;
+    const char* dashing = BallAnim::Name(BallAnim::Flag::Dash);
+    const char* success = BallAnim::Name(BallAnim::Flag::Success);
+    const char* complete = BallAnim::Name(BallAnim::Trigger::Complete);
+    const char* deploy = BallAnim::Name(BallAnim::Trigger::Deploy);
     using M = AnimatorConditionMode;
     AnimatorLayer layer;
     // Idle breathes a little; Run rolls the body about its x axis, faster with "speed".
     AnimatorState idle{.name = "Idle", .length = 1.2f};
     idle.motion = [](const MotionInput& in, Pose& pose) {
-      const float s = 1.0f + 0.03f * std::sin(in.normalizedTime * 6.2831853f);
+      const float s = 1.0f + 0.03f * std::sin(in.normalizedTime * 2.0f * std::numbers::pi_v<float>);
       pose[0].scale = glm::vec3(1.0f / std::sqrt(s), s, 1.0f / std::sqrt(s));
     };
-    idle.transitions = {{.destination = "Run", .conditions = {{M::Greater, "speed", 0.1f}}, .duration = 0.05f}};
-    AnimatorState run{.name = "Run", .length = 0.5f, .speedParameter = "speed"};
+    idle.transitions = {{.destination = "Run", .conditions = {{M::Greater, speed, kRunInput}}, .duration = 0.05f}};
+    AnimatorState run{.name = "Run", .length = 0.5f, .speedParameter = speed};
     run.motion = [](const MotionInput& in, Pose& pose) {
-      pose[0].rotation = glm::angleAxis(in.normalizedTime * 6.2831853f, glm::vec3(1, 0, 0));
+      pose[0].rotation = glm::angleAxis(in.normalizedTime * 2.0f * std::numbers::pi_v<float>, glm::vec3(1, 0, 0));
     };
-    run.transitions = {{.destination = "Idle", .conditions = {{M::Less, "speed", 0.1f}}, .duration = 0.1f}};
+    run.transitions = {{.destination = "Idle", .conditions = {{M::Less, speed, kRunInput}}, .duration = 0.1f}};
     AnimatorState dash{.name = "Dash", .length = 0.25f};
     dash.motion = [](const MotionInput&, Pose& pose) { pose[0].scale = glm::vec3(0.8f, 0.8f, 1.3f); };
-    dash.transitions = {{.destination = "Idle", .conditions = {{M::IfNot, "dash"}}, .duration = 0.1f}};
+    dash.transitions = {{.destination = "Idle", .conditions = {{M::IfNot, dashing}}, .duration = 0.1f}};
     AnimatorState deployState{.name = "Deploy", .length = 0.4f, .loop = false};
     deployState.motion = [](const MotionInput& in, Pose& pose) {
-      pose[0].scale = glm::vec3(1.0f + 0.25f * std::sin(in.normalizedTime * 3.14159265f));
+      pose[0].scale = glm::vec3(1.0f + 0.25f * std::sin(in.normalizedTime * std::numbers::pi_v<float>));
     };
     deployState.transitions = {{.destination = "Idle", .hasExitTime = true, .exitTime = 1.0f, .duration = 0.1f}};
     AnimatorState win{.name = "Win", .length = 0.6f};
     win.motion = [](const MotionInput& in, Pose& pose) {
-      pose[0].position.y = 0.5f * std::abs(std::sin(in.normalizedTime * 3.14159265f));
+      pose[0].position.y = 0.5f * std::abs(std::sin(in.normalizedTime * std::numbers::pi_v<float>));
     };
     AnimatorState fail{.name = "Fail", .length = 0.5f, .loop = false};
     fail.motion = [](const MotionInput& in, Pose& pose) {
@@ -671,10 +693,10 @@ std::shared_ptr<const AnimatorController> BallAnimatorController() {
     };
     layer.states = {idle, run, dash, deployState, win, fail};
     layer.anyStateTransitions = {
-        {.destination = "Win", .conditions = {{M::If, "complete"}, {M::If, "success"}}, .duration = 0.1f},
-        {.destination = "Fail", .conditions = {{M::If, "complete"}, {M::IfNot, "success"}}, .duration = 0.1f},
-        {.destination = "Dash", .conditions = {{M::If, "dash"}}, .duration = 0.05f},
-        {.destination = "Deploy", .conditions = {{M::If, "deploy"}}, .duration = 0.05f},
+        {.destination = "Win", .conditions = {{M::If, complete}, {M::If, success}}, .duration = 0.1f},
+        {.destination = "Fail", .conditions = {{M::If, complete}, {M::IfNot, success}}, .duration = 0.1f},
+        {.destination = "Dash", .conditions = {{M::If, dashing}}, .duration = 0.05f},
+        {.destination = "Deploy", .conditions = {{M::If, deploy}}, .duration = 0.05f},
     };
     c->layers = {layer};
     return c;

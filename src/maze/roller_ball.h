@@ -13,6 +13,8 @@
 //
 // The ball reports only through the game controller's fail path and the event hub.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -97,6 +99,19 @@ class CharacterAnimationEvents : public Component {
  public:
   Event<> _onAnimationToolDeployedFinished;
   void OnAnimationToolDeployedFinished() { _onAnimationToolDeployedFinished.Invoke(); }
+};
+
+// The ball's animation parameters as its controller declares them (BallAnimatorController):
+// the speed's name once, and the flags and triggers as ids, so a misspelt name or a flag set
+// where a trigger is meant does not compile instead of silently doing nothing.
+struct BallAnim {
+  static constexpr const char* Speed = "speed";
+  enum class Flag : uint8_t { Spikes, Fire, Fall, Success, Dash };
+  enum class Trigger : uint8_t { Complete, Deploy };
+  static constexpr std::array<const char*, 5> kFlagNames{"spikes", "fire", "fall", "success", "dash"};
+  static constexpr std::array<const char*, 2> kTriggerNames{"complete", "deploy"};
+  static constexpr const char* Name(Flag flag) { return kFlagNames[static_cast<size_t>(flag)]; }
+  static constexpr const char* Name(Trigger trigger) { return kTriggerNames[static_cast<size_t>(trigger)]; }
 };
 
 class RollerBall : public Component {
@@ -197,9 +212,9 @@ class RollerBall : public Component {
   void PlayHit(float volume);
   void RaiseHit();
   void Face(glm::vec3 dir);
-  void SetFlag(const char* name, bool value);
-  bool Flag(const char* name) const;
-  void Trigger(const char* name);
+  void SetFlag(BallAnim::Flag flag, bool value);
+  bool Flag(BallAnim::Flag flag) const;
+  void Trigger(BallAnim::Trigger trigger);
   Routine TeleportCo(glm::vec3 target, std::function<void()> onEnd);
   Routine ScaleCo(Ref<GameObject> target, float from, float to, float t);
   Routine RagdollLaterCo(float wait, glm::vec3 dir);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "audio/sfx.h"
@@ -22,7 +23,7 @@
 namespace hc {
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 }  // namespace
 
 void TeleportArea::OnEnable() {

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ std::shared_ptr<Texture> RippleTexture() {
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
         const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-        const float wave = 0.5f + 0.5f * std::sin(6.2831853f * (2.0f * u + 0.5f * std::sin(6.2831853f * v)));
+        const float wave = 0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> *
+                                                  (2.0f * u + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * v)));
         const float shade = 0.82f + 0.18f * wave * wave;
         t->SetPixel(x, y, {shade, shade, shade, 1.0f});
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/sfx.h"
 #include "board/game.h"
@@ -66,7 +67,7 @@ Routine LevelMapSlot::BumpCo() {
   for (float t = 0; t < kBumpSeconds; t += Time::unscaledDeltaTime()) {
     if (RectTransform* f = face.Get()) {
       const float k = t / kBumpSeconds;
-      f->anchoredPosition.x = kBumpTravel * (1.0f - k) * std::sin(k * kBumpSwings * 3.14159265f);
+      f->anchoredPosition.x = kBumpTravel * (1.0f - k) * std::sin(k * kBumpSwings * std::numbers::pi_v<float>);
     }
     co_await NextFrame();
   }
