@@ -12,6 +12,7 @@
 #include "levels/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/required_link.h"
 #include "platform/core/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -49,8 +50,10 @@ void SetInteractable(const Ref<Button>& button, bool on) {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void PanelLevelCompleted::Awake() {
-  if (Button* b = buttonContinue.Get()) b->onClick.AddListener(this, &PanelLevelCompleted::OnContinue);
-  if (Button* b = buttonDouble.Get()) b->onClick.AddListener(this, &PanelLevelCompleted::OnDouble);
+  if (Button* b = Required(buttonContinue, *this, "buttonContinue"))
+    b->onClick.AddListener(this, &PanelLevelCompleted::OnContinue);
+  if (Button* b = Required(buttonDouble, *this, "buttonDouble"))
+    b->onClick.AddListener(this, &PanelLevelCompleted::OnDouble);
 }
 
 void PanelLevelCompleted::OnEnable() {
@@ -62,12 +65,12 @@ void PanelLevelCompleted::OnEnable() {
   _levelIndex = Levels::LevelIndex();
   _daily = DailyPuzzle::IsPlaying();
   if (_daily) _dailyDate = DailyPuzzle::PlayingDate();
-  if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
+  if (UISwitcher* s = Required(switcher, *this, "switcher")) s->SetView(0, true);
   // The daily puzzle pays its own reward, once per date: a second win of the day pays nothing.
   _coinsToGive = _initialCoinsGiven = _daily ? DailyPuzzle::PendingReward(_dailyDate) : GetBaseReward();
   // A negative reward from the remote table is replaced by 10 coins; the label shows what is paid.
   if (_coinsToGive < 0) _coinsToGive = 10;
-  if (CoinsText* reward = textYouGot.Get()) {
+  if (CoinsText* reward = Required(textYouGot, *this, "textYouGot")) {
     reward->SetValue(_coinsToGive);
     reward->transform()->SetLocalScale(glm::vec3(1.0f));
     if (Transform* group = reward->transform()->parent()) group->gameObject()->SetActive(true);

@@ -6,6 +6,7 @@
 #include "levels/levels.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
+#include "platform/core/required_link.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_switcher.h"
@@ -14,8 +15,9 @@
 namespace hc {
 
 void PanelLevelFailed::Awake() {
-  if (Button* b = buttonSkip.Get()) b->onClick.AddListener(this, &PanelLevelFailed::OnSkip);
-  if (Button* b = buttonReload.Get()) b->onClick.AddListener(this, &PanelLevelFailed::OnReload);
+  if (Button* b = Required(buttonSkip, *this, "buttonSkip")) b->onClick.AddListener(this, &PanelLevelFailed::OnSkip);
+  if (Button* b = Required(buttonReload, *this, "buttonReload"))
+    b->onClick.AddListener(this, &PanelLevelFailed::OnReload);
 }
 
 PanelLevelFailed::ReasonLook PanelLevelFailed::LookOf(FailReason reason) {
@@ -37,7 +39,7 @@ PanelLevelFailed::ReasonLook PanelLevelFailed::LookOf(FailReason reason) {
 }
 
 void PanelLevelFailed::OnEnable() {
-  if (UISwitcher* s = switcher.Get()) s->SetView(0, true);
+  if (UISwitcher* s = Required(switcher, *this, "switcher")) s->SetView(0, true);
   const FailReason reason = Game::HasInstance() ? Game::Instance()->failReason() : FailReason::None;
   const ReasonLook look = LookOf(reason);
   if (Text* t = title.Get()) t->text = look.title;
