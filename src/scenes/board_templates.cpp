@@ -18,6 +18,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/text_label.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_parts.h"
 
 namespace hc {
 
@@ -37,17 +38,6 @@ constexpr int kRoundSteps = 2;
 constexpr int kRockRoundSteps = 4;
 
 std::shared_ptr<Material> Lit(const char* name, glm::vec4 color) { return Material::Create(name, color); }
-
-GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
-  GameObject* part = GameObject::Create(name, parent);
-  part->transform()->SetLocalPosition(position);
-  part->transform()->SetLocalScale(scale);
-  MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
-  renderer->mesh = mesh;
-  renderer->SetMaterial(material);
-  return part;
-}
 
 std::shared_ptr<Mesh> FloorSlab() {
   static const auto mesh = MeshBuilder::RoundedSlab({kSlabSize, kSlabHeight, kSlabSize}, 0.35f, kRoundSteps);

@@ -32,6 +32,7 @@
 #include "scenes/front_end.h"
 #include "scenes/hint_hud.h"
 #include "scenes/maze_scene.h"
+#include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 
 namespace hc {
@@ -173,12 +174,7 @@ void BuildGameScene() {
   GameEvents::Instance();
   GameObject* cameraGo = MakeCamera();
 
-  GameObject* touch = GameObject::CreateInactive("TouchSurface");
-  GestureRecogniser* gestures = touch->AddComponent<GestureRecogniser>();
-  // A finger needs a little more than a frame or two to cover a swipe on a phone.
-  gestures->timeThreshold = 0.3f;
-  gestures->distanceThreshold = 12.0f;
-  touch->SetActive(true);
+  GestureRecogniser* gestures = MakeTouchSurface();
 
   Hud hud = MakeHud();
 

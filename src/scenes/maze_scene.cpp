@@ -55,6 +55,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/board_hud.h"
 #include "scenes/front_end.h"
+#include "scenes/scene_parts.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_build.h"
 
@@ -988,11 +989,7 @@ void BuildMazeScene() {
   minimap->depth = 1.0f;
   minimapGo->SetActive(true);
 
-  GameObject* touch = GameObject::CreateInactive("TouchSurface");
-  GestureRecogniser* gestures = touch->AddComponent<GestureRecogniser>();
-  gestures->timeThreshold = 0.3f;
-  gestures->distanceThreshold = 12.0f;
-  touch->SetActive(true);
+  GestureRecogniser* gestures = MakeTouchSurface();
 
   MazeHud hud = MakeMazeHud(gestures);
 

@@ -35,6 +35,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_switcher.h"
 #include "scenes/maze_scene.h"
+#include "scenes/scene_parts.h"
 
 namespace hc {
 
@@ -93,17 +94,6 @@ std::shared_ptr<Mesh> Merged(const char* name, const std::vector<Placed>& parts)
 glm::mat4 At(glm::vec3 position, glm::vec3 eulerDegrees = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f)) {
   const glm::mat4 turn = glm::mat4_cast(glm::quat(glm::radians(eulerDegrees)));
   return glm::translate(glm::mat4(1.0f), position) * turn * glm::scale(glm::mat4(1.0f), scale);
-}
-
-GameObject* Part(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& material, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
-  GameObject* part = GameObject::Create(name, parent);
-  part->transform()->SetLocalPosition(position);
-  part->transform()->SetLocalScale(scale);
-  MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
-  renderer->mesh = mesh;
-  renderer->SetMaterial(material);
-  return part;
 }
 
 BoxCollider* Box(GameObject* go, glm::vec3 size, glm::vec3 center, bool trigger) {
