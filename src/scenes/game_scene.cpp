@@ -77,16 +77,6 @@ GameMaterials::Swatch PastelSwatch() {
   return s;
 }
 
-Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color) {
-  GameObject* go = CreateUiObject(name, parent->transform());
-  go->GetComponent<RectTransform>()->Stretch();
-  Text* label = go->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-  return label;
-}
-
 struct Hud {
   UISwitcher* switcher = nullptr;
   CanvasGroup* group = nullptr;

@@ -133,16 +133,6 @@ GameMaterials::Swatch ZoneSwatch(glm::vec4 floor, glm::vec4 wall, glm::vec4 back
   return s;
 }
 
-Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color) {
-  GameObject* go = CreateUiObject(name, parent->transform());
-  go->GetComponent<RectTransform>()->Stretch();
-  Text* label = go->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-  return label;
-}
-
 Button* AddButton(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                   glm::vec2 position, glm::vec2 size, glm::vec4 color) {
   GameObject* go = CreateUiObject(name, parent->transform());

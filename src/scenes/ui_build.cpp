@@ -19,6 +19,16 @@ GameObject* AddUiBox(GameObject* parent, const std::string& name, glm::vec2 anch
   return go;
 }
 
+Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color) {
+  GameObject* go = CreateUiObject(name, parent->transform());
+  go->GetComponent<RectTransform>()->Stretch();
+  Text* label = go->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = size;
+  label->color = color;
+  return label;
+}
+
 Text* AddLabel(GameObject* object, const std::string& text, float size, glm::vec4 color, float outline) {
   GameObject* go = CreateUiObject(object->name() + "Text", object->transform());
   go->GetComponent<RectTransform>()->Stretch();

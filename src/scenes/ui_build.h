@@ -41,6 +41,8 @@ constexpr glm::vec4 dim{0.16f, 0.14f, 0.26f, 0.62f};
 
 // A new UI object placed at one anchor point of its parent (see RectTransform::Place).
 GameObject* AddUiBox(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+// A new UI object `name` under `parent`, stretched over it, holding a label.
+Text* AddText(GameObject* parent, const std::string& name, const std::string& text, float size, glm::vec4 color);
 // A label filling its object; outlined when outline > 0.
 Text* AddLabel(GameObject* object, const std::string& text, float size, glm::vec4 color, float outline = 0);
 // An image filling its object.
