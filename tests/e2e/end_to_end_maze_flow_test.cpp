@@ -28,13 +28,6 @@ namespace {
 
 class EndToEndMazeFlow : public HeadlessMazeTest {
  protected:
-  Game* Play(std::shared_ptr<Level> level) {
-    Game* game = BootToMaze({std::move(level)});
-    if (!game) return nullptr;
-    TapScreenCentre();
-    return game;
-  }
-
   Button* ButtonNamed(const std::string& name) {
     GameObject* go = engine->world().Find(name);
     return go && go->activeInHierarchy() ? go->GetComponent<Button>() : nullptr;

@@ -82,6 +82,15 @@ class HeadlessMazeTest : public HeadlessGameTest {
     Settings::Unload();
   }
 
+  // Boots in the maze mode with this level and taps the home view away, as a player starts it;
+  // null if the maze never came up.
+  Game* Play(std::shared_ptr<Level> level) {
+    Game* game = BootToMaze({std::move(level)});
+    if (!game) return nullptr;
+    TapScreenCentre();
+    return game;
+  }
+
   // Boots in the maze mode and waits for the maze; null if it never came up.
   Game* BootToMaze(std::vector<std::shared_ptr<Level>> levels) {
     BootOptions options;

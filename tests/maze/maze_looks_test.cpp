@@ -31,12 +31,6 @@ namespace {
 
 class MazeLooks : public HeadlessMazeTest {
  protected:
-  Game* Play(std::shared_ptr<Level> level) {
-    Game* game = BootToMaze({std::move(level)});
-    if (!game) return nullptr;
-    TapScreenCentre();
-    return game;
-  }
   template <typename T>
   static T* Find(const char* name) {
     GameObject* go = Engine::Current().world().Find(name);
