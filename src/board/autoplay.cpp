@@ -43,8 +43,12 @@ constexpr float kPanelTimeout = 8.0f;
 // event system's drag threshold; then the finger runs on far enough to count as a swipe.
 constexpr float kLeadIn = 14.0f;
 constexpr float kFollowThrough = 48.0f;
+// The drag threshold is 10 screen pixels whatever the screen's size, so on a screen under about
+// 690 pixels high the scaled lead-in would fall short of it and the slide would be refused.
+constexpr float kMinLeadInPixels = 12.0f;
 
 float PixelScale() { return static_cast<float>(Screen::height()) / static_cast<float>(Screen::kDefaultHeight); }
+float LeadInPixels() { return std::max(kLeadIn * PixelScale(), kMinLeadInPixels); }
 
 Game* CurrentGame() { return Game::HasInstance() ? Game::Instance() : nullptr; }
 
@@ -70,7 +74,7 @@ bool Autoplay::FindPickPoint(const Game& game, const Tile& tile, glm::vec2 direc
   static constexpr float kHeights[] = {0.9f, 1.4f, 0.5f};
   static constexpr float kOffsets[] = {0.0f, 0.3f, -0.3f};
   const glm::vec3 base = tile.transform()->position();
-  const glm::vec2 leadIn = direction * kLeadIn * PixelScale();
+  const glm::vec2 leadIn = direction * LeadInPixels();
   for (float h : kHeights) {
     for (float dz : kOffsets) {
       for (float dx : kOffsets) {
@@ -191,7 +195,7 @@ Routine Autoplay::TapCo(glm::vec2 point) {
 
 Routine Autoplay::SlideCo(glm::vec2 from, glm::vec2 direction) {
   const float scale = PixelScale();
-  Input::InjectPointerDown(from - direction * kLeadIn * scale);
+  Input::InjectPointerDown(from - direction * LeadInPixels());
   co_await NextFrame();
   Input::InjectPointerMove(from);
   co_await NextFrame();

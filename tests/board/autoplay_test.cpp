@@ -46,6 +46,18 @@ TEST_F(AutoplayTest, SlidesTheSolutionWithAFingerAndWinsTheFight) {
   EXPECT_FALSE(autoplay->busy());
 }
 
+// On a small phone (or a browser window) the finger's lead-in still clears the drag threshold,
+// which is a fixed number of screen pixels.
+TEST_F(AutoplayTest, SlidesOnASmallScreenToo) {
+  Screen::SetSize(360, 640);
+  Autoplay* autoplay = Boot({SideColumnCorridor(8, {1, 3})});
+  autoplay->continueAfterResult = false;
+  const bool ran = RunUntil([&] { return !autoplay->runs().empty(); }, 60.0f);
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(autoplay->runs().front().outcome, Autoplay::Outcome::Completed) << autoplay->runs().front().detail;
+}
+
 TEST_F(AutoplayTest, SkipsALevelItCannotWinAndGoesOnToTheNext) {
   // Level 0: an enemy of 50 that no arrangement beats. Level 1: the winnable corridor.
   Autoplay* autoplay = Boot({SideColumnCorridor(50, {1, 3}), SideColumnCorridor(8, {1, 3})});
